@@ -1,0 +1,57 @@
+#pragma once
+
+#include <deque>
+#include <optional>
+#include <string>
+
+#include "console/key.h"
+#include "console/screen.h"
+#include "console/terminal.h"
+
+namespace kornix::console {
+
+// The screen and the keyboard as the program's screens use them. The keyboard keeps the BASIC model: a key
+// stroke is taken one at a time; once the function keys have been given their codes, F1 to F9 deliver the
+// characters 169 to 177 and F10 delivers Esc followed by Enter, the Enter then waiting as the next key.
+class Console {
+ public:
+  explicit Console(Terminal& terminal) : terminal_(terminal) {}
+
+  Screen& screen() { return screen_; }
+  const Screen& screen() const { return screen_; }
+
+  // Gives (or takes back) the function keys their codes. Without them, F1 to F10 arrive as extended keys.
+  void setFunctionKeyCodes(bool on) { functionKeyCodes_ = on; }
+  bool functionKeyCodes() const { return functionKeyCodes_; }
+
+  // A key that is waiting already (typed ahead), or nothing; the program goes on with its work.
+  std::optional<KeyStroke> pollKey();
+  // Polling from a loop that does nothing else until a key comes.
+  std::optional<KeyStroke> pollKeyIdle();
+  // Waits for one key, without echo.
+  KeyStroke waitKey();
+  // Throws away one waiting key stroke, if any.
+  void discardKey() { (void)pollKey(); }
+
+  // Reads a line with echo at the cursor, ended by Enter (not part of the line). Backspace takes back the last
+  // character; Esc is taken into the line like any other character. Extended keys are ignored.
+  std::string readLine();
+
+  // Writes the bell (code 7) at the cursor.
+  void bell();
+
+  // The program ends or chains: the terminal is given back.
+  void finish() { terminal_.finish(screen_); }
+
+  Terminal& terminal() { return terminal_; }
+
+ private:
+  std::optional<KeyStroke> deliver(std::optional<KeyStroke> raw);
+
+  Terminal& terminal_;
+  Screen screen_;
+  bool functionKeyCodes_ = false;
+  std::deque<KeyStroke> pending_;  // the rest of what one function key delivers
+};
+
+}  // namespace kornix::console

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kornix::console {
+
+// Code page 437, the PC's character set, and Unicode. Every byte has a glyph: 0 to 31 and 127 are the PC's
+// graphic characters (16 is U+25BA, 17 U+25C4, ...), 0 itself shows as a blank.
+char32_t cp437ToUnicode(std::uint8_t code);
+// The code page 437 byte for a Unicode character, or nothing when the page has no such character.
+// ASCII maps to itself (control characters included).
+std::optional<std::uint8_t> unicodeToCp437(char32_t character);
+
+// Whole texts: code page 437 bytes to UTF-8, and UTF-8 to code page 437 (characters the page lacks become '?').
+std::string cp437ToUtf8(std::string_view text);
+std::string utf8ToCp437(std::string_view text);
+
+}  // namespace kornix::console

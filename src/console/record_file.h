@@ -1,0 +1,79 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kornix::console {
+
+// One fixed-length record and its fields: text left-justified and padded with blanks (or cut) to its width,
+// integers as 2 bytes little-endian two's complement, single and double precision numbers in Microsoft Binary
+// Format. Offsets count from 0.
+class Record {
+ public:
+  explicit Record(std::size_t length) : bytes_(length, 0) {}
+
+  std::size_t size() const { return bytes_.size(); }
+  std::span<std::uint8_t> bytes() { return bytes_; }
+  std::span<const std::uint8_t> bytes() const { return bytes_; }
+
+  // The field's bytes as they stand (blanks and zero bytes included).
+  std::string text(std::size_t offset, std::size_t width) const;
+  void setText(std::size_t offset, std::size_t width, std::string_view text);
+  std::int16_t integer(std::size_t offset) const;
+  void setInteger(std::size_t offset, std::int16_t value);
+  float single(std::size_t offset) const;
+  void setSingle(std::size_t offset, float value);
+  double doublePrecision(std::size_t offset) const;
+  void setDoublePrecision(std::size_t offset, double value);
+
+  friend bool operator==(const Record&, const Record&) = default;
+
+ private:
+  std::vector<std::uint8_t> bytes_;
+};
+
+// A file of fixed-length records numbered from 1. Opened for reading and writing and created when missing;
+// a record beyond the end of the file reads as zero bytes; writing past the end extends the file. Reads are
+// buffered in blocks of records, so a scan does not cost a system call per record; a write goes to the file at
+// once and keeps the buffer coherent. Every failure raises PlatformError with the code for its errno.
+class RecordFile {
+ public:
+  RecordFile() = default;
+  RecordFile(RecordFile&& other) noexcept;
+  RecordFile& operator=(RecordFile&& other) noexcept;
+  RecordFile(const RecordFile&) = delete;
+  RecordFile& operator=(const RecordFile&) = delete;
+  ~RecordFile();
+
+  static RecordFile open(const std::string& path, std::size_t recordLength);
+
+  bool isOpen() const { return fd_ >= 0; }
+  const std::string& path() const { return path_; }
+  std::size_t recordLength() const { return length_; }
+  // Records in the file, counting a last record that is only partly there.
+  std::uint32_t recordCount() const;
+
+  // Record numbers start at 1; 0 fails with PlatformError 63 (bad record number).
+  Record read(std::uint32_t number);
+  void write(std::uint32_t number, const Record& record);
+  // Makes what was written durable (fdatasync).
+  void sync();
+  void close();
+
+ private:
+  void fillBuffer(std::uint32_t number);
+
+  int fd_ = -1;
+  std::string path_;
+  std::size_t length_ = 0;
+  std::uint64_t fileSize_ = 0;
+  std::vector<std::uint8_t> buffer_;
+  std::uint32_t bufferFirst_ = 0;  // record number of the buffer's first record, 0 when empty
+  std::uint32_t bufferRecords_ = 0;
+};
+
+}  // namespace kornix::console

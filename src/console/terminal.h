@@ -1,0 +1,37 @@
+#pragma once
+
+#include <optional>
+
+#include "console/key.h"
+
+namespace kornix::console {
+
+class Screen;
+
+// Where the page shown goes and where keys come from. Keys arrive in PC terms (key.h): characters as their
+// code page 437 codes, Backspace as 8, the cursor keys, PgUp, PgDn, Ins, Del and F1 to F10 as extended keys.
+class Terminal {
+ public:
+  virtual ~Terminal() = default;
+
+  // The program is busy and asks whether a key was typed ahead. Never blocks, and is cheap enough to be called
+  // once per entry of a scan: a backend looks at its input and redraws only every few tens of milliseconds.
+  virtual std::optional<KeyStroke> pollBusy(const Screen& screen) = 0;
+
+  // The program has nothing to do but look for a key (a key loop that polls again when there is none). Shows
+  // the screen; may wait a little for a key so that such a loop does not spin.
+  virtual std::optional<KeyStroke> pollIdle(const Screen& screen) = 0;
+
+  // Shows the screen and waits for a key.
+  virtual KeyStroke waitKey(const Screen& screen) = 0;
+
+  // The program ends or hands over to another program: show the last screen where the backend keeps one and
+  // give the terminal back as it was.
+  virtual void finish(const Screen& screen) = 0;
+};
+
+// Thrown by a terminal whose keys have run out (a script at its end): the program ends as through the main
+// menu's exit.
+struct InputExhausted {};
+
+}  // namespace kornix::console
