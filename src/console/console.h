@@ -33,12 +33,15 @@ class Console {
   // Throws away one waiting key stroke, if any.
   void discardKey() { (void)pollKey(); }
 
-  // Reads a line with echo at the cursor, ended by Enter (not part of the line). Backspace takes back the last
-  // character; Esc is taken into the line like any other character. Extended keys are ignored.
+  // Reads a line with echo at the cursor, ended by Enter (not part of the line), after which the cursor stands
+  // at the start of the next row. Backspace takes back the last character; Esc is taken into the line like any
+  // other character. Extended keys are ignored.
   std::string readLine();
 
-  // Writes the bell (code 7) at the cursor.
+  // Sounds the bell (the character of code 7 written at the cursor, which leaves no glyph).
   void bell();
+  // How often the bell has sounded.
+  int bellCount() const { return bells_; }
 
   // The program ends or chains: the terminal is given back.
   void finish() { terminal_.finish(screen_); }
@@ -47,11 +50,13 @@ class Console {
 
  private:
   std::optional<KeyStroke> deliver(std::optional<KeyStroke> raw);
+  std::optional<KeyStroke> takePending();
 
   Terminal& terminal_;
   Screen screen_;
   bool functionKeyCodes_ = false;
   std::deque<KeyStroke> pending_;  // the rest of what one function key delivers
+  int bells_ = 0;
 };
 
 }  // namespace kornix::console

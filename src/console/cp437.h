@@ -14,7 +14,8 @@ char32_t cp437ToUnicode(std::uint8_t code);
 // ASCII maps to itself (control characters included).
 std::optional<std::uint8_t> unicodeToCp437(char32_t character);
 
-// Whole texts: code page 437 bytes to UTF-8, and UTF-8 to code page 437 (characters the page lacks become '?').
+// Whole texts: code page 437 bytes to UTF-8 (every byte as its glyph), and UTF-8 to code page 437 (characters
+// the page lacks and malformed UTF-8 become '?').
 std::string cp437ToUtf8(std::string_view text);
 std::string utf8ToCp437(std::string_view text);
 

@@ -5,11 +5,16 @@
 
 namespace kornix::console {
 
-// BASIC's PRINT USING for one value. A mask holds literal characters and one field: a number field of `#`
-// digit places, where `,` before the point asks for thousands separators and `.` places the decimal point with
-// the `#` behind it as decimals; or a text field from `\` to `\`, whose width counts both backslashes. Every
-// other character ($ included) is printed as it stands. A number too wide for its field is printed in full,
-// preceded by "%". A minus sign takes a digit place.
+// BASIC's PRINT USING for one value. A mask holds literal characters and one field, which the value replaces:
+// - a number field of `#` digit places, right-aligned: a `,` among or right after the places before the point
+//   asks for thousands separators and is a place itself; `.` places the decimal point, the `#` behind it being
+//   the decimals (rounded half away from zero); `$$` opening the field prints a dollar sign right before the
+//   digits and counts two places. A minus sign takes a place. A number too wide for its field is printed in
+//   full, preceded by "%".
+// - a text field from `\` to `\` with blanks between, whose width counts both backslashes: the text left-aligned,
+//   cut or padded with blanks.
+// Every other character (a single `$` included) prints as it stands. A mask without its field is an illegal
+// function call (error 5).
 std::string formatNumber(std::string_view mask, double value);
 std::string formatText(std::string_view mask, std::string_view text);
 

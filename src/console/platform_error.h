@@ -12,6 +12,7 @@ inline constexpr int DeviceFault = 25;
 inline constexpr int OutOfPaper = 27;
 inline constexpr int FileNotFound = 53;
 inline constexpr int DiskFull = 61;
+inline constexpr int BadRecordNumber = 63;
 inline constexpr int BadFileName = 64;
 inline constexpr int PermissionDenied = 70;
 inline constexpr int DiskNotReady = 71;
@@ -31,8 +32,9 @@ class PlatformError : public std::runtime_error {
 };
 
 // The error code for a failed system call's errno: no space 61; read-only file system and permission 70;
-// I/O error 72; no such directory, not a directory 76; name too long or invalid 64; a directory where a file
-// is expected 75; anything else 1000 + errno, which the handler reports as any other code.
+// I/O error 72; no such file or directory (a file is created when missing, so it is the directory that is
+// missing), not a directory 76; name too long or invalid 64; a directory where a file is expected 75; anything
+// else 1000 + errno, which the handler reports as any other code.
 int errorCodeFromErrno(int error);
 
 // Throws the PlatformError for errno `error`, naming the operation and the file.

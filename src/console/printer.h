@@ -4,15 +4,18 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kornix::console {
 
 // The line printer. The destination comes from the command line: a file or device to append to, or
-// "|program arguments..." to pipe to a program started without a shell; without one, each job goes to the
-// system's print queue through `lp` when it exists. Each report or printed entry is one job.
-// A destination that cannot be opened or fails raises PlatformError 25 (device fault). A destination that runs
-// out of space is out of paper (27): the out-of-paper handler is called (it asks the user to load paper) and
-// the write is tried again.
+// "|program arguments..." to pipe to a program started without a shell (the arguments split at blanks);
+// without one, each job goes to the system's print queue through `lp` when it exists. Each report or printed
+// entry is one job. A program's own output is discarded, as it has no place on the screen.
+// A destination that cannot be opened or fails, or a program that cannot be started or ends unsuccessfully,
+// raises PlatformError 25 (device fault) and abandons the job. A destination that runs out of space is out of
+// paper: the out-of-paper handler is called (it asks the user to load paper) and the write is tried again;
+// without a handler, PlatformError 27 is raised.
 class Printer {
  public:
   explicit Printer(std::optional<std::string> destination = std::nullopt);
@@ -22,16 +25,23 @@ class Printer {
 
   void setOutOfPaperHandler(std::function<void()> handler) { outOfPaper_ = std::move(handler); }
 
-  // Lines are collected per job; a job is opened by its first write and sent by endJob().
+  // A job opens its destination at its first write; what is written reaches the destination in blocks and,
+  // at the latest, at endJob(), which closes the destination (and waits for the program). A job without
+  // writes sends nothing. A job not ended when the printer goes is abandoned.
   void write(std::string_view text);
   void writeLine(std::string_view text = {});
   void endJob();
 
  private:
+  void startJob();
+  void startProgram(const std::vector<std::string>& arguments);
   void send(std::string_view bytes);
+  void abandonJob();
+  [[noreturn]] void fail(int code, const std::string& what);
 
   std::optional<std::string> destination_;
   std::function<void()> outOfPaper_;
+  std::string pending_;
   int fd_ = -1;        // open job
   int childPid_ = -1;  // program fed by the job, when piping
 };

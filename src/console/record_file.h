@@ -37,9 +37,11 @@ class Record {
 };
 
 // A file of fixed-length records numbered from 1. Opened for reading and writing and created when missing;
-// a record beyond the end of the file reads as zero bytes; writing past the end extends the file. Reads are
-// buffered in blocks of records, so a scan does not cost a system call per record; a write goes to the file at
-// once and keeps the buffer coherent. Every failure raises PlatformError with the code for its errno.
+// a file that may only be read (permissions, read-only file system) opens for reading, and writing to it
+// raises PlatformError 70. A record beyond the end of the file reads as zero bytes; writing past the end
+// extends the file. A scan in either direction is read in blocks of records, so it does not cost a system
+// call per record; a write goes to the file at once and keeps the buffer coherent. Every failure raises
+// PlatformError with the code for its errno.
 class RecordFile {
  public:
   RecordFile() = default;
@@ -59,21 +61,25 @@ class RecordFile {
 
   // Record numbers start at 1; 0 fails with PlatformError 63 (bad record number).
   Record read(std::uint32_t number);
+  // The record must have the file's record length.
   void write(std::uint32_t number, const Record& record);
   // Makes what was written durable (fdatasync).
   void sync();
   void close();
 
  private:
+  bool isBuffered(std::uint32_t number) const;
   void fillBuffer(std::uint32_t number);
 
   int fd_ = -1;
+  int writeRefusal_ = 0;  // the errno that refused opening for writing, 0 when the file is writable
   std::string path_;
   std::size_t length_ = 0;
   std::uint64_t fileSize_ = 0;
   std::vector<std::uint8_t> buffer_;
   std::uint32_t bufferFirst_ = 0;  // record number of the buffer's first record, 0 when empty
   std::uint32_t bufferRecords_ = 0;
+  std::uint32_t lastRead_ = 0;  // tells a scan, forwards or backwards, from a jump
 };
 
 }  // namespace kornix::console

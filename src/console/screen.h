@@ -34,7 +34,7 @@ class Screen {
   int shownPage() const { return shown_; }
 
   // Foreground 0 to 31 (16 to 31 blink with the colour less 16); background 0 to 31, of which the low 3 bits
-  // are shown.
+  // are shown. Other values fail with error 5.
   void setColors(int foreground, int background);
   int foreground() const { return foreground_; }
   int background() const { return background_; }
@@ -45,20 +45,24 @@ class Screen {
   // Moves the cursor of the written page; positions outside the screen fail with error 5.
   void locate(int row, int column);
   void setCursorVisible(bool visible);
-  void setCursorShape(int startLine, int stopLine);
+  void setCursorShape(int startLine, int stopLine);  // scan lines 0 to 31, others fail with error 5
   bool cursorVisible() const { return cursorVisible_; }
   int cursorStartLine() const { return cursorStart_; }
   int cursorStopLine() const { return cursorStop_; }
   int cursorRow() const;     // of the written page
-  int cursorColumn() const;  // of the written page; 1 to 80
+  int cursorColumn() const;  // of the written page; 1 to 80 (80 also after a character written there)
 
-  // Writes code page 437 text at the cursor of the written page.
+  // Writes code page 437 text at the cursor of the written page, in the current colours. Carriage return (13)
+  // and line feed (10) are line ends; the bell (7) leaves no glyph; every other byte is drawn as its glyph.
   void write(std::string_view text);
   // Writes the text, then a line end.
   void writeLine(std::string_view text = {});
   void newLine();
+  // Takes back the character before the cursor, as Backspace does in a typed line: the cursor moves back one
+  // cell (from column 1 to column 80 of the row above) and that cell becomes a blank.
+  void eraseBack();
 
-  // Read-back.
+  // Read-back; a page or position outside the screen fails with error 5.
   Cell cell(int page, int row, int column) const;
   std::uint8_t charAt(int row, int column) const;  // on the written page
   Cell shownCell(int row, int column) const;       // on the page shown
@@ -77,9 +81,12 @@ class Screen {
   };
   using Page = std::array<Cell, Rows * Columns>;
 
-  Cell& at(int page, int row, int column);
+  static int index(int row, int column) { return (row - 1) * Columns + (column - 1); }
+  Cell& at(int page, int row, int column) { return pages_[page][index(row, column)]; }
+  void put(std::uint8_t ch);
   void scrollUp();
   void touch() { ++generation_; }
+  void touchWritten();  // a change on the written page, which matters when it is shown
 
   std::array<Page, Pages> pages_{};
   std::array<Position, Pages> cursors_{};

@@ -25,6 +25,9 @@ class Terminal {
   // Shows the screen and waits for a key.
   virtual KeyStroke waitKey(const Screen& screen) = 0;
 
+  // Sounds the bell. A backend without a sound does nothing.
+  virtual void bell() {}
+
   // The program ends or hands over to another program: show the last screen where the backend keeps one and
   // give the terminal back as it was.
   virtual void finish(const Screen& screen) = 0;

@@ -1,0 +1,31 @@
+#include "console/chain.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "console/platform_error.h"
+
+namespace kornix::console {
+
+std::string siblingExecutable(const std::string& name) {
+  std::error_code error;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) throw PlatformError(errorcode::FileNotFound, "cannot find the running executable: " + error.message());
+  return (self.parent_path() / name).string();
+}
+
+void chainTo(const std::string& path, const std::vector<std::string>& arguments) {
+  if (!path.starts_with('/')) throw PlatformError(errorcode::FileNotFound, "not started, no absolute path: " + path);
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(path.c_str()));
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  ::execv(path.c_str(), argv.data());
+  throw PlatformError(errorcode::FileNotFound, "cannot start " + path + ": " + std::strerror(errno));
+}
+
+}  // namespace kornix::console

@@ -1,0 +1,64 @@
+#include "console/console.h"
+
+namespace kornix::console {
+
+std::optional<KeyStroke> Console::pollKey() {
+  if (auto key = takePending()) return key;
+  return deliver(terminal_.pollBusy(screen_));
+}
+
+std::optional<KeyStroke> Console::pollKeyIdle() {
+  if (auto key = takePending()) return key;
+  return deliver(terminal_.pollIdle(screen_));
+}
+
+KeyStroke Console::waitKey() {
+  if (auto key = takePending()) return *key;
+  return *deliver(terminal_.waitKey(screen_));
+}
+
+std::string Console::readLine() {
+  std::string line;
+  for (;;) {
+    const KeyStroke key = waitKey();
+    if (key.isExtended()) continue;
+    if (key.is(keycode::Enter)) break;
+    if (key.is(keycode::Backspace)) {
+      if (!line.empty()) {
+        line.pop_back();
+        screen_.eraseBack();
+      }
+      continue;
+    }
+    line.push_back(static_cast<char>(key.code));
+    screen_.write(std::string_view(&line.back(), 1));
+  }
+  screen_.newLine();
+  return line;
+}
+
+void Console::bell() {
+  ++bells_;
+  terminal_.bell();
+}
+
+std::optional<KeyStroke> Console::takePending() {
+  if (pending_.empty()) return std::nullopt;
+  const KeyStroke key = pending_.front();
+  pending_.pop_front();
+  return key;
+}
+
+std::optional<KeyStroke> Console::deliver(std::optional<KeyStroke> raw) {
+  if (!raw || !functionKeyCodes_ || !raw->isExtended()) return raw;
+  if (raw->scan >= scan::F1 && raw->scan < scan::F10) {
+    return KeyStroke::character(static_cast<std::uint8_t>(keycode::F1 + (raw->scan - scan::F1)));
+  }
+  if (raw->scan == scan::F10) {
+    pending_.push_back(KeyStroke::character(keycode::Enter));
+    return KeyStroke::character(keycode::Esc);
+  }
+  return raw;
+}
+
+}  // namespace kornix::console

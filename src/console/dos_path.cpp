@@ -1,0 +1,94 @@
+#include "console/dos_path.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+
+#include "console/platform_error.h"
+
+namespace kornix::console {
+
+namespace {
+
+char upperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool isAsciiLetter(char c) { return upperAscii(c) >= 'A' && upperAscii(c) <= 'Z'; }
+
+bool equalIgnoringCase(std::string_view a, std::string_view b) {
+  return std::ranges::equal(a, b, [](char x, char y) { return upperAscii(x) == upperAscii(y); });
+}
+
+bool entryExists(const std::string& path) {
+  struct stat status {};
+  return ::lstat(path.c_str(), &status) == 0;
+}
+
+// The first name in `directory`, in byte order, that equals `name` but for letter case.
+std::optional<std::string> nameDifferingInCase(const std::string& directory, std::string_view name) {
+  std::optional<std::string> best;
+  std::error_code error;
+  for (auto entry = std::filesystem::directory_iterator(directory.empty() ? "." : directory, error);
+       !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
+    std::string candidate = entry->path().filename().string();
+    if (equalIgnoringCase(candidate, name) && (!best || candidate < *best)) best = std::move(candidate);
+  }
+  return best;
+}
+
+// Walks `relative` below `base` one component at a time, replacing each component that does not exist by one
+// that differs only in letter case, where there is one.
+std::string matchLetterCase(const std::string& base, std::string_view relative) {
+  std::string resolved = base;
+  std::size_t start = 0;
+  while (true) {
+    std::size_t end = relative.find('/', start);
+    std::string_view component = relative.substr(start, end == std::string_view::npos ? end : end - start);
+    std::string candidate = resolved + std::string(component);
+    if (!component.empty() && component != "." && component != ".." && !entryExists(candidate)) {
+      if (auto match = nameDifferingInCase(resolved, component)) candidate = resolved + *match;
+    }
+    resolved = std::move(candidate);
+    if (end == std::string_view::npos) return resolved;
+    resolved += '/';
+    start = end + 1;
+  }
+}
+
+}  // namespace
+
+void DriveMap::map(char drive, std::string directory) { drives_[upperAscii(drive)] = std::move(directory); }
+
+std::string DriveMap::resolve(std::string_view dosName) const {
+  std::string_view name = dosName.substr(0, dosName.find_last_not_of(' ') + 1);
+  if (name.empty() || name.find('\0') != std::string_view::npos) {
+    throw PlatformError(errorcode::BadFileName, "bad file name \"" + std::string(name) + "\"");
+  }
+
+  std::string base;  // empty: the current directory
+  const bool onDrive = name.size() >= 2 && name[1] == ':' && isAsciiLetter(name[0]);
+  if (onDrive) {
+    const char drive = upperAscii(name[0]);
+    name.remove_prefix(2);
+    if (auto mapped = drives_.find(drive); mapped != drives_.end()) {
+      struct stat status {};
+      if (::stat(mapped->second.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) {
+        throw PlatformError(errorcode::DiskNotReady, "drive " + std::string(1, drive) + ": directory " +
+                                                         mapped->second + " is not there");
+      }
+      base = mapped->second + '/';
+    } else if (drive != 'C') {
+      throw PlatformError(errorcode::PathNotFound, "drive " + std::string(1, drive) + ": is not mapped");
+    }
+  }
+
+  std::string path(name);
+  std::ranges::replace(path, '\\', '/');
+  if (onDrive) path.erase(0, path.find_first_not_of('/'));  // a drive's root is its directory
+  if (path.empty()) throw PlatformError(errorcode::BadFileName, "no file name in \"" + std::string(dosName) + "\"");
+  if (path.front() == '/') return matchLetterCase("/", std::string_view(path).substr(1));
+  return matchLetterCase(base, path);
+}
+
+}  // namespace kornix::console

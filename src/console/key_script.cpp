@@ -1,0 +1,159 @@
+#include "console/key_script.h"
+
+#include <array>
+#include <charconv>
+#include <optional>
+#include <utility>
+
+#include "console/cp437.h"
+
+namespace kornix::console {
+
+KeyScriptError::KeyScriptError(int line, int column, const std::string& problem)
+    : std::runtime_error("key script, line " + std::to_string(line) + ", column " + std::to_string(column) +
+                         ": " + problem),
+      line_(line),
+      column_(column) {}
+
+namespace {
+
+constexpr std::array<std::pair<std::string_view, KeyStroke>, 24> NamedKeys{{
+    {"Enter", KeyStroke::character(keycode::Enter)},
+    {"Esc", KeyStroke::character(keycode::Esc)},
+    {"Tab", KeyStroke::character(keycode::Tab)},
+    {"BS", KeyStroke::character(keycode::Backspace)},
+    {"Up", KeyStroke::extended(scan::Up)},
+    {"Down", KeyStroke::extended(scan::Down)},
+    {"Left", KeyStroke::extended(scan::Left)},
+    {"Right", KeyStroke::extended(scan::Right)},
+    {"Home", KeyStroke::extended(scan::Home)},
+    {"End", KeyStroke::extended(scan::End)},
+    {"PgUp", KeyStroke::extended(scan::PgUp)},
+    {"PgDn", KeyStroke::extended(scan::PgDn)},
+    {"Ins", KeyStroke::extended(scan::Ins)},
+    {"Del", KeyStroke::extended(scan::Del)},
+    {"F1", KeyStroke::extended(scan::functionKey(1))},
+    {"F2", KeyStroke::extended(scan::functionKey(2))},
+    {"F3", KeyStroke::extended(scan::functionKey(3))},
+    {"F4", KeyStroke::extended(scan::functionKey(4))},
+    {"F5", KeyStroke::extended(scan::functionKey(5))},
+    {"F6", KeyStroke::extended(scan::functionKey(6))},
+    {"F7", KeyStroke::extended(scan::functionKey(7))},
+    {"F8", KeyStroke::extended(scan::functionKey(8))},
+    {"F9", KeyStroke::extended(scan::functionKey(9))},
+    {"F10", KeyStroke::extended(scan::functionKey(10))},
+}};
+
+std::optional<KeyStroke> namedKey(std::string_view name) {
+  for (const auto& [keyName, key] : NamedKeys) {
+    if (keyName == name) return key;
+  }
+  if (name.size() >= 2 && name[0] == '#') {
+    unsigned code = 0;
+    const char* end = name.data() + name.size();
+    auto [rest, error] = std::from_chars(name.data() + 1, end, code);
+    if (error == std::errc{} && rest == end && code <= 255) return KeyStroke::character(static_cast<std::uint8_t>(code));
+  }
+  return std::nullopt;
+}
+
+// Walks the text one UTF-8 character at a time and knows where it is.
+class Reader {
+ public:
+  explicit Reader(std::string_view text) : text_(text) {}
+
+  bool atEnd() const { return offset_ == text_.size(); }
+  char peekByte() const { return text_[offset_]; }
+  int line() const { return line_; }
+  int column() const { return column_; }
+
+  char32_t next() {
+    const auto lead = static_cast<unsigned char>(text_[offset_]);
+    int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+    if (length == 0 || offset_ + length > text_.size()) fail("not UTF-8 text");
+    char32_t value = length == 1 ? lead : lead & (0x7F >> length);
+    for (int i = 1; i < length; ++i) {
+      const auto follow = static_cast<unsigned char>(text_[offset_ + i]);
+      if ((follow & 0xC0) != 0x80) fail("not UTF-8 text");
+      value = (value << 6) | (follow & 0x3F);
+    }
+    offset_ += length;
+    if (value == U'\n') {
+      ++line_;
+      column_ = 1;
+    } else {
+      ++column_;
+    }
+    return value;
+  }
+
+  // The text up to the next '}', which is consumed; the reader stands after the opening '{'.
+  std::optional<std::string_view> braced() {
+    const auto close = text_.find('}', offset_);
+    if (close == std::string_view::npos) return std::nullopt;
+    const auto name = text_.substr(offset_, close - offset_);
+    while (offset_ <= close) next();
+    return name;
+  }
+
+  [[noreturn]] void fail(const std::string& problem) const { throw KeyScriptError(line_, column_, problem); }
+
+ private:
+  std::string_view text_;
+  std::size_t offset_ = 0;
+  int line_ = 1;
+  int column_ = 1;
+};
+
+}  // namespace
+
+std::vector<ScriptItem> parseKeyScript(std::string_view text) {
+  std::vector<ScriptItem> items;
+  Reader reader(text);
+  bool ahead = false;
+  int aheadLine = 0;
+  int aheadColumn = 0;
+  const auto addKey = [&](KeyStroke key) {
+    items.push_back(ahead ? ScriptItem::typedAhead(key) : ScriptItem::typed(key));
+    ahead = false;
+  };
+
+  while (!reader.atEnd()) {
+    const int line = reader.line();
+    const int column = reader.column();
+    const char32_t character = reader.next();
+    if (character == U'\r' || character == U'\n') continue;
+    if (character != U'{') {
+      const auto code = unicodeToCp437(character);
+      if (!code) throw KeyScriptError(line, column, "a character that code page 437 lacks");
+      addKey(KeyStroke::character(*code));
+      continue;
+    }
+    if (!reader.atEnd() && reader.peekByte() == '{') {
+      reader.next();
+      addKey(KeyStroke::character('{'));
+      continue;
+    }
+    const auto braced = reader.braced();
+    if (!braced) throw KeyScriptError(line, column, "'{' without '}'");
+    const std::string_view name = *braced;
+    if (name == "ahead" || name == "dump") {
+      if (ahead) throw KeyScriptError(aheadLine, aheadColumn, "{ahead} must stand before a key");
+      if (name == "dump") {
+        items.push_back(ScriptItem::dump());
+      } else {
+        ahead = true;
+        aheadLine = line;
+        aheadColumn = column;
+      }
+      continue;
+    }
+    const auto key = namedKey(name);
+    if (!key) throw KeyScriptError(line, column, "unknown key {" + std::string(name) + "}");
+    addKey(*key);
+  }
+  if (ahead) throw KeyScriptError(aheadLine, aheadColumn, "{ahead} must stand before a key");
+  return items;
+}
+
+}  // namespace kornix::console

@@ -1,0 +1,206 @@
+#include "console/record_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <limits>
+#include <stdexcept>
+#include <utility>
+
+#include "console/mbf.h"
+#include "console/platform_error.h"
+
+namespace kornix::console {
+
+namespace {
+
+constexpr std::size_t BlockBytes = 64 * 1024;
+
+template <typename Byte>
+std::span<Byte> field(std::span<Byte> bytes, std::size_t offset, std::size_t width) {
+  if (offset > bytes.size() || width > bytes.size() - offset) {
+    throw std::out_of_range("field at " + std::to_string(offset) + " of width " + std::to_string(width) +
+                            " outside a record of " + std::to_string(bytes.size()) + " bytes");
+  }
+  return bytes.subspan(offset, width);
+}
+
+void checkRecordNumber(std::uint32_t number, const std::string& path) {
+  if (number == 0) throw PlatformError(errorcode::BadRecordNumber, "record number 0 in " + path);
+}
+
+}  // namespace
+
+std::string Record::text(std::size_t offset, std::size_t width) const {
+  auto bytes = field(this->bytes(), offset, width);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+void Record::setText(std::size_t offset, std::size_t width, std::string_view text) {
+  auto bytes = field(this->bytes(), offset, width);
+  auto kept = text.substr(0, width);
+  std::ranges::fill(std::ranges::copy(kept, bytes.begin()).out, bytes.end(), ' ');
+}
+
+std::int16_t Record::integer(std::size_t offset) const {
+  auto bytes = field(this->bytes(), offset, 2);
+  return static_cast<std::int16_t>(bytes[0] | bytes[1] << 8);
+}
+
+void Record::setInteger(std::size_t offset, std::int16_t value) {
+  auto bytes = field(this->bytes(), offset, 2);
+  const auto word = static_cast<std::uint16_t>(value);
+  bytes[0] = static_cast<std::uint8_t>(word & 0xff);
+  bytes[1] = static_cast<std::uint8_t>(word >> 8);
+}
+
+float Record::single(std::size_t offset) const {
+  return fromMbfSingle(field(this->bytes(), offset, 4).first<4>());
+}
+
+void Record::setSingle(std::size_t offset, float value) {
+  std::ranges::copy(toMbfSingle(value), field(this->bytes(), offset, 4).begin());
+}
+
+double Record::doublePrecision(std::size_t offset) const {
+  return fromMbfDouble(field(this->bytes(), offset, 8).first<8>());
+}
+
+void Record::setDoublePrecision(std::size_t offset, double value) {
+  std::ranges::copy(toMbfDouble(value), field(this->bytes(), offset, 8).begin());
+}
+
+RecordFile::RecordFile(RecordFile&& other) noexcept { *this = std::move(other); }
+
+RecordFile& RecordFile::operator=(RecordFile&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = std::exchange(other.fd_, -1);
+    writeRefusal_ = other.writeRefusal_;
+    path_ = std::move(other.path_);
+    length_ = other.length_;
+    fileSize_ = other.fileSize_;
+    buffer_ = std::move(other.buffer_);
+    bufferFirst_ = std::exchange(other.bufferFirst_, 0);
+    bufferRecords_ = std::exchange(other.bufferRecords_, 0);
+    lastRead_ = std::exchange(other.lastRead_, 0);
+  }
+  return *this;
+}
+
+RecordFile::~RecordFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+RecordFile RecordFile::open(const std::string& path, std::size_t recordLength) {
+  if (recordLength == 0) throw std::invalid_argument("record length 0 for " + path);
+  RecordFile file;
+  file.path_ = path;
+  file.length_ = recordLength;
+  file.fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (file.fd_ < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+    file.writeRefusal_ = errno;
+    file.fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (file.fd_ < 0) throwErrno(file.writeRefusal_, "open", path);
+  }
+  if (file.fd_ < 0) throwErrno(errno, "open", path);
+
+  struct stat status {};
+  if (::fstat(file.fd_, &status) != 0) throwErrno(errno, "stat", path);
+  if (S_ISDIR(status.st_mode)) throwErrno(EISDIR, "open", path);
+  file.fileSize_ = static_cast<std::uint64_t>(status.st_size);
+  return file;
+}
+
+std::uint32_t RecordFile::recordCount() const {
+  if (length_ == 0) return 0;
+  const std::uint64_t records = (fileSize_ + length_ - 1) / length_;
+  return static_cast<std::uint32_t>(std::min<std::uint64_t>(records, std::numeric_limits<std::uint32_t>::max()));
+}
+
+bool RecordFile::isBuffered(std::uint32_t number) const {
+  return bufferFirst_ != 0 && number >= bufferFirst_ && number - bufferFirst_ < bufferRecords_;
+}
+
+// A record right after the last one read starts a block, one right before it ends a block; any other is a jump
+// and is read alone.
+void RecordFile::fillBuffer(std::uint32_t number) {
+  const std::uint64_t blockRecords = std::max<std::size_t>(1, BlockBytes / length_);
+  std::uint64_t first = number;
+  std::uint64_t count = 1;
+  if (lastRead_ != 0 && number + std::uint64_t{1} == lastRead_) {
+    first = number > blockRecords ? number - blockRecords + 1 : 1;
+    count = number - first + 1;
+  } else if (number == lastRead_ + std::uint64_t{1}) {
+    count = std::min<std::uint64_t>(blockRecords, std::uint64_t{std::numeric_limits<std::uint32_t>::max()} - first + 1);
+  }
+
+  bufferFirst_ = 0;
+  buffer_.assign(count * length_, 0);
+  const std::uint64_t offset = (first - 1) * length_;
+  std::size_t got = 0;
+  while (got < buffer_.size()) {
+    const ssize_t n = ::pread(fd_, buffer_.data() + got, buffer_.size() - got, static_cast<off_t>(offset + got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throwErrno(errno, "read", path_);
+    if (n == 0) break;  // the rest lies beyond the end and stays zero
+    got += static_cast<std::size_t>(n);
+  }
+  bufferFirst_ = static_cast<std::uint32_t>(first);
+  bufferRecords_ = static_cast<std::uint32_t>(count);
+}
+
+Record RecordFile::read(std::uint32_t number) {
+  checkRecordNumber(number, path_);
+  if (!isBuffered(number)) fillBuffer(number);
+  lastRead_ = number;
+  Record record(length_);
+  const auto start = buffer_.begin() + static_cast<std::ptrdiff_t>((number - bufferFirst_) * length_);
+  std::copy(start, start + static_cast<std::ptrdiff_t>(length_), record.bytes().begin());
+  return record;
+}
+
+void RecordFile::write(std::uint32_t number, const Record& record) {
+  checkRecordNumber(number, path_);
+  if (record.size() != length_) {
+    throw std::invalid_argument("record of " + std::to_string(record.size()) + " bytes for " + path_);
+  }
+  if (writeRefusal_ != 0) throwErrno(writeRefusal_, "write", path_);
+
+  const std::uint64_t offset = std::uint64_t{number - 1} * length_;
+  const auto bytes = record.bytes();
+  std::size_t written = 0;
+  while (written < bytes.size()) {
+    const ssize_t n = ::pwrite(fd_, bytes.data() + written, bytes.size() - written,
+                               static_cast<off_t>(offset + written));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      const int error = n < 0 ? errno : ENOSPC;
+      fileSize_ = std::max<std::uint64_t>(fileSize_, offset + written);
+      bufferFirst_ = 0;  // the record may be partly written
+      throwErrno(error, "write", path_);
+    }
+    written += static_cast<std::size_t>(n);
+  }
+  fileSize_ = std::max(fileSize_, offset + length_);
+  if (isBuffered(number)) {
+    std::ranges::copy(bytes, buffer_.begin() + static_cast<std::ptrdiff_t>((number - bufferFirst_) * length_));
+  }
+}
+
+void RecordFile::sync() {
+  if (fd_ >= 0 && writeRefusal_ == 0 && ::fdatasync(fd_) != 0) throwErrno(errno, "sync", path_);
+}
+
+void RecordFile::close() {
+  if (fd_ < 0) return;
+  const int fd = std::exchange(fd_, -1);
+  bufferFirst_ = 0;
+  buffer_.clear();
+  if (::close(fd) != 0 && errno != EINTR) throwErrno(errno, "close", path_);
+}
+
+}  // namespace kornix::console

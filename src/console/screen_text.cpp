@@ -1,0 +1,22 @@
+#include "console/screen_text.h"
+
+#include <algorithm>
+
+#include "console/cp437.h"
+#include "console/screen.h"
+
+namespace kornix::console {
+
+std::string renderScreenText(const Screen& screen) {
+  std::string text;
+  for (int row = 1; row <= Screen::Rows; ++row) {
+    std::string cells = screen.shownRow(row);
+    std::replace(cells.begin(), cells.end(), '\0', ' ');
+    cells.erase(cells.find_last_not_of(' ') + 1);
+    text += cp437ToUtf8(cells);
+    text += '\n';
+  }
+  return text;
+}
+
+}  // namespace kornix::console

@@ -1,0 +1,90 @@
+#include "console/scripted_terminal.h"
+
+#include <algorithm>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+#include <stdexcept>
+#include <utility>
+
+#include "console/screen_text.h"
+
+namespace kornix::console {
+
+namespace {
+
+const std::string DumpEnd = std::string(80, '=') + '\n';
+
+std::string readAll(std::istream& in) {
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+}  // namespace
+
+ScriptedTerminal::ScriptedTerminal(std::vector<ScriptItem> script, std::optional<std::filesystem::path> screenFile)
+    : script_(std::make_move_iterator(script.begin()), std::make_move_iterator(script.end())),
+      screenFilePath_(std::move(screenFile)) {
+  if (!screenFilePath_) return;
+  screenFile_.open(*screenFilePath_, std::ios::binary | std::ios::trunc);
+  if (!screenFile_) throw std::runtime_error("cannot create the screen file " + screenFilePath_->string());
+}
+
+std::optional<KeyStroke> ScriptedTerminal::pollBusy(const Screen& screen) {
+  takeDumps(screen);
+  if (script_.empty() || !script_.front().ahead) return std::nullopt;
+  return nextKey();
+}
+
+std::optional<KeyStroke> ScriptedTerminal::pollIdle(const Screen& screen) { return waitKey(screen); }
+
+KeyStroke ScriptedTerminal::waitKey(const Screen& screen) {
+  takeDumps(screen);
+  if (script_.empty()) throw InputExhausted{};
+  return nextKey();
+}
+
+void ScriptedTerminal::finish(const Screen& screen) { dump(screen); }
+
+std::size_t ScriptedTerminal::keysLeft() const {
+  return static_cast<std::size_t>(
+      std::count_if(script_.begin(), script_.end(), [](const ScriptItem& item) { return !item.isDump(); }));
+}
+
+void ScriptedTerminal::takeDumps(const Screen& screen) {
+  while (!script_.empty() && script_.front().isDump()) {
+    script_.pop_front();
+    dump(screen);
+  }
+}
+
+void ScriptedTerminal::dump(const Screen& screen) {
+  std::string text = renderScreenText(screen) + DumpEnd;
+  if (screenFile_.is_open()) {
+    screenFile_ << text << std::flush;
+    if (!screenFile_) throw std::runtime_error("cannot write the screen file " + screenFilePath_->string());
+  }
+  dumps_.push_back(std::move(text));
+}
+
+KeyStroke ScriptedTerminal::nextKey() {
+  const KeyStroke key = script_.front().key;
+  script_.pop_front();
+  return key;
+}
+
+std::unique_ptr<ScriptedTerminal> openScriptedTerminal(const std::string& keyFile,
+                                                       std::optional<std::filesystem::path> screenFile) {
+  std::string text;
+  if (keyFile == "-") {
+    text = readAll(std::cin);
+  } else {
+    std::ifstream in(keyFile, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read the key file " + keyFile);
+    text = readAll(in);
+  }
+  return std::make_unique<ScriptedTerminal>(parseKeyScript(text), std::move(screenFile));
+}
+
+}  // namespace kornix::console

@@ -1,0 +1,137 @@
+#include "console/printer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+
+#include "console/files/raised_code.h"
+#include "console/files/temporary_directory.h"
+
+namespace kornix::console {
+namespace {
+
+using testing::fileBytes;
+using testing::raisedCode;
+using testing::TemporaryDirectory;
+using testing::writeFileBytes;
+
+class PrinterTest : public ::testing::Test {
+ protected:
+  ~PrinterTest() override {
+    if (path_) ::setenv("PATH", path_->c_str(), 1);
+  }
+
+  void searchOnlyTheDirectoryForPrograms() { ASSERT_EQ(::setenv("PATH", directory_.path().c_str(), 1), 0); }
+
+  TemporaryDirectory directory_;
+  std::string output_ = directory_.file("PRN.TXT");
+
+ private:
+  std::optional<std::string> path_ = std::getenv("PATH") ? std::optional<std::string>(std::getenv("PATH")) : std::nullopt;
+};
+
+TEST_F(PrinterTest, AppendsEachJobToTheDestinationFile) {
+  writeFileBytes(output_, "EARLIER\r\n");
+  Printer printer(output_);
+  printer.writeLine("FIRST JOB");
+  printer.endJob();
+  EXPECT_EQ(fileBytes(output_), "EARLIER\r\nFIRST JOB\r\n");
+  printer.write("SECOND ");
+  printer.writeLine("JOB");
+  printer.endJob();
+  EXPECT_EQ(fileBytes(output_), "EARLIER\r\nFIRST JOB\r\nSECOND JOB\r\n");
+}
+
+TEST_F(PrinterTest, AJobWithoutWritesSendsNothing) {
+  Printer printer(output_);
+  printer.endJob();
+  EXPECT_FALSE(std::filesystem::exists(output_));
+}
+
+TEST_F(PrinterTest, PipesEachJobToAProgramStartedWithoutAShell) {
+  const std::string second = directory_.file("A>B");  // a shell would make this a redirection
+  Printer printer("|tee  " + output_ + "   " + second);
+  std::string job;
+  for (int line = 1; line <= 3000; ++line) {
+    printer.writeLine("LINE " + std::to_string(line));
+    job += "LINE " + std::to_string(line) + "\r\n";
+  }
+  printer.endJob();
+  EXPECT_EQ(fileBytes(output_), job);
+  EXPECT_EQ(fileBytes(second), job);
+}
+
+TEST_F(PrinterTest, WithoutDestinationJobsGoToLpOnThePath) {
+  const std::string lp = directory_.file("lp");
+  writeFileBytes(lp, "#!/bin/sh\nexec /bin/cat > \"${0%/lp}/PRN.TXT\"\n");
+  std::filesystem::permissions(lp, std::filesystem::perms::owner_all);
+  searchOnlyTheDirectoryForPrograms();
+  Printer printer;
+  printer.writeLine("TO THE QUEUE");
+  printer.endJob();
+  EXPECT_EQ(fileBytes(output_), "TO THE QUEUE\r\n");
+}
+
+TEST_F(PrinterTest, WithoutDestinationOrLpAJobIsADeviceFault) {
+  searchOnlyTheDirectoryForPrograms();
+  Printer printer;
+  EXPECT_EQ(raisedCode([&] { printer.writeLine("NOWHERE"); }), errorcode::DeviceFault);
+}
+
+struct FaultCase {
+  std::string destination;
+  std::size_t bytes;  // written before the job ends
+};
+
+class PrinterFault : public ::testing::TestWithParam<FaultCase> {};
+
+TEST_P(PrinterFault, IsADeviceFault) {
+  Printer printer(GetParam().destination);
+  EXPECT_EQ(raisedCode([&] {
+              printer.write(std::string(GetParam().bytes, 'x'));
+              printer.endJob();
+            }),
+            errorcode::DeviceFault);
+}
+
+INSTANTIATE_TEST_SUITE_P(Destinations, PrinterFault,
+                         ::testing::Values(FaultCase{"/nonexistent-directory/PRN", 1},  // cannot be opened
+                                           FaultCase{"|kornix-no-such-program", 1},     // cannot be started
+                                           FaultCase{"|", 1},                           // names no program
+                                           FaultCase{"|false", 1},                      // ends unsuccessfully
+                                           FaultCase{"|true", 1 << 20}));               // stops reading
+
+TEST_F(PrinterTest, AFaultAbandonsTheJobAndTheNextJobStartsAfresh) {
+  Printer printer("|false");
+  printer.writeLine("LOST");
+  EXPECT_EQ(raisedCode([&] { printer.endJob(); }), errorcode::DeviceFault);
+  EXPECT_EQ(raisedCode([&] { printer.endJob(); }), 0) << "no job is open any more";
+  EXPECT_EQ(raisedCode([&] {
+              printer.writeLine("AGAIN");
+              printer.endJob();
+            }),
+            errorcode::DeviceFault);
+}
+
+TEST(PrinterOutOfPaper, WithoutHandlerIsRaised) {
+  Printer printer("/dev/full");
+  printer.writeLine("PAGE");
+  EXPECT_EQ(raisedCode([&] { printer.endJob(); }), errorcode::OutOfPaper);
+}
+
+TEST(PrinterOutOfPaper, CallsTheHandlerAndTriesTheWriteAgain) {
+  struct GaveUp {};
+  int calls = 0;
+  Printer printer("/dev/full");
+  printer.setOutOfPaperHandler([&] {
+    if (++calls == 3) throw GaveUp{};
+  });
+  printer.writeLine("PAGE");
+  EXPECT_THROW(printer.endJob(), GaveUp);
+  EXPECT_EQ(calls, 3);
+}
+
+}  // namespace
+}  // namespace kornix::console

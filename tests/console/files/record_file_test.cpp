@@ -1,0 +1,164 @@
+#include "console/record_file.h"
+
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "console/files/raised_code.h"
+#include "console/files/temporary_directory.h"
+
+namespace kornix::console {
+namespace {
+
+using testing::fileBytes;
+using testing::raisedCode;
+using testing::TemporaryDirectory;
+using testing::writeFileBytes;
+
+Record recordOf(std::size_t length, std::string_view text) {
+  Record record(length);
+  record.setText(0, length, text);
+  return record;
+}
+
+Record zeros(std::size_t length) { return Record(length); }
+
+class RecordFileTest : public ::testing::Test {
+ protected:
+  TemporaryDirectory directory_;
+  std::string path_ = directory_.file("FILMS.DAT");
+};
+
+TEST_F(RecordFileTest, IsCreatedWhenMissingAndReadsZerosThroughout) {
+  RecordFile file = RecordFile::open(path_, 10);
+  EXPECT_TRUE(std::filesystem::exists(path_));
+  EXPECT_EQ(file.recordCount(), 0u);
+  EXPECT_EQ(file.read(1), zeros(10));
+  EXPECT_EQ(file.read(100000), zeros(10));
+  EXPECT_EQ(std::filesystem::file_size(path_), 0u) << "reading does not extend the file";
+}
+
+TEST_F(RecordFileTest, WritesEachRecordAtItsOffsetAndExtendsTheFile) {
+  {
+    RecordFile file = RecordFile::open(path_, 4);
+    file.write(3, recordOf(4, "CCCC"));
+    file.write(1, recordOf(4, "A"));
+    EXPECT_EQ(file.recordCount(), 3u);
+    file.sync();
+    file.close();
+    EXPECT_FALSE(file.isOpen());
+  }
+  EXPECT_EQ(fileBytes(path_), std::string("A   \0\0\0\0CCCC", 12));
+
+  RecordFile reopened = RecordFile::open(path_, 4);
+  EXPECT_EQ(reopened.recordCount(), 3u);
+  EXPECT_EQ(reopened.read(1), recordOf(4, "A"));
+  EXPECT_EQ(reopened.read(2), zeros(4));
+  EXPECT_EQ(reopened.read(3), recordOf(4, "CCCC"));
+  EXPECT_EQ(reopened.read(4), zeros(4));
+}
+
+TEST_F(RecordFileTest, ReadsAPartlyPresentLastRecordWithZerosAfterItsBytes) {
+  writeFileBytes(path_, "0123456789ABCDE");
+  RecordFile file = RecordFile::open(path_, 10);
+  EXPECT_EQ(file.recordCount(), 2u);
+  Record expected(10);
+  expected.setText(0, 5, "ABCDE");
+  std::fill(expected.bytes().begin() + 5, expected.bytes().end(), 0);
+  EXPECT_EQ(file.read(2), expected);
+}
+
+// A scan reads ahead; a record written afterwards must read back as written, whichever way the scan runs.
+TEST_F(RecordFileTest, ReadsBackWhatWasWrittenDuringAScanInEitherDirection) {
+  RecordFile file = RecordFile::open(path_, 8);
+  for (std::uint32_t n = 1; n <= 20000; ++n) file.write(n, recordOf(8, std::to_string(n)));
+
+  for (std::uint32_t n = 1; n <= 100; ++n) ASSERT_EQ(file.read(n), recordOf(8, std::to_string(n)));
+  file.write(101, recordOf(8, "FORWARD"));
+  file.write(30000, recordOf(8, "BEYOND"));
+  EXPECT_EQ(file.read(101), recordOf(8, "FORWARD"));
+  EXPECT_EQ(file.read(102), recordOf(8, "102"));
+
+  for (std::uint32_t n = 15000; n >= 14900; --n) ASSERT_EQ(file.read(n), recordOf(8, std::to_string(n)));
+  file.write(14899, recordOf(8, "BACKWARD"));
+  EXPECT_EQ(file.read(14899), recordOf(8, "BACKWARD"));
+  EXPECT_EQ(file.read(30000), recordOf(8, "BEYOND"));
+  EXPECT_EQ(file.read(29999), zeros(8));
+  EXPECT_EQ(file.recordCount(), 30000u);
+}
+
+// The buffer is what lets a scan go without a system call per record: records read ahead do not see a change
+// made to the file behind the record file's back.
+TEST_F(RecordFileTest, ScansInBlocksRatherThanRecordByRecord) {
+  RecordFile file = RecordFile::open(path_, 8);
+  for (std::uint32_t n = 1; n <= 1000; ++n) file.write(n, recordOf(8, "OLD"));
+  const int other = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(other, 0);
+  const auto changeBehindItsBack = [&](std::uint32_t n) { ASSERT_EQ(::pwrite(other, "NEW     ", 8, (n - 1) * 8), 8); };
+
+  file.read(1);
+  changeBehindItsBack(2);
+  EXPECT_EQ(file.read(2), recordOf(8, "OLD")) << "forward scan reads ahead";
+
+  file.read(900);  // a jump reads only its record, and the next record read starts a block
+  file.read(899);
+  changeBehindItsBack(898);
+  EXPECT_EQ(file.read(898), recordOf(8, "OLD")) << "backward scan reads ahead";
+  ::close(other);
+}
+
+TEST_F(RecordFileTest, RefusesRecordNumberZero) {
+  RecordFile file = RecordFile::open(path_, 10);
+  EXPECT_EQ(raisedCode([&] { file.read(0); }), errorcode::BadRecordNumber);
+  EXPECT_EQ(raisedCode([&] { file.write(0, zeros(10)); }), errorcode::BadRecordNumber);
+}
+
+TEST_F(RecordFileTest, OpeningADirectoryIsAPathFileAccessError) {
+  EXPECT_EQ(raisedCode([&] { RecordFile::open(directory_.path().string(), 10); }), errorcode::PathFileAccess);
+}
+
+TEST_F(RecordFileTest, OpeningInAMissingDirectoryIsPathNotFound) {
+  EXPECT_EQ(raisedCode([&] { RecordFile::open(directory_.file("GONE/FILMS.DAT"), 10); }), errorcode::PathNotFound);
+}
+
+TEST_F(RecordFileTest, WritingToAFullDiskIsDiskFull) {
+  RecordFile full = RecordFile::open("/dev/full", 10);
+  EXPECT_EQ(raisedCode([&] { full.write(1, zeros(10)); }), errorcode::DiskFull);
+}
+
+// Permissions do not bind root, so the case runs in a child process that gives up root first.
+TEST_F(RecordFileTest, AReadOnlyFileOpensForReadingAndRefusesWritesAsPermissionDenied) {
+  writeFileBytes(path_, "0123456789");
+  std::filesystem::permissions(path_, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                          std::filesystem::perms::others_read);
+  std::filesystem::permissions(directory_.path(), std::filesystem::perms::others_exec,
+                               std::filesystem::perm_options::add);
+  const auto readThenWrite = [&] {
+    if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+      std::_Exit(100);
+    }
+    RecordFile file = RecordFile::open(path_, 10);
+    if (file.read(1) != recordOf(10, "0123456789")) std::_Exit(101);
+    std::_Exit(raisedCode([&] { file.write(1, zeros(10)); }));
+  };
+  EXPECT_EXIT(readThenWrite(), ::testing::ExitedWithCode(errorcode::PermissionDenied), "");
+  EXPECT_EQ(fileBytes(path_), "0123456789");
+}
+
+TEST_F(RecordFileTest, MovingHandsOverTheOpenFile) {
+  RecordFile first = RecordFile::open(path_, 4);
+  first.write(1, recordOf(4, "ABCD"));
+  RecordFile second = std::move(first);
+  EXPECT_FALSE(first.isOpen());
+  EXPECT_EQ(second.read(1), recordOf(4, "ABCD"));
+  EXPECT_EQ(second.path(), path_);
+}
+
+}  // namespace
+}  // namespace kornix::console
