@@ -1,0 +1,72 @@
+#include "catalog/catalog_names.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "console/platform_error.h"
+
+namespace kornix::catalog {
+namespace {
+
+constexpr std::size_t StoredNameLength = 14;
+constexpr std::size_t ExtensionLength = 3;
+constexpr unsigned char HighestUsableCode = 128;
+
+struct NameScan {
+  bool unusable = false;
+  std::optional<std::size_t> dot;  // index of the first "."
+};
+
+// Looks at the stored name's characters in turn until the first "." or an unusable character.
+NameScan scanName(std::string_view name) {
+  const std::size_t end = std::min(name.size(), StoredNameLength);
+  for (std::size_t i = 0; i < end; ++i) {
+    if (static_cast<unsigned char>(name[i]) > HighestUsableCode) return {.unusable = true, .dot = std::nullopt};
+    if (name[i] == '.') return {.dot = i};
+  }
+  return {};
+}
+
+std::string withoutTrailingBlanks(std::string name) {
+  name.erase(name.find_last_not_of(' ') + 1);
+  return name;
+}
+
+// The stored name with the three characters after its dot replaced. A dot too near the end of the name
+// lengthens it, so a companion never has the data file's own name.
+std::string companion(const std::string& paddedName, std::size_t dot, std::string_view extension) {
+  std::string name = paddedName;
+  name.resize(std::max(name.size(), dot + 1 + ExtensionLength), ' ');
+  name.replace(dot + 1, ExtensionLength, extension);
+  return withoutTrailingBlanks(std::move(name));
+}
+
+}  // namespace
+
+CatalogNames deriveCatalogNames(std::string_view storedDataFileName) {
+  NameScan scan = scanName(storedDataFileName);
+  bool replaced = false;
+  if (scan.unusable) {
+    storedDataFileName = FallbackDataFileName;
+    scan = scanName(storedDataFileName);
+    replaced = true;
+  }
+  if (!scan.dot) {
+    throw console::PlatformError(console::errorcode::IllegalFunctionCall,
+                                 "no \".\" in the data file name \"" + std::string(storedDataFileName) + "\"");
+  }
+
+  const std::size_t dot = *scan.dot;
+  std::string padded(storedDataFileName);
+  padded.resize(std::max(padded.size(), StoredNameLength), ' ');
+  return CatalogNames{
+      .dataFile = withoutTrailingBlanks(padded),
+      .secondFile = companion(padded, dot, "DA2"),
+      .thirdFile = companion(padded, dot, "DA3"),
+      .controlFile = companion(padded, dot, "KXR"),
+      .baseName = std::string(storedDataFileName.substr(0, dot)),
+      .replacedByDefault = replaced,
+  };
+}
+
+}  // namespace kornix::catalog

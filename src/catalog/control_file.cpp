@@ -1,0 +1,95 @@
+#include "catalog/control_file.h"
+
+#include <array>
+
+namespace kornix::catalog {
+namespace {
+
+constexpr std::uint32_t CountsRecord = 1;
+constexpr std::size_t LevelOffset = 0;
+constexpr std::size_t EntryCountOffset = 2;
+
+constexpr std::uint32_t LastEntryRecord = 5;
+constexpr std::size_t LastEntryOffset = 2;
+// The entry number stands left-justified in an 8-byte field: the single's four bytes, then four blanks.
+constexpr std::size_t LastEntryPaddingOffset = 6;
+constexpr std::size_t LastEntryPaddingWidth = 4;
+
+constexpr float NoLastEntryBelow = 0.9f;
+
+struct LabelLocation {
+  std::uint32_t record;
+  std::size_t offset;
+};
+
+constexpr std::array<LabelLocation, LabelTable::Count> LabelLocations{{
+    {2, 10},
+    {7, 0},
+    {8, 0},
+    {9, 0},
+    {10, 0},
+    {11, 0},
+    {12, 0},
+    {13, 0},
+    {14, 0},
+    {15, 0},
+    {3, 2},
+}};
+
+bool isAbsentLabel(const std::string& stored) { return static_cast<unsigned char>(stored.front()) < 32; }
+
+}  // namespace
+
+void ControlFile::open(const std::string& path) {
+  close();
+  file_ = console::RecordFile::open(path, RecordLength);
+}
+
+void ControlFile::close() { file_.close(); }
+
+template <typename Change>
+void ControlFile::update(std::uint32_t number, Change change) {
+  console::Record record = file_.read(number);
+  change(record);
+  file_.write(number, record);
+}
+
+int ControlFile::level() { return file_.read(CountsRecord).integer(LevelOffset); }
+
+void ControlFile::setLevel(int level) {
+  update(CountsRecord, [level](console::Record& record) {
+    record.setInteger(LevelOffset, static_cast<std::int16_t>(level));
+  });
+}
+
+double ControlFile::entryCount() { return file_.read(CountsRecord).doublePrecision(EntryCountOffset); }
+
+void ControlFile::setEntryCount(double count) {
+  update(CountsRecord, [count](console::Record& record) { record.setDoublePrecision(EntryCountOffset, count); });
+}
+
+float ControlFile::storedLastEntry() { return file_.read(LastEntryRecord).single(LastEntryOffset); }
+
+float ControlFile::lastEntry() {
+  const float stored = storedLastEntry();
+  return stored < NoLastEntryBelow ? 1.0f : stored;
+}
+
+void ControlFile::setLastEntry(float entry) {
+  update(LastEntryRecord, [entry](console::Record& record) {
+    record.setSingle(LastEntryOffset, entry);
+    record.setText(LastEntryPaddingOffset, LastEntryPaddingWidth, "    ");
+  });
+}
+
+LabelTable ControlFile::labels() {
+  LabelTable table;
+  for (int field = 1; field <= LabelTable::Count; ++field) {
+    const LabelLocation& location = LabelLocations[static_cast<std::size_t>(field - 1)];
+    const std::string stored = file_.read(location.record).text(location.offset, LabelTable::width(field));
+    if (!isAbsentLabel(stored)) table.setLabel(field, stored);
+  }
+  return table;
+}
+
+}  // namespace kornix::catalog

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "catalog/label_table.h"
+#include "console/record_file.h"
+
+namespace kornix::catalog {
+
+// The catalogue's control file (extension KXR) of 14-byte records: its level, entry count, the entry written
+// last as a new entry, and the labels of its renamable fields. Every write reads its record, changes the named
+// fields and writes the record back, so the bytes this program does not use are carried over.
+class ControlFile {
+ public:
+  static constexpr std::size_t RecordLength = 14;
+
+  // Closes what was open; the file is created empty when missing. File errors raise PlatformError.
+  void open(const std::string& path);
+  void close();
+  bool isOpen() const { return file_.isOpen(); }
+
+  int level();
+  void setLevel(int level);
+
+  double entryCount();
+  void setEntryCount(double count);
+
+  // The entry written last as a new entry, as stored.
+  float storedLastEntry();
+  // The same as the program starts from it: 1 when none is stored (below 0.9).
+  float lastEntry();
+  void setLastEntry(float entry);
+
+  // Labels the file holds no usable text for take their defaults.
+  LabelTable labels();
+
+ private:
+  template <typename Change>
+  void update(std::uint32_t number, Change change);
+
+  console::RecordFile file_;
+};
+
+}  // namespace kornix::catalog

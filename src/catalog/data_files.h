@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+
+#include "catalog/catalog_names.h"
+#include "catalog/catalog_record.h"
+#include "catalog/control_file.h"
+#include "console/dos_path.h"
+#include "console/record_file.h"
+
+namespace kornix::catalog {
+
+// The open data files of a catalogue: DAT always, DA2 and DA3 as its level asks. Entry n is record n of each.
+// File errors raise PlatformError.
+class DataFiles {
+ public:
+  // Closes what was open, then opens the files of the level, each created empty when missing. When one fails
+  // to open, none is left open.
+  void open(const CatalogNames& names, int level, const console::DriveMap& drives);
+  void close();
+  bool isOpen() const { return dat_.isOpen(); }
+  int level() const { return level_; }
+
+  // The records of entry n in the files of the level; parts of the files the level does not use are zero bytes.
+  CatalogRecord read(std::uint32_t entry);
+
+  // Writes an existing entry n as given (links and reserved bytes included), as in use in every file of the
+  // level.
+  void rewrite(std::uint32_t entry, CatalogRecord record);
+
+  // Writes entry n as a new entry behind the entry written last: links that entry to n, records n in the
+  // control file and in `lastEntry`, and writes entry n from the fields of `fromForm` over the reserved bytes of
+  // that entry, linked back to it and pointing to itself.
+  void writeNew(std::uint32_t entry, const CatalogRecord& fromForm, ControlFile& control, float& lastEntry);
+
+  // Marks entry n deleted, or a deleted entry empty, in the DAT file only. Returns the new status.
+  int toggleDeleted(std::uint32_t entry);
+
+  // The first entry from `start` on whose record is free for a new entry (status outside 1 to 12).
+  std::uint32_t firstFree(std::uint32_t start);
+
+  // Makes what was written durable.
+  void sync();
+
+ private:
+  CatalogRecord readDat(std::uint32_t entry);
+
+  console::RecordFile dat_;
+  console::RecordFile da2_;
+  console::RecordFile da3_;
+  int level_ = 0;
+};
+
+}  // namespace kornix::catalog

@@ -1,0 +1,68 @@
+#include "catalog/catalog_names.h"
+
+#include <gtest/gtest.h>
+
+#include "console/platform_error.h"
+
+namespace kornix::catalog {
+namespace {
+
+struct NamesCase {
+  std::string label;
+  std::string stored;
+  CatalogNames expected;
+};
+
+void PrintTo(const NamesCase& names, std::ostream* out) { *out << names.label; }
+
+class DerivedNames : public ::testing::TestWithParam<NamesCase> {};
+
+TEST_P(DerivedNames, FollowTheDataFileName) {
+  const CatalogNames names = deriveCatalogNames(GetParam().stored);
+  const CatalogNames& expected = GetParam().expected;
+  EXPECT_EQ(names.dataFile, expected.dataFile);
+  EXPECT_EQ(names.secondFile, expected.secondFile);
+  EXPECT_EQ(names.thirdFile, expected.thirdFile);
+  EXPECT_EQ(names.controlFile, expected.controlFile);
+  EXPECT_EQ(names.baseName, expected.baseName);
+  EXPECT_EQ(names.replacedByDefault, expected.replacedByDefault);
+}
+
+const CatalogNames Video{"VIDEO.DAT", "VIDEO.DA2", "VIDEO.DA3", "VIDEO.KXR", "VIDEO", false};
+const CatalogNames VideoByDefault{"VIDEO.DAT", "VIDEO.DA2", "VIDEO.DA3", "VIDEO.KXR", "VIDEO", true};
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, DerivedNames,
+    ::testing::Values(
+        NamesCase{"Plain", "VIDEO.DAT", Video},
+        NamesCase{"TrailingBlanksOfTheStoredName", "VIDEO.DAT     ", Video},
+        NamesCase{"DriveLetterAndSevenLetters", "B:FILMSAB.DAT ",
+                  {"B:FILMSAB.DAT", "B:FILMSAB.DA2", "B:FILMSAB.DA3", "B:FILMSAB.KXR", "B:FILMSAB", false}},
+        NamesCase{"CodeAbove128BeforeTheDot", "VID\x82O.DAT", VideoByDefault},
+        NamesCase{"Code128IsUsable", "VID\x80O.DAT",
+                  {"VID\x80O.DAT", "VID\x80O.DA2", "VID\x80O.DA3", "VID\x80O.KXR", "VID\x80O", false}},
+        NamesCase{"CodeAbove128AfterTheDotIsNotLookedAt", "VIDEO.D\x82T",
+                  {"VIDEO.D\x82T", "VIDEO.DA2", "VIDEO.DA3", "VIDEO.KXR", "VIDEO", false}},
+        NamesCase{"FirstDotCounts", "AB.C.DAT", {"AB.C.DAT", "AB.DA2AT", "AB.DA3AT", "AB.KXRAT", "AB", false}},
+        NamesCase{"ShortExtensionIsOverwritten", "TAPES.X", {"TAPES.X", "TAPES.DA2", "TAPES.DA3", "TAPES.KXR",
+                                                             "TAPES", false}},
+        NamesCase{"DotInTheLastStoredPosition", "ABCDEFGHIJKLM.",
+                  {"ABCDEFGHIJKLM.", "ABCDEFGHIJKLM.DA2", "ABCDEFGHIJKLM.DA3", "ABCDEFGHIJKLM.KXR", "ABCDEFGHIJKLM",
+                   false}}),
+    [](const auto& tested) { return tested.param.label; });
+
+class NameWithoutDot : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(NameWithoutDot, FailsAsIllegalFunctionCall) {
+  try {
+    deriveCatalogNames(GetParam());
+    FAIL() << "derived names from \"" << GetParam() << "\"";
+  } catch (const console::PlatformError& error) {
+    EXPECT_EQ(error.code(), console::errorcode::IllegalFunctionCall);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, NameWithoutDot, ::testing::Values("VIDEODAT", "", "ABCDEFGHIJKLMN.DAT"));
+
+}  // namespace
+}  // namespace kornix::catalog

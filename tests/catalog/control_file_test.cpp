@@ -1,0 +1,133 @@
+#include "catalog/control_file.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "catalog/catalog_files.h"
+#include "catalog/level.h"
+#include "console/record_file.h"
+
+namespace kornix::catalog {
+namespace {
+
+using testing::bytesOf;
+using testing::CatalogDirectory;
+
+constexpr std::size_t Length = ControlFile::RecordLength;
+
+class ControlFileTest : public ::testing::Test {
+ protected:
+  ControlFileTest() { control.open(directory.file("VIDEO.KXR")); }
+
+  // Writes `bytes` at `offset` of control record `number`, as another program would have left them.
+  void store(std::uint32_t number, std::size_t offset, const std::vector<std::uint8_t>& bytes) {
+    control.close();
+    console::RecordFile file = console::RecordFile::open(directory.file("VIDEO.KXR"), Length);
+    console::Record record = file.read(number);
+    std::copy(bytes.begin(), bytes.end(), record.bytes().begin() + static_cast<std::ptrdiff_t>(offset));
+    file.write(number, record);
+    file.close();
+    control.open(directory.file("VIDEO.KXR"));
+  }
+
+  std::vector<std::uint8_t> stored(std::uint32_t number, std::size_t offset, std::size_t length) const {
+    return directory.recordBytes("VIDEO.KXR", Length, number, offset, length);
+  }
+
+  CatalogDirectory directory;
+  ControlFile control;
+};
+
+TEST_F(ControlFileTest, MissingFileIsCreatedAndReadsAsANewCatalogue) {
+  EXPECT_TRUE(directory.exists("VIDEO.KXR"));
+  EXPECT_EQ(control.level(), 0);
+  EXPECT_EQ(control.entryCount(), 0.0);
+  EXPECT_EQ(control.storedLastEntry(), 0.0f);
+  EXPECT_EQ(control.lastEntry(), 1.0f);
+  EXPECT_EQ(control.labels(), LabelTable());
+}
+
+TEST_F(ControlFileTest, StoresEachValueAtItsOffset) {
+  control.setLevel(ProfessionalLevel);
+  control.setEntryCount(25);
+  control.setLastEntry(13);
+  EXPECT_EQ(stored(1, 0, 2), (std::vector<std::uint8_t>{5, 0}));
+  EXPECT_EQ(stored(1, 2, 8), (std::vector<std::uint8_t>{0, 0, 0, 0, 0, 0, 0x48, 0x85}));
+  EXPECT_EQ(stored(5, 2, 8), (std::vector<std::uint8_t>{0, 0, 0x50, 0x84, ' ', ' ', ' ', ' '}));
+  EXPECT_EQ(control.level(), 5);
+  EXPECT_EQ(control.entryCount(), 25.0);
+  EXPECT_EQ(control.storedLastEntry(), 13.0f);
+}
+
+TEST_F(ControlFileTest, WritesCarryTheRestOfTheRecordOver) {
+  const std::vector<std::uint8_t> foreign(Length, 0xAA);
+  store(1, 0, foreign);
+  store(5, 0, foreign);
+  control.setEntryCount(25);
+  control.setLevel(5);
+  control.setLastEntry(1);
+
+  EXPECT_EQ(control.entryCount(), 25.0) << "the level dialog keeps the count";
+  EXPECT_EQ(stored(1, 10, 4), std::vector<std::uint8_t>(4, 0xAA));
+  EXPECT_EQ(stored(5, 0, 2), std::vector<std::uint8_t>(2, 0xAA));
+  EXPECT_EQ(stored(5, 10, 4), std::vector<std::uint8_t>(4, 0xAA));
+}
+
+struct LastEntryCase {
+  float stored;
+  float startsFrom;
+};
+
+class StoredLastEntry : public ControlFileTest, public ::testing::WithParamInterface<LastEntryCase> {};
+
+TEST_P(StoredLastEntry, GivesTheEntryToChainBehind) {
+  control.setLastEntry(GetParam().stored);
+  EXPECT_EQ(control.lastEntry(), GetParam().startsFrom);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, StoredLastEntry,
+                         ::testing::Values(LastEntryCase{0.0f, 1.0f}, LastEntryCase{0.5f, 1.0f},
+                                           LastEntryCase{-3.0f, 1.0f}, LastEntryCase{0.9f, 0.9f},
+                                           LastEntryCase{7.0f, 7.0f}));
+
+struct LabelCase {
+  std::string name;
+  std::uint32_t record;
+  std::size_t offset;
+  std::vector<std::uint8_t> bytes;
+  int field;
+  std::string label;
+};
+
+void PrintTo(const LabelCase& label, std::ostream* out) { *out << label.name; }
+
+class StoredLabel : public ControlFileTest, public ::testing::WithParamInterface<LabelCase> {};
+
+TEST_P(StoredLabel, IsReadAtItsRecordAndWidth) {
+  const LabelCase& label = GetParam();
+  store(label.record, label.offset, label.bytes);
+  const LabelTable labels = control.labels();
+  EXPECT_EQ(labels.label(label.field), label.label);
+  for (int other = 1; other <= LabelTable::Count; ++other) {
+    if (other != label.field) {
+      EXPECT_EQ(labels.label(other), LabelTable().label(other)) << "label " << other;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Labels, StoredLabel,
+    ::testing::Values(
+        LabelCase{"FirstFromRecord2", 2, 10, bytesOf("CAST"), 1, "CAST"},
+        LabelCase{"SecondCutToTen", 7, 0, bytesOf("GUEST STARS XY"), 2, "GUEST STAR"},
+        LabelCase{"SecondBeginningWithABlank", 7, 0, bytesOf(" ALSO WITH    "), 2, " ALSO WITH"},
+        LabelCase{"ThirdFiveLettersAndBlanks", 8, 0, bytesOf("XXXXX         "), 3, "XXXXX   "},
+        LabelCase{"FourthBeginningWithCode31", 9, 0, {31, 'M', 'O', 'R', 'E'}, 4, "OTHER"},
+        LabelCase{"SeventhBeginningWithCode0", 12, 0, {0, 'S', 'C', 'O', 'R', 'E'}, 7, "RATING"},
+        LabelCase{"TenthFromRecord15", 15, 0, bytesOf("CRITIC  "), 10, "CRITIC  "},
+        LabelCase{"EleventhFromRecord3", 3, 2, bytesOf("SHELF 12"), 11, "SHELF 12"}),
+    [](const auto& tested) { return tested.param.name; });
+
+}  // namespace
+}  // namespace kornix::catalog
