@@ -1,0 +1,196 @@
+#include "ndx/bulk_build.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <new>
+#include <vector>
+
+#include "ndx/header_codec.h"
+#include "ndx/index_engine.h"
+#include "ndx/index_fault.h"
+#include "ndx/node_page.h"
+
+namespace kornix::ndx {
+namespace {
+
+constexpr std::size_t PagesPerWrite = 128;
+
+// A written page as its parent sees it.
+struct Child {
+  std::uint32_t page;
+  std::string largest;
+};
+
+// The pages of one interior level that are not written yet. The last full page is kept back until the level
+// ends, so that a last page left with a single child can take one over from it.
+struct Level {
+  std::vector<Child> previous;
+  std::vector<Child> current;
+};
+
+}  // namespace
+
+struct BulkBuilder::Impl {
+  IndexLayout layout;
+  Geometry geometry;
+  int fd = -1;
+  int failure = status::Ok;
+  bool finished = false;
+  Page leaf{};
+  std::vector<Level> levels;
+  std::vector<std::uint8_t> pending;  // written pages not yet handed to the file
+  std::uint32_t pendingFirst = 1;
+  std::uint32_t nextPage = 1;
+
+  std::size_t childrenPerPage() const { return static_cast<std::size_t>(geometry.maxInteriorKeys()) + 1; }
+
+  std::uint32_t writePage(const Page& page) {
+    pending.insert(pending.end(), page.begin(), page.end());
+    const std::uint32_t number = nextPage++;
+    if (pending.size() >= PagesPerWrite * PageSize) flushPending();
+    return number;
+  }
+
+  void writeAt(const std::uint8_t* bytes, std::size_t size, std::uint64_t offset) {
+    while (size > 0) {
+      const ssize_t put = ::pwrite(fd, bytes, size, static_cast<off_t>(offset));
+      if (put < 0 && errno == EINTR) continue;
+      if (put < 0) throwErrno(errno);
+      if (put == 0) throwErrno(ENOSPC);
+      bytes += put;
+      size -= static_cast<std::size_t>(put);
+      offset += static_cast<std::uint64_t>(put);
+    }
+  }
+
+  void flushPending() {
+    writeAt(pending.data(), pending.size(), std::uint64_t{pendingFirst} * PageSize);
+    pendingFirst = nextPage;
+    pending.clear();
+  }
+
+  void writeLeaf() {
+    NodeWriter node(leaf.data(), geometry);
+    const Child written{writePage(leaf), std::string(node.lastKey())};
+    node.clear();
+    push(0, written);
+  }
+
+  Child writeInterior(const std::vector<Child>& children) {
+    Page page{};
+    NodeWriter node(page.data(), geometry);
+    const int keys = static_cast<int>(children.size()) - 1;
+    for (int i = 0; i < keys; ++i) {
+      const Child& child = children[static_cast<std::size_t>(i)];
+      node.insert(i, child.page, 0, child.largest);
+    }
+    node.setChild(keys, children.back().page);
+    return {writePage(page), children.back().largest};
+  }
+
+  void push(std::size_t level, Child child) {
+    if (level == levels.size()) levels.emplace_back();
+    if (levels[level].current.size() == childrenPerPage()) {
+      if (!levels[level].previous.empty()) {
+        const Child written = writeInterior(levels[level].previous);
+        push(level + 1, written);
+      }
+      levels[level].previous = std::move(levels[level].current);
+      levels[level].current.clear();
+    }
+    levels[level].current.push_back(std::move(child));
+  }
+
+  // Writes what the levels still hold, bottom up; answers the root.
+  std::uint32_t closeLevels() {
+    for (std::size_t level = 0;; ++level) {
+      Level& open = levels[level];
+      if (open.previous.empty() && level + 1 == levels.size()) {
+        if (open.current.size() == 1) return open.current.front().page;
+        return writeInterior(open.current).page;
+      }
+      if (open.current.size() == 1) {
+        open.current.insert(open.current.begin(), std::move(open.previous.back()));
+        open.previous.pop_back();
+      }
+      const Child previous = writeInterior(open.previous);
+      const Child current = writeInterior(open.current);
+      push(level + 1, previous);
+      push(level + 1, current);
+    }
+  }
+
+  void add(std::string_view key, std::int32_t record) {
+    NodeWriter node(leaf.data(), geometry);
+    if (node.count() == geometry.keysPerPage) writeLeaf();
+    node.insert(node.count(), 0, record, key);
+  }
+
+  void finish() {
+    NodeWriter node(leaf.data(), geometry);
+    if (node.count() == 0) {
+      writePage(leaf);  // nothing was added: the root is an empty leaf
+    } else {
+      writeLeaf();
+    }
+    const std::uint32_t root = levels.empty() ? 1 : closeLevels();
+    flushPending();
+    const Page header = encodeHeader(layout, root, nextPage);
+    writeAt(header.data(), header.size(), 0);
+  }
+};
+
+BulkBuilder::BulkBuilder(std::string path, IndexLayout layout) : impl_(std::make_unique<Impl>()) {
+  Impl& impl = *impl_;
+  impl.layout = std::move(layout);
+  const int keyLength = impl.layout.keyLength;
+  const int group = groupLengthFor(keyLength);
+  impl.geometry = {keyLength, group, keysPerPageFor(group), impl.layout.keyType};
+  const bool numeric = impl.layout.keyType == NumericKeyType;
+  if (keyLength < 1 || keyLength > MaxKeyLength || (numeric && keyLength != 8)) {
+    impl.failure = status::WrongKeyLength;
+    return;
+  }
+  impl.fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (impl.fd < 0) impl.failure = statusFromErrno(errno);
+}
+
+BulkBuilder::~BulkBuilder() {
+  if (impl_->fd >= 0) ::close(impl_->fd);
+}
+
+int BulkBuilder::add(std::string_view key, std::int32_t record) {
+  Impl& impl = *impl_;
+  if (impl.failure != status::Ok) return impl.failure;
+  if (key.size() != static_cast<std::size_t>(impl.geometry.keyLength)) return status::WrongKeyLength;
+  if (record < 0) return status::NegativeRecord;
+  try {
+    impl.add(key, record);
+  } catch (const IndexFault& fault) {
+    impl.failure = fault.status;
+  } catch (const std::bad_alloc&) {
+    impl.failure = status::NoMemory;
+  }
+  return impl.failure;
+}
+
+int BulkBuilder::finish() {
+  Impl& impl = *impl_;
+  if (impl.failure != status::Ok) return impl.failure;
+  if (impl.finished) return status::Ok;
+  try {
+    impl.finish();
+    impl.finished = true;
+  } catch (const IndexFault& fault) {
+    impl.failure = fault.status;
+  } catch (const std::bad_alloc&) {
+    impl.failure = status::NoMemory;
+  }
+  if (::close(impl.fd) != 0 && impl.failure == status::Ok) impl.failure = statusFromErrno(errno);
+  impl.fd = -1;
+  return impl.failure;
+}
+
+}  // namespace kornix::ndx

@@ -1,0 +1,84 @@
+#include "ndx/index_engine.h"
+
+#include <fcntl.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+
+#include "ndx/index_fault.h"
+#include "ndx/index_name.h"
+#include "ndx/index_tree.h"
+
+namespace kornix::ndx {
+
+struct IndexEngine::Impl {
+  PathResolver resolver;
+  std::array<std::unique_ptr<IndexTree>, MaxOpenIndexes> trees;
+  std::uint64_t closedPageReads = 0;
+
+  IndexTree* treeOf(int handle) {
+    if (handle < 1 || handle > MaxOpenIndexes) return nullptr;
+    return trees[static_cast<std::size_t>(handle - 1)].get();
+  }
+};
+
+IndexEngine::IndexEngine(PathResolver resolver) : impl_(std::make_unique<Impl>()) {
+  impl_->resolver = std::move(resolver);
+}
+
+IndexEngine::~IndexEngine() = default;
+
+int IndexEngine::open(std::string_view name, int& handle, IndexHeader* header) {
+  handle = 0;
+  std::string normalised;
+  if (!normaliseIndexName(name, normalised)) return status::BadName;
+  auto& trees = impl_->trees;
+  const auto free = std::find(trees.begin(), trees.end(), nullptr);
+  if (free == trees.end()) return status::TooManyOpen;
+  std::string path = normalised;
+  if (impl_->resolver) {
+    const int resolved = impl_->resolver(normalised, path);
+    if (resolved != status::Ok) return resolved;
+  }
+  const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) return statusFromErrno(errno);
+  const int opened = IndexTree::open(fd, *free, header);
+  if (opened == status::Ok) handle = static_cast<int>(free - trees.begin()) + 1;
+  return opened;
+}
+
+int IndexEngine::close(int& handle) {
+  IndexTree* tree = impl_->treeOf(handle);
+  if (!tree) return status::NotOpen;
+  // Every change is already written; closing only lets go of the file.
+  impl_->closedPageReads += tree->pageReads();
+  impl_->trees[static_cast<std::size_t>(handle - 1)].reset();
+  handle = 0;
+  return status::Ok;
+}
+
+int IndexEngine::add(int handle, std::string_view key, std::int32_t record) {
+  IndexTree* tree = impl_->treeOf(handle);
+  return tree ? tree->add(key, record) : status::NotOpen;
+}
+
+int IndexEngine::remove(int handle, std::string_view key, std::int32_t record) {
+  IndexTree* tree = impl_->treeOf(handle);
+  return tree ? tree->remove(key, record) : status::NotOpen;
+}
+
+int IndexEngine::step(int handle, std::string& key, std::int32_t& record, int mode) {
+  IndexTree* tree = impl_->treeOf(handle);
+  return tree ? tree->step(key, record, mode) : status::NotOpen;
+}
+
+std::uint64_t IndexEngine::pageReads() const {
+  std::uint64_t reads = impl_->closedPageReads;
+  for (const auto& tree : impl_->trees) {
+    if (tree) reads += tree->pageReads();
+  }
+  return reads;
+}
+
+}  // namespace kornix::ndx

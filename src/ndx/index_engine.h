@@ -1,0 +1,91 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace kornix::ndx {
+
+// Statuses of the index operations.
+namespace status {
+inline constexpr int Ok = 0;
+inline constexpr int FileNotFound = 2;
+inline constexpr int PathNotFound = 3;
+inline constexpr int TooManyOpen = 4;
+inline constexpr int AccessDenied = 5;
+inline constexpr int BadName = 102;
+inline constexpr int NotOpen = 104;
+inline constexpr int NegativeRecord = 113;
+inline constexpr int BadMode = 117;
+inline constexpr int NotAnIndex = 120;
+inline constexpr int KeyNotFound = 122;
+inline constexpr int NoMoreEntries = 123;
+inline constexpr int DuplicateKey = 124;
+inline constexpr int WrongKeyLength = 125;
+inline constexpr int NoMemory = 126;
+}  // namespace status
+
+// Modes of IndexEngine::step.
+namespace stepmode {
+inline constexpr int First = -2;
+inline constexpr int Previous = -1;
+inline constexpr int Find = 0;
+inline constexpr int Next = 1;
+inline constexpr int Last = 2;
+}  // namespace stepmode
+
+inline constexpr int MaxOpenIndexes = 25;
+
+// What an index file's header says.
+struct IndexHeader {
+  std::uint32_t rootPage = 0;
+  std::uint32_t totalPages = 0;
+  int keyLength = 0;
+  int keysPerPage = 0;
+  int keyType = 0;  // 0 character, 1 numeric (8-byte IEEE double)
+  bool unique = false;
+  std::string expression;
+};
+
+// Maps the name an index is opened under (blanks dropped, upper case, ".NDX" added) to a path of this system.
+// Returns status::Ok and sets `path`, or the status to answer (status::PathNotFound for a missing drive or
+// directory, status::BadName for a name that cannot be a file).
+using PathResolver = std::function<int(const std::string& name, std::string& path)>;
+
+// dBASE III .NDX index files, up to 25 open at once, each known by a handle from 1 to 25 (0: not open).
+// Every operation answers with a status (namespace status). Changed pages and the header are written back at
+// the end of each add and delete, so a program that ends between operations leaves a valid file.
+class IndexEngine {
+ public:
+  explicit IndexEngine(PathResolver resolver = {});
+  ~IndexEngine();  // closes every open index
+  IndexEngine(const IndexEngine&) = delete;
+  IndexEngine& operator=(const IndexEngine&) = delete;
+
+  // Opens an existing index file for reading and writing. Blanks are dropped from the name, letters upper-cased
+  // and ".NDX" appended when the name holds no "."; 1 to 127 characters, else 102. Sets `handle` (0 when the
+  // open fails) and, when given, `header`.
+  int open(std::string_view name, int& handle, IndexHeader* header = nullptr);
+  // Writes back what changed and closes; `handle` becomes 0. 104 when it was not open.
+  int close(int& handle);
+  // The key must have exactly the index's key length (125 otherwise). The entry goes behind all entries with an
+  // equal key. 113 for a negative record number, 124 for a key already in a unique index.
+  int add(int handle, std::string_view key, std::int32_t record);
+  // Removes the entry with this key and record number; 122 when there is none.
+  int remove(int handle, std::string_view key, std::int32_t record);
+  // Steps by `mode` (namespace stepmode). On success `key` receives the entry's whole key and `record` its
+  // record number; on failure both keep their values. Find: the first entry whose key begins with `key`,
+  // compared over the length of `key`; an empty key finds the first entry; 122 when none.
+  int step(int handle, std::string& key, std::int32_t& record, int mode);
+
+  // Page reads from the file since the engine was made (for benchmarks and tests).
+  std::uint64_t pageReads() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace kornix::ndx

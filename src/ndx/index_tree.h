@@ -1,0 +1,89 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ndx/geometry.h"
+#include "ndx/index_engine.h"
+#include "ndx/key_order.h"
+#include "ndx/node_page.h"
+#include "ndx/page_file.h"
+
+namespace kornix::ndx {
+
+// The B-tree of one open index file and the entry that is current in it. Every operation answers a status;
+// a failure midway (a damaged page, a failed read or write) leaves the file as it was before the operation.
+class IndexTree {
+ public:
+  // Reads and checks the header and the root page of the open file `fd`, which the tree then owns.
+  static int open(int fd, std::unique_ptr<IndexTree>& tree, IndexHeader* header);
+
+  int add(std::string_view key, std::int32_t record);
+  int remove(std::string_view key, std::int32_t record);
+  int step(std::string& key, std::int32_t& record, int mode);
+
+  std::uint64_t pageReads() const { return file_.pageReads(); }
+
+ private:
+  // Where a walk stands in one page: the entry of a leaf or the child of an interior page.
+  struct Position {
+    std::uint32_t page = 0;
+    int index = 0;
+  };
+
+  IndexTree(int fd, std::uint32_t totalPages, const Page& header, const Geometry& geometry);
+
+  template <typename Operation>
+  int guarded(Operation operation);
+  void abandon();
+  void commit();
+
+  int first();
+  int last();
+  int find(std::string_view prefix);
+  // Leaves the path at the first entry not before `probe` (`upper`: after it), at the end of its leaf when
+  // that entry lies further on.
+  void seek(std::string_view probe, bool upper);
+  // Moves the path one entry on or back; false (path unchanged) at the end.
+  bool advance();
+  bool retreat();
+  template <typename Choose>
+  void descend(std::size_t depth, std::uint32_t page, Choose choose);
+  // Moves the path onto the first entry at or after it; false when there is none.
+  bool settle();
+
+  bool uniqueKeyTaken(std::string_view key);
+  void insertAtPath(std::string_view key, std::int32_t record);
+  void insertIntoParent(int level, std::uint32_t left, std::uint32_t right);
+  void splitInterior(int level, std::uint32_t left, std::uint32_t right);
+  void growRoot(std::uint32_t left, std::uint32_t right);
+  void removeAtPath();
+  void removeChild(int level);
+  bool mendEmptyInterior(int level);
+  void setSubtreeLargest(int level, std::string_view key);
+
+  NodeReader reader(std::uint32_t page) { return NodeReader(file_.read(page).data(), geometry_); }
+  NodeWriter writer(std::uint32_t page) { return NodeWriter(file_.modify(page).data(), geometry_); }
+  NodeWriter interiorWriter(std::uint32_t page);
+  NodeReader leaf() { return reader(path_.back().page); }
+  int height() const { return static_cast<int>(path_.size()); }
+  bool isUnique() const { return header_[23] != 0; }
+
+  PageFile file_;
+  Page header_;
+  Geometry geometry_;
+  KeyOrder order_;
+  std::uint32_t root_;
+  std::vector<Position> path_;  // root to leaf; its size is the tree's height
+  std::uint32_t committedRoot_;
+  std::size_t committedHeight_;
+  bool current_ = false;
+  std::string separator_;
+  std::array<std::uint8_t, 2 * PageSize> scratch_{};
+};
+
+}  // namespace kornix::ndx

@@ -1,0 +1,72 @@
+#include "ndx/node_page.h"
+
+#include <cstring>
+
+namespace kornix::ndx {
+
+bool NodeReader::isSound(std::uint32_t totalPages) const {
+  const int n = count();
+  if (n < 0 || n > geometry_->keysPerPage) return false;
+  if (isLeaf()) {
+    for (int i = 1; i < n; ++i) {
+      if (child(i) != 0) return false;
+    }
+    return true;
+  }
+  for (int i = 0; i <= n; ++i) {
+    const std::uint32_t page = child(i);
+    if (page == 0 || page >= totalPages) return false;
+  }
+  return true;
+}
+
+int NodeWriter::usedBytes(int count) const {
+  // The bytes after the last entry hold an interior page's last child; a leaf's are simply kept with it.
+  const int withLastChild = 4 + count * geometry().groupLength + 4;
+  return withLastChild <= capacity_ ? withLastChild : withLastChild - 4;
+}
+
+void NodeWriter::setKey(int i, std::string_view key) {
+  std::memcpy(mutableEntry(i) + 8, key.data(), key.size());
+}
+
+void NodeWriter::insert(int i, std::uint32_t child, std::int32_t record, std::string_view key) {
+  const int n = count();
+  const int group = geometry().groupLength;
+  std::uint8_t* at = mutableEntry(i);
+  std::memmove(at + group, at, static_cast<std::size_t>(usedBytes(n) - (4 + i * group)));
+  std::memset(at, 0, static_cast<std::size_t>(group));
+  storeU32(at, child);
+  storeU32(at + 4, static_cast<std::uint32_t>(record));
+  setKey(i, key);
+  setCount(n + 1);
+}
+
+void NodeWriter::erase(int i) {
+  const int n = count();
+  const int group = geometry().groupLength;
+  const int end = usedBytes(n);
+  std::uint8_t* at = mutableEntry(i);
+  std::memmove(at, at + group, static_cast<std::size_t>(end - (4 + (i + 1) * group)));
+  std::memset(bytes_ + end - group, 0, static_cast<std::size_t>(group));
+  setCount(n - 1);
+}
+
+void NodeWriter::dropLastChild() {
+  const int n = count();
+  const std::uint32_t newLast = child(n - 1);
+  erase(n - 1);
+  setChild(n - 1, newLast);
+}
+
+void NodeWriter::assign(const NodeReader& source, int from, int count, bool withLastChild) {
+  clear();
+  const int group = geometry().groupLength;
+  const int bytes = count * group + (withLastChild ? 4 : 0);
+  std::memcpy(mutableEntry(0), source.entryBytes(from), static_cast<std::size_t>(bytes));
+  setCount(count);
+}
+
+void NodeWriter::clear() { std::memset(bytes_, 0, static_cast<std::size_t>(capacity_)); }
+
+}  // namespace kornix::ndx

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+
+#include "ndx/geometry.h"
+
+namespace kornix::ndx {
+
+using Page = std::array<std::uint8_t, PageSize>;
+
+// The node pages of one open index file, read through a small cache. Pages are changed in the cache and
+// written back by commit(); rollback() forgets every change since the last commit, so a failed operation
+// leaves the file as it was. A page handed out stays valid until the operation ends (commit or rollback).
+class PageFile {
+ public:
+  using Check = std::function<bool(const Page&, std::uint32_t totalPages)>;
+
+  // Takes over `fd`. `check` judges every page read from the file; a page it refuses answers 120.
+  PageFile(int fd, std::uint32_t totalPages, Check check);
+  ~PageFile();
+  PageFile(const PageFile&) = delete;
+  PageFile& operator=(const PageFile&) = delete;
+
+  const Page& read(std::uint32_t number);
+  Page& modify(std::uint32_t number);
+  // A new zeroed page at the end of the file.
+  std::uint32_t append(Page*& page);
+
+  std::uint32_t totalPages() const { return totalPages_; }
+  std::uint64_t pageReads() const { return pageReads_; }
+
+  // Writes the changed pages, then `header` as page 0.
+  void commit(const Page& header);
+  void rollback();
+  // Ends a read-only operation: lets the cache shrink back to its size.
+  void release() { trim(); }
+
+ private:
+  struct Slot {
+    Page bytes;
+    std::uint64_t lastUse = 0;
+    bool dirty = false;
+  };
+
+  Slot& fetch(std::uint32_t number);
+  void trim();
+  void writePage(std::uint32_t number, const Page& bytes);
+
+  int fd_;
+  std::uint32_t totalPages_;
+  std::uint32_t committedTotalPages_;
+  Check check_;
+  std::unordered_map<std::uint32_t, std::unique_ptr<Slot>> slots_;
+  std::uint64_t clock_ = 0;
+  std::uint64_t pageReads_ = 0;
+};
+
+}  // namespace kornix::ndx

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kornix::ndx::testing {
+
+struct Entry {
+  std::string key;
+  std::int32_t record = 0;
+  bool operator==(const Entry&) const = default;
+};
+void PrintTo(const Entry& entry, std::ostream* out);
+
+// A directory of its own for one test, removed with everything in it at the end.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  // Copies `source` in as `name` (writable) and answers the copy's path.
+  std::filesystem::path copy(const std::filesystem::path& source, const std::string& name) const;
+
+ private:
+  std::filesystem::path path_;
+};
+
+std::filesystem::path fixtureDir();
+
+// The entries of a fixture's .keys file (record, tab, key bytes per line).
+std::vector<Entry> readKeysFile(const std::filesystem::path& file);
+
+// Whether perl with XBase::Index is at hand.
+bool perlReaderAvailable();
+// The entries of `index` as Perl's XBase::Index reads them; numeric keys come back as Perl prints the numbers.
+// Sets `failed` when the reader reported an error.
+std::vector<Entry> readWithPerl(const std::filesystem::path& index, bool& failed);
+
+// An 8-byte numeric key and the text Perl prints for it.
+std::string numericKey(double value);
+std::string perlNumber(double value);
+
+// A character key of `length` bytes: `text` padded with blanks.
+std::string paddedKey(std::string_view text, std::size_t length = 40);
+
+// Reads an index file page by page, without the engine, and reports every rule of a well-formed tree it
+// breaks: file size and header, page counts (leaves 1..keys per page, interior 1..keys per page - 1),
+// children inside the file and met once, leaves at one depth, keys in order, separators equal to the
+// largest key of their subtree, record field 0 in interior entries.
+struct TreeCheck {
+  std::vector<std::string> problems;
+  std::vector<Entry> entries;  // in index order
+  int height = 0;
+};
+TreeCheck checkTree(const std::filesystem::path& index);
+
+}  // namespace kornix::ndx::testing
