@@ -1,0 +1,66 @@
+#include "menu/level_dialog.h"
+
+#include <initializer_list>
+#include <optional>
+#include <string>
+
+#include "catalog/level.h"
+#include "console/key.h"
+
+namespace kornix::menu {
+
+using state::Continuation;
+
+namespace {
+
+constexpr std::uint8_t LeftMarker = 17;
+constexpr std::uint8_t RightMarker = 16;
+
+std::string currentLevelText(int level) {
+  if (level < 2) return " COLLECTOR";
+  if (level < 4) return " ADVANCED";
+  if (level < 6) return " PROFESSIONAL";
+  return " THERE IS AN ERROR - SELECT A VERSION.";
+}
+
+std::optional<int> chosenLevel(console::KeyStroke key) {
+  if (key.is(console::keycode::F1)) return catalog::CollectorLevel;
+  if (key.is(console::keycode::F3)) return catalog::AdvancedLevel;
+  if (key.is(console::keycode::F5)) return catalog::ProfessionalLevel;
+  return std::nullopt;
+}
+
+void drawDialog(console::Screen& screen, int level) {
+  screen.clear();
+  screen.locate(1, 1);
+  screen.write(std::string(1, static_cast<char>(LeftMarker)) + " SELECT VERSION " +
+               std::string(1, static_cast<char>(RightMarker)));
+  screen.locate(5, 1);
+  screen.writeLine("Current version is:" + currentLevelText(level));
+  for (const char* line : {"", "F1 - Collector", "", "F3 - Advanced", "", "F5 - Professional"}) {
+    screen.writeLine(line);
+  }
+  screen.locate(15, 1);
+  screen.write("Select One: ");
+}
+
+}  // namespace
+
+Continuation runLevelDialog(state::ProgramState& state) {
+  console::Screen& screen = state.screen();
+  drawDialog(screen, state.catalog.level);
+  std::optional<console::KeyStroke> key;
+  do {
+    screen.locate(15, 13);
+    key = state.console.pollKeyIdle();
+  } while (!key);
+
+  const std::optional<int> level = chosenLevel(*key);
+  if (!level) return Continuation::ReloadToMenu;
+  screen.write(" VERSION SELECTED");
+  state.console.discardKey();
+  state.catalog.control.setLevel(*level);
+  return Continuation::StartOver;
+}
+
+}  // namespace kornix::menu

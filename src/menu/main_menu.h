@@ -1,0 +1,21 @@
+#pragma once
+
+#include "state/continuation.h"
+#include "state/program_state.h"
+
+namespace kornix::menu {
+
+// Draws the main menu and runs its key loop until an item or the exit is chosen.
+state::Continuation runMainMenu(state::ProgramState& state);
+
+// The colour toggle: 15 on 1 when the foreground is 7, otherwise 7 on 0, stored in the settings file.
+state::Continuation toggleColours(state::ProgramState& state);
+
+// Item 4: marks the launch in the settings file, closes everything and starts the utilities program in this
+// program's place.
+state::Continuation launchUtilities(state::ProgramState& state);
+
+// Esc or F10: page 0 cleared with the closing line, indexes and files closed. Errors from here on are ignored.
+state::Continuation leaveProgram(state::ProgramState& state);
+
+}  // namespace kornix::menu

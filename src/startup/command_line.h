@@ -1,0 +1,29 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace kornix::startup {
+
+// The options of the command line. They exist only for platform matters; everything the program itself
+// keeps is configured in its files.
+struct CommandLine {
+  std::optional<std::string> keysFile;    // --keys FILE: keys from a script instead of the terminal
+  std::optional<std::string> screenFile;  // --screen FILE: where the scripted screens go
+  std::optional<std::string> printer;     // --printer DEST
+  std::vector<std::pair<char, std::string>> drives;  // --drive X=DIR
+  bool help = false;
+  bool version = false;
+};
+
+// Throws std::invalid_argument with a message for the user on a bad command line.
+CommandLine parseCommandLine(const std::vector<std::string>& arguments);
+
+// The arguments that hand the platform options on to a chained program.
+std::vector<std::string> platformArguments(const CommandLine& commandLine);
+
+std::string usageText(const std::string& program);
+
+}  // namespace kornix::startup

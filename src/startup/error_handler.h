@@ -1,0 +1,15 @@
+#pragma once
+
+#include "state/continuation.h"
+#include "state/program_state.h"
+
+namespace kornix::startup {
+
+// The one handler of failing file, disk, screen and printer operations: tells the user what went wrong and
+// returns where the program goes on (a resumed start-up step, the file name dialog, a fresh start or the end).
+state::Continuation handlePlatformError(state::ProgramState& state, int code);
+
+// Printer out of paper: asks for paper and a key; the printer then tries the failed write again.
+void askForPaper(state::ProgramState& state);
+
+}  // namespace kornix::startup

@@ -1,0 +1,95 @@
+#include "startup/launch.h"
+
+#include <cstdio>
+#include <exception>
+#include <iostream>
+#include <memory>
+#include <stdexcept>
+
+#include "console/chain.h"
+#include "console/cp437.h"
+#include "console/curses_terminal.h"
+#include "console/key_script.h"
+#include "console/platform_error.h"
+#include "console/scripted_terminal.h"
+#include "kornix_version.h"
+#include "startup/command_line.h"
+
+namespace kornix::startup {
+
+namespace {
+
+state::Platform platformFor(const CommandLine& commandLine) {
+  state::Platform platform;
+  for (const auto& [letter, directory] : commandLine.drives) platform.drives.map(letter, directory);
+  platform.printerDestination = commandLine.printer;
+  platform.chain = [arguments = platformArguments(commandLine)](const std::string& program) {
+    console::chainTo(console::siblingExecutable(program), arguments);
+  };
+  return platform;
+}
+
+// The page shown when the program ended stays in the terminal, as it stayed on the PC's screen.
+void leaveLastPage(const console::Screen& screen) {
+  int lastRow = 0;
+  for (int row = 1; row <= console::Screen::Rows; ++row) {
+    if (screen.shownRow(row).find_first_not_of(std::string(" \0", 2)) != std::string::npos) lastRow = row;
+  }
+  for (int row = 1; row <= lastRow; ++row) {
+    std::string text = console::cp437ToUtf8(screen.shownRow(row));
+    text.erase(text.find_last_not_of(' ') + 1);
+    std::cout << text << '\n';
+  }
+  std::cout.flush();
+}
+
+std::unique_ptr<console::Terminal> openTerminal(const CommandLine& commandLine) {
+  if (commandLine.keysFile) {
+    std::optional<std::filesystem::path> screenFile;
+    if (commandLine.screenFile) screenFile = *commandLine.screenFile;
+    return console::openScriptedTerminal(*commandLine.keysFile, screenFile);
+  }
+  return std::make_unique<console::CursesTerminal>();
+}
+
+}  // namespace
+
+int launch(const std::string& programName, int argc, char** argv, const ProgramBody& body) {
+  CommandLine commandLine;
+  try {
+    commandLine = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  } catch (const std::invalid_argument& error) {
+    std::cerr << programName << ": " << error.what() << "\n" << usageText(programName);
+    return 2;
+  }
+  if (commandLine.help) {
+    std::cout << usageText(programName);
+    return 0;
+  }
+  if (commandLine.version) {
+    std::cout << programName << ' ' << KornixVersion << '\n';
+    return 0;
+  }
+
+  std::unique_ptr<console::Terminal> terminal;
+  try {
+    terminal = openTerminal(commandLine);
+  } catch (const std::exception& error) {
+    std::cerr << programName << ": " << error.what() << '\n';
+    return 2;
+  }
+  console::Console console(*terminal);
+  int status = 0;
+  try {
+    status = body(console, platformFor(commandLine));
+  } catch (const std::exception& error) {
+    console.finish();
+    std::cerr << programName << ": " << error.what() << '\n';
+    return 1;
+  }
+  console.finish();
+  if (!commandLine.keysFile) leaveLastPage(console.screen());
+  return status;
+}
+
+}  // namespace kornix::startup

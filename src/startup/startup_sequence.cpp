@@ -1,0 +1,102 @@
+#include "startup/startup_sequence.h"
+
+#include "catalog/level.h"
+
+namespace kornix::startup {
+
+using state::Continuation;
+
+namespace {
+
+constexpr int DisplayPages[] = {1, 2, 3};
+
+void prepareDisplayPages(console::Screen& screen) {
+  for (int page : DisplayPages) {
+    screen.setPages(page, 1);
+    screen.clear();
+  }
+  screen.setPages(1, 1);
+}
+
+std::string withoutTrailingBlanks(std::string text) {
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+std::string dataFileNameFrom(const std::string& stored) {
+  if (stored.empty() || static_cast<unsigned char>(stored[0]) < '0') return "VIDEOS.DAT";
+  return withoutTrailingBlanks(stored);
+}
+
+void takeColours(state::Settings& settings, state::SettingsFile::Colours stored) {
+  int foreground = stored.foreground;
+  int background = stored.background;
+  if (foreground > 30 || foreground < 1 || foreground == background) foreground = 7;
+  if (background > 30 || background < 0) background = 0;
+  settings.foreground = foreground;
+  settings.background = background;
+  settings.markerColour = foreground == 15 ? 14 : foreground;
+}
+
+void readSettings(state::ProgramState& state) {
+  state::SettingsFile file = state.openSettings();
+  const int storedSwitch = file.indexSwitch();
+  file.setLaunchMarker(0);
+  state.settings.indexSwitch = storedSwitch == 1 ? 1 : 0;
+  state.settings.startupIndexSwitch = state.settings.indexSwitch;
+  state.settings.dataFileName = dataFileNameFrom(file.dataFileName());
+  takeColours(state.settings, file.colours());
+  state.normalColours();
+}
+
+void readControlFile(state::ProgramState& state) {
+  state::Catalog& catalog = state.catalog;
+  catalog.control.open(state.platform.drives.resolve(catalog.names.controlFile));
+  catalog.entryNumber = static_cast<float>(catalog.control.entryCount()) + 1;
+  catalog.entryCount = catalog.entryNumber - 1;
+  catalog.level = catalog.control.level();
+  catalog.lastEntry = catalog.control.lastEntry();
+  catalog.labels = catalog.control.labels();
+}
+
+}  // namespace
+
+Continuation programStart(state::ProgramState& state) {
+  state.settings.firstPass = true;
+  return startOver(state);
+}
+
+Continuation startOver(state::ProgramState& state) {
+  state.settings.singlePageMode = false;
+  state.console.discardKey();
+  return resumeAtPageTest(state);
+}
+
+Continuation resumeAtPageTest(state::ProgramState& state) {
+  if (!state.settings.singlePageMode) prepareDisplayPages(state.screen());
+  return resumeAfterPages(state);
+}
+
+Continuation resumeAfterPages(state::ProgramState& state) {
+  if (!state.settings.firstPass) state.screen().write(" - LOADING NEW SETTINGS - ");
+  state.console.setFunctionKeyCodes(true);
+  return reloadToMenu(state);
+}
+
+Continuation reloadToMenu(state::ProgramState& state) {
+  state.console.discardKey();
+  readSettings(state);
+
+  state.catalog.names = catalog::deriveCatalogNames(state.settings.dataFileName);
+  if (state.catalog.names.replacedByDefault) state.settings.dataFileName = state.catalog.names.dataFile;
+
+  const auto outcome =
+      state.indexes.reopen(state.console, state.settings.dataFileName, state.settings.indexSwitch);
+  if (outcome == index::IndexSet::Outcome::NumberInName) return Continuation::FileNameDialog;
+
+  readControlFile(state);
+  state.catalog.dataFiles.open(state.catalog.names, state.catalog.level, state.platform.drives);
+  return Continuation::MainMenu;
+}
+
+}  // namespace kornix::startup

@@ -1,0 +1,24 @@
+#pragma once
+
+namespace kornix::state {
+
+// Where the program goes next. Every screen returns one of these to the top-level loop instead of calling the
+// next screen, so the stack stays flat however long the user works.
+enum class Continuation {
+  ProgramStart,          // the whole start-up sequence
+  StartOver,             // display pages cleared and function keys set again, then settings and catalogue re-read
+  ResumeAtPageTest,      // the start-up sequence from its single-page test (after a corrected file name)
+  ResumeAfterPages,      // the start-up sequence after the display pages (after switching to single-page mode)
+  ReloadToMenu,          // settings and catalogue re-read, then the main menu
+  MainMenu,              // the main menu drawn again without re-reading anything
+  NewEntries,            // main menu item 1
+  EditEntry,             // main menu item 2
+  SearchScreen,          // main menu item 3
+  Utilities,             // main menu item 4
+  FileNameDialog,        // main menu item 5, and where the error handler sends a bad name
+  LevelDialog,           // main menu item 6
+  Exit,                  // the main menu's exit sequence
+  EndAtOnce,             // end with all files closed and nothing more written
+};
+
+}  // namespace kornix::state

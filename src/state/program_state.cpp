@@ -1,0 +1,11 @@
+#include "state/program_state.h"
+
+namespace kornix::state {
+
+ProgramState::ProgramState(console::Console& theConsole, Platform thePlatform)
+    : console(theConsole),
+      platform(std::move(thePlatform)),
+      printer(platform.printerDestination),
+      indexes(platform.drives) {}
+
+}  // namespace kornix::state

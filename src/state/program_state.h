@@ -1,0 +1,89 @@
+#pragma once
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "catalog/catalog_names.h"
+#include "catalog/control_file.h"
+#include "catalog/data_files.h"
+#include "catalog/label_table.h"
+#include "console/console.h"
+#include "console/dos_path.h"
+#include "console/printer.h"
+#include "index/index_set.h"
+#include "state/settings_file.h"
+
+namespace kornix::state {
+
+// What the command line sets up: the platform around the program.
+struct Platform {
+  console::DriveMap drives;
+  std::optional<std::string> printerDestination;
+  // Replaces this process with the named sibling program (the utilities); returns only by raising.
+  std::function<void(const std::string& program)> chain;
+};
+
+// The installation's settings as the start-up sequence has read and corrected them.
+struct Settings {
+  int foreground = 7;
+  int background = 0;
+  int markerColour = 7;  // `MarkerColour`: colour of the field markers on the form
+  std::string dataFileName;
+  int indexSwitch = 0;  // `IndexSwitch`: 1 when the indexes are used
+  int startupIndexSwitch = 0;  // `StartupIndexSwitch`
+  bool singlePageMode = false;  // `SinglePageMode`
+  bool firstPass = true;  // while set, " - LOADING NEW SETTINGS - " is not shown
+};
+
+// The catalogue in use.
+struct Catalog {
+  catalog::CatalogNames names;
+  int level = 0;  // `Level` as stored
+  float entryNumber = 1;  // `EntryNumber`
+  float entryCount = 0;  // `EntryCount`
+  float lastEntry = 1;  // `LastEntry`
+  catalog::LabelTable labels;
+  catalog::DataFiles dataFiles;
+  catalog::ControlFile control;
+};
+
+// The entry form's state that other screens set.
+struct Form {
+  int formMode = 0;  // `FormMode`; also counts the error handler's file name corrections
+  std::array<bool, 3> pageDrawn{};  // `PageDrawn` 1 to 3
+  int formPage = 1;  // `FormPage`
+};
+
+struct Search {
+  double totalValue = 0;  // `TotalValue`
+  float searchStart = 1;
+};
+
+// The program-wide state, passed by reference to every screen.
+struct ProgramState {
+  ProgramState(console::Console& theConsole, Platform thePlatform);
+  ProgramState(const ProgramState&) = delete;
+  ProgramState& operator=(const ProgramState&) = delete;
+
+  console::Console& console;
+  Platform platform;
+  console::Printer printer;
+  Settings settings;
+  Catalog catalog;
+  index::IndexSet indexes;
+  Form form;
+  Search search;
+
+  console::Screen& screen() { return console.screen(); }
+  // Opens KORNIX.KXF in the current directory, creating it when missing.
+  SettingsFile openSettings() { return SettingsFile::open(platform.drives.resolve(SettingsFile::FileName)); }
+  // Sets the current colours (foreground on background).
+  void normalColours() { screen().setColors(settings.foreground, settings.background); }
+  // The background colour as foreground on the foreground colour.
+  void inverseColours() { screen().setColors(settings.background, settings.foreground); }
+};
+
+}  // namespace kornix::state

@@ -1,0 +1,55 @@
+#include "state/settings_file.h"
+
+namespace kornix::state {
+
+namespace {
+constexpr std::uint32_t ColourRecord = 1;
+constexpr std::uint32_t SwitchRecord = 2;
+constexpr std::size_t ForegroundOffset = 0;
+constexpr std::size_t BackgroundOffset = 2;
+constexpr std::size_t NameOffset = 4;
+constexpr std::size_t IndexSwitchOffset = 0;
+constexpr std::size_t LaunchMarkerOffset = 18;
+}  // namespace
+
+SettingsFile SettingsFile::open(const std::string& path) {
+  return SettingsFile(console::RecordFile::open(path, RecordLength));
+}
+
+SettingsFile::Colours SettingsFile::colours() {
+  const console::Record record = file_.read(ColourRecord);
+  return {record.integer(ForegroundOffset), record.integer(BackgroundOffset)};
+}
+
+void SettingsFile::setColours(Colours colours) {
+  console::Record record = file_.read(ColourRecord);
+  record.setInteger(ForegroundOffset, static_cast<std::int16_t>(colours.foreground));
+  record.setInteger(BackgroundOffset, static_cast<std::int16_t>(colours.background));
+  file_.write(ColourRecord, record);
+}
+
+std::string SettingsFile::dataFileName() { return file_.read(ColourRecord).text(NameOffset, DataFileNameWidth); }
+
+void SettingsFile::setDataFileName(const std::string& name) {
+  console::Record record = file_.read(ColourRecord);
+  record.setText(NameOffset, DataFileNameWidth, name);
+  file_.write(ColourRecord, record);
+}
+
+int SettingsFile::indexSwitch() { return file_.read(SwitchRecord).integer(IndexSwitchOffset); }
+
+void SettingsFile::setIndexSwitch(int value) {
+  console::Record record = file_.read(SwitchRecord);
+  record.setInteger(IndexSwitchOffset, static_cast<std::int16_t>(value));
+  file_.write(SwitchRecord, record);
+}
+
+int SettingsFile::launchMarker() { return file_.read(SwitchRecord).integer(LaunchMarkerOffset); }
+
+void SettingsFile::setLaunchMarker(std::int16_t value) {
+  console::Record record = file_.read(SwitchRecord);
+  record.setInteger(LaunchMarkerOffset, value);
+  file_.write(SwitchRecord, record);
+}
+
+}  // namespace kornix::state

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "console/record_file.h"
+
+namespace kornix::state {
+
+// KORNIX.KXF, the installation's settings, shared with the utilities program: 22-byte records. Record 1 holds
+// the colours and the data file name, record 2 the index switch and the launch marker. Every change reads the
+// record, changes its fields and writes the same record back, so the other bytes are carried over.
+class SettingsFile {
+ public:
+  static constexpr const char* FileName = "KORNIX.KXF";
+  static constexpr std::size_t RecordLength = 22;
+  static constexpr std::size_t DataFileNameWidth = 14;
+  // The launch marker's value while control passes from the main menu to the utilities program.
+  static constexpr std::int16_t LaunchedFromMenu = 0x4B58;
+
+  static SettingsFile open(const std::string& path);
+
+  struct Colours {
+    int foreground = 0;
+    int background = 0;
+  };
+  Colours colours();
+  void setColours(Colours colours);
+  // The stored 14 characters, trailing blanks included.
+  std::string dataFileName();
+  void setDataFileName(const std::string& name);
+
+  int indexSwitch();
+  void setIndexSwitch(int value);
+  int launchMarker();
+  void setLaunchMarker(std::int16_t value);
+
+ private:
+  explicit SettingsFile(console::RecordFile file) : file_(std::move(file)) {}
+
+  console::RecordFile file_;
+};
+
+}  // namespace kornix::state

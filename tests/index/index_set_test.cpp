@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "console/console.h"
+#include "index/index_set.h"
+#include "support/scenario.h"
+
+namespace kornix::testing {
+namespace {
+
+const std::filesystem::path Fixtures = std::filesystem::path(KORNIX_SHARED_DIR) / "fixtures" / "ndx";
+
+TEST(IndexNames, FollowTheDataFileName) {
+  struct Case {
+    const char* dataFile;
+    std::array<const char*, 3> names;
+  };
+  for (const Case& c : {
+           Case{"VIDEOS.DAT", {"VIDEOS01", "VIDEOS02", "VIDEOS03"}},
+           Case{"TAPES.DAT", {"TAPESX01", "TAPESX02", "TAPESX03"}},
+           Case{"B:FILMS.DAT", {"B:FILMSX01", "B:FILMSX02", "B:FILMSX03"}},
+           Case{"VIDEOTAP.DAT", {"VIDEOT01", "VIDEOT02", "VIDEOT03"}},
+           Case{"VIDEO0.DAT", {"VIDEO001", "VIDEO002", "VIDEO003"}},
+       }) {
+    const index::IndexNames names = index::indexNamesFor(c.dataFile);
+    EXPECT_FALSE(names.numberInName) << c.dataFile;
+    for (std::size_t k = 0; k < 3; ++k) EXPECT_EQ(names.names[k], c.names[k]) << c.dataFile;
+  }
+  EXPECT_TRUE(index::indexNamesFor("TAPES2.DAT").numberInName);
+  EXPECT_TRUE(index::indexNamesFor("A9.DAT").numberInName);
+  EXPECT_FALSE(index::indexNamesFor("TAPES.DA2").numberInName) << "digits after the dot are not scanned";
+}
+
+class IndexSetOpening : public ::testing::Test {
+ protected:
+  void install(const std::string& fixture, const std::string& name) {
+    std::filesystem::copy_file(Fixtures / fixture, directory.path() / name);
+    std::filesystem::permissions(directory.path() / name, std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add);
+  }
+  index::IndexSet::Outcome reopen(int& indexSwitch) {
+    return indexes.reopen(console, "VIDEOS.DAT", indexSwitch);
+  }
+
+  TemporaryDirectory directory;
+  ScenarioTerminal terminal{"x"};
+  console::Console console{terminal};
+  console::DriveMap drives;
+  index::IndexSet indexes{drives};
+};
+
+TEST_F(IndexSetOpening, AllThreeOpen) {
+  for (const char* name : {"VIDEOS01.NDX", "VIDEOS02.NDX", "VIDEOS03.NDX"}) install("titles.ndx", name);
+  int indexSwitch = 1;
+  EXPECT_EQ(reopen(indexSwitch), index::IndexSet::Outcome::Opened);
+  EXPECT_EQ(indexSwitch, 1);
+  for (int k = 1; k <= 3; ++k) EXPECT_NE(indexes.member(k).handle, 0) << k;
+  indexes.close();
+  for (int k = 1; k <= 3; ++k) EXPECT_EQ(indexes.member(k).handle, 0) << k;
+}
+
+TEST_F(IndexSetOpening, NoIndexFilesSwitchTheIndexOff) {
+  int indexSwitch = 1;
+  EXPECT_EQ(reopen(indexSwitch), index::IndexSet::Outcome::Off);
+  EXPECT_EQ(indexSwitch, 0);
+  EXPECT_EQ(console.screen().shownRow(25).substr(0, 21), " THE INDEX IS OFF... ");
+  EXPECT_EQ(indexes.indexStatus, 2);
+}
+
+TEST_F(IndexSetOpening, AMissingSecondMemberLeavesTheFirstOpenAndTheOthersClosed) {
+  install("titles.ndx", "VIDEOS01.NDX");
+  install("titles.ndx", "VIDEOS03.NDX");
+  int indexSwitch = 1;
+  EXPECT_EQ(reopen(indexSwitch), index::IndexSet::Outcome::Off);
+  EXPECT_EQ(indexSwitch, 0);
+  EXPECT_NE(indexes.member(1).handle, 0);
+  EXPECT_EQ(indexes.member(2).handle, 0);
+  EXPECT_EQ(indexes.member(3).handle, 0);
+}
+
+TEST_F(IndexSetOpening, ADamagedFirstMemberShowsTheRebuildScreenAndKeepsTheSwitch) {
+  directory.write("VIDEOS01.NDX", std::vector<std::uint8_t>(1024, 0xEE));
+  install("titles.ndx", "VIDEOS02.NDX");
+  install("titles.ndx", "VIDEOS03.NDX");
+  int indexSwitch = 1;
+  EXPECT_EQ(reopen(indexSwitch), index::IndexSet::Outcome::Unusable);
+  EXPECT_EQ(indexSwitch, 1);
+  EXPECT_EQ(indexes.indexStatus, 120);
+  for (int k = 1; k <= 3; ++k) EXPECT_EQ(indexes.member(k).handle, 0) << k;
+  EXPECT_EQ(console.screen().shownRow(18).substr(0, 33), "CAN'T USE and/or FIND THE INDEXES");
+  EXPECT_EQ(console.screen().shownRow(25).substr(0, 28), "Push any key to continue... ");
+}
+
+TEST_F(IndexSetOpening, FileNamesDifferingInCaseAreFound) {
+  for (const char* name : {"videos01.ndx", "Videos02.Ndx", "VIDEOS03.NDX"}) install("titles.ndx", name);
+  int indexSwitch = 1;
+  EXPECT_EQ(reopen(indexSwitch), index::IndexSet::Outcome::Opened);
+}
+
+TEST(IndexSetOnStart, TheMenuShowsTheIndexOnWhenAllThreeOpen) {
+  TemporaryDirectory directory;
+  directory.write("KORNIX.KXF", settingsBytes(7, 0, "", 1));
+  for (const char* name : {"VIDEOS01.NDX", "VIDEOS02.NDX", "VIDEOS03.NDX"}) {
+    std::filesystem::copy_file(Fixtures / "titles.ndx", directory.path() / name);
+  }
+  const RunResult result = runKornix("");
+  EXPECT_EQ(result.waitingText(25, 42, 3), "ON ");
+  EXPECT_EQ(result.waitingText(25, 33, 15), " INDEX [ ON  ] ");
+}
+
+TEST(IndexSetOnStart, WithoutIndexFilesTheMenuShowsTheIndexOff) {
+  TemporaryDirectory directory;
+  directory.write("KORNIX.KXF", settingsBytes(7, 0, "", 1));
+  const RunResult result = runKornix("");
+  EXPECT_EQ(result.waitingText(25, 42, 3), "OFF");
+  EXPECT_EQ(recordInteger(directory.read("KORNIX.KXF"), 22, 2, 0), 1) << "the stored switch is left alone";
+}
+
+}  // namespace
+}  // namespace kornix::testing

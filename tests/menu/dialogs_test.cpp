@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include "console/mbf.h"
+#include "menu/file_name_dialog.h"
+#include "support/scenario.h"
+
+namespace kornix::testing {
+namespace {
+
+class FileNameDialog : public ::testing::Test {
+ protected:
+  std::string storedName() { return recordText(directory.read("KORNIX.KXF"), 22, 1, 4, 14); }
+  TemporaryDirectory directory;
+};
+
+TEST(CatalogNames, LengthDotsAndDigits) {
+  struct Case {
+    const char* name;
+    bool valid;
+  };
+  for (const Case& c : {Case{"VIDEO", true}, Case{"ABCDEFGH", true}, Case{"ABCDEFGHI", false},
+                        Case{"B:ABCDEFGH", true}, Case{"B:ABCDEFGHI", false}, Case{"FILM0", true},
+                        Case{"FILM7", false}, Case{"A.B", false}, Case{"my-list", true}}) {
+    EXPECT_EQ(menu::isValidCatalogName(c.name), c.valid) << c.name;
+  }
+}
+
+TEST_F(FileNameDialog, ATypedNameIsStoredWithItsExtensionAndTheCatalogueOpened) {
+  const RunResult result = runKornix("5VIDEO{Enter}");
+  EXPECT_EQ(storedName(), "VIDEO.DAT     ");
+  EXPECT_EQ(result.waitingText(13, 28, 30), " <5> File Name [ VIDEO      ] ");
+  EXPECT_TRUE(directory.exists("VIDEO.KXR"));
+}
+
+TEST_F(FileNameDialog, EnterAloneMeansVideo) {
+  runKornix("5{Enter}");
+  EXPECT_EQ(storedName(), "VIDEO.DAT     ");
+}
+
+TEST_F(FileNameDialog, ADriveAndEightLettersFillTheField) {
+  std::filesystem::create_directory("b");
+  state::Platform platform;
+  platform.drives.map('B', (directory.path() / "b").string());
+  runKornix("5B:ABCDEFGH{Enter}", std::move(platform));
+  EXPECT_EQ(storedName(), "B:ABCDEFGH.DAT");
+}
+
+TEST_F(FileNameDialog, AnInvalidNameIsRefusedAndThePromptRepeatedBelow) {
+  const RunResult result = runKornix("5ABCDEFGHI{Enter}");
+  EXPECT_EQ(storedName().substr(0, 1), std::string(1, '\0')) << "nothing stored";
+  EXPECT_EQ(result.waitingText(1, 1, 24), "Current Filename: VIDEOS");
+  EXPECT_EQ(result.waitingText(3, 1, 43), "Enter drive and file name to use: ABCDEFGHI");
+  EXPECT_EQ(result.waitingText(5, 1, 19), "SAVING NEW NAME... ");
+  EXPECT_EQ(result.waitingText(5, 20, 29), "LENGTH  9  VERIFY ABCDEFGHI  ");
+  EXPECT_EQ(result.waitingText(6, 1, 41), "INVALID FILENAME. ENTER ANOTHER FILENAME.");
+  EXPECT_EQ(result.waitingText(8, 1, 24), "Current Filename: VIDEOS");
+  EXPECT_EQ(result.waitingText(10, 1, 34), "Enter drive and file name to use: ");
+}
+
+TEST_F(FileNameDialog, EscAndF10GoBackWithTheOldName) {
+  directory.write("KORNIX.KXF", settingsBytes(7, 0, "FILMS.DAT"));
+  for (const char* keys : {"5{Esc}{Enter}", "5{F10}"}) {
+    const RunResult result = runKornix(keys);
+    EXPECT_EQ(storedName(), "FILMS.DAT     ") << keys;
+    EXPECT_EQ(result.waitingText(13, 28, 30), " <5> File Name [ FILMS      ] ") << keys;
+  }
+}
+
+class LevelDialog : public ::testing::Test {
+ protected:
+  int storedLevel() { return recordInteger(directory.read("VIDEOS.KXR"), 14, 1, 0); }
+  void storeLevel(int level, double entryCount = 0) {
+    std::vector<std::uint8_t> control(14, 0);
+    control[0] = static_cast<std::uint8_t>(level);
+    const auto count = console::toMbfDouble(entryCount);
+    std::copy(count.begin(), count.end(), control.begin() + 2);
+    directory.write("VIDEOS.KXR", control);
+  }
+  TemporaryDirectory directory;
+};
+
+TEST_F(LevelDialog, ShowsTheCurrentLevelAndTheChoices) {
+  const RunResult result = runKornix("6");
+  EXPECT_EQ(result.waitingText(1, 1, 18), "\x11 SELECT VERSION \x10");
+  EXPECT_EQ(result.waitingText(5, 1, 29), "Current version is: COLLECTOR");
+  EXPECT_EQ(result.waitingText(7, 1, 14), "F1 - Collector");
+  EXPECT_EQ(result.waitingText(9, 1, 13), "F3 - Advanced");
+  EXPECT_EQ(result.waitingText(11, 1, 17), "F5 - Professional");
+  EXPECT_EQ(result.waitingText(15, 1, 12), "Select One: ");
+  EXPECT_EQ(result.waiting.shownCursorColumn(), 13);
+}
+
+TEST_F(LevelDialog, AStoredLevelOfSevenIsReportedAsAnError) {
+  storeLevel(7);
+  const RunResult result = runKornix("6");
+  EXPECT_EQ(result.waitingText(5, 1, 57), "Current version is: THERE IS AN ERROR - SELECT A VERSION.");
+}
+
+TEST_F(LevelDialog, ChoosingProfessionalKeepsTheEntryCountAndBringsTheFurtherFiles) {
+  storeLevel(1, 25);
+  const RunResult result = runKornix("6{F5}");
+  EXPECT_EQ(storedLevel(), 5);
+  const auto control = directory.read("VIDEOS.KXR");
+  std::array<std::uint8_t, 8> count{};
+  std::copy(control.begin() + 2, control.begin() + 10, count.begin());
+  EXPECT_EQ(console::fromMbfDouble(count), 25);
+  EXPECT_TRUE(directory.exists("VIDEOS.DA2"));
+  EXPECT_TRUE(directory.exists("VIDEOS.DA3"));
+  EXPECT_EQ(result.waitingText(15, 28, 28), " <6> Level [ PROFESSIONAL ] ");
+}
+
+TEST_F(LevelDialog, AnyOtherKeyLeavesTheLevelAlone) {
+  storeLevel(3);
+  for (const char* keys : {"6{Esc}", "6{F10}", "6x"}) {
+    const RunResult result = runKornix(keys);
+    EXPECT_EQ(storedLevel(), 3) << keys;
+    EXPECT_EQ(result.waitingText(15, 28, 28), " <6> Level [ ADVANCED     ] ") << keys;
+  }
+}
+
+}  // namespace
+}  // namespace kornix::testing

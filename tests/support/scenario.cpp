@@ -1,0 +1,126 @@
+#include "support/scenario.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <random>
+
+#include "console/console.h"
+#include "console/key_script.h"
+#include "startup/program_loop.h"
+
+namespace kornix::testing {
+
+TemporaryDirectory::TemporaryDirectory() : previous_(std::filesystem::current_path()) {
+  std::random_device random;
+  path_ = std::filesystem::temp_directory_path() / ("kornix-test-" + std::to_string(random()));
+  std::filesystem::create_directories(path_);
+  std::filesystem::current_path(path_);
+}
+
+TemporaryDirectory::~TemporaryDirectory() {
+  std::error_code ignored;
+  std::filesystem::current_path(previous_, ignored);
+  std::filesystem::remove_all(path_, ignored);
+}
+
+std::vector<std::uint8_t> TemporaryDirectory::read(const std::string& name) const {
+  std::ifstream in(path_ / name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void TemporaryDirectory::write(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
+  std::ofstream out(path_ / name, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+bool TemporaryDirectory::exists(const std::string& name) const { return std::filesystem::exists(path_ / name); }
+
+ScenarioTerminal::ScenarioTerminal(std::string_view keys) : scripted_(console::parseKeyScript(keys)) {}
+
+template <typename Request>
+auto ScenarioTerminal::remembering(const console::Screen& screen, Request request) {
+  try {
+    return request();
+  } catch (const console::InputExhausted&) {
+    waiting_ = screen;
+    throw;
+  }
+}
+
+std::optional<console::KeyStroke> ScenarioTerminal::pollBusy(const console::Screen& screen) {
+  return scripted_.pollBusy(screen);
+}
+
+std::optional<console::KeyStroke> ScenarioTerminal::pollIdle(const console::Screen& screen) {
+  return remembering(screen, [&] { return scripted_.pollIdle(screen); });
+}
+
+console::KeyStroke ScenarioTerminal::waitKey(const console::Screen& screen) {
+  return remembering(screen, [&] { return scripted_.waitKey(screen); });
+}
+
+void ScenarioTerminal::finish(const console::Screen& screen) { scripted_.finish(screen); }
+
+std::string RunResult::waitingText(int row, int column, int length) const {
+  return waitingRow(row).substr(static_cast<std::size_t>(column - 1), static_cast<std::size_t>(length));
+}
+
+std::uint8_t RunResult::waitingAttribute(int row, int column) const {
+  return waiting.shownCell(row, column).attribute;
+}
+
+RunResult runKornix(std::string_view keys, state::Platform platform) {
+  ScenarioTerminal terminal(keys);
+  console::Console console(terminal);
+  RunResult result;
+  platform.chain = [&result](const std::string& program) {
+    result.chained.push_back(program);
+    throw ChainedAway{};
+  };
+  try {
+    EXPECT_EQ(startup::runProgram(console, std::move(platform)), 0);
+  } catch (const ChainedAway&) {
+  }
+  console.finish();
+  if (terminal.waitingScreen()) result.waiting = *terminal.waitingScreen();
+  result.final = console.screen();
+  result.dumps = terminal.dumps();
+  return result;
+}
+
+int recordInteger(const std::vector<std::uint8_t>& file, std::size_t length, int number, std::size_t offset) {
+  const std::size_t at = static_cast<std::size_t>(number - 1) * length + offset;
+  if (at + 2 > file.size()) return 0;
+  return static_cast<std::int16_t>(file[at] | (file[at + 1] << 8));
+}
+
+std::string recordText(const std::vector<std::uint8_t>& file, std::size_t length, int number, std::size_t offset,
+                       std::size_t width) {
+  const std::size_t at = static_cast<std::size_t>(number - 1) * length + offset;
+  if (at + width > file.size()) return std::string(width, '\0');
+  return std::string(file.begin() + static_cast<std::ptrdiff_t>(at),
+                     file.begin() + static_cast<std::ptrdiff_t>(at + width));
+}
+
+std::vector<std::uint8_t> settingsBytes(int foreground, int background, const std::string& dataFileName,
+                                        int indexSwitch, int launchMarker) {
+  std::vector<std::uint8_t> bytes(44, 0);
+  auto putInteger = [&bytes](std::size_t at, int value) {
+    bytes[at] = static_cast<std::uint8_t>(value & 0xFF);
+    bytes[at + 1] = static_cast<std::uint8_t>((value >> 8) & 0xFF);
+  };
+  putInteger(0, foreground);
+  putInteger(2, background);
+  std::string name = dataFileName;
+  if (!name.empty()) {
+    name.resize(14, ' ');
+    std::copy(name.begin(), name.end(), bytes.begin() + 4);
+  }
+  putInteger(22, indexSwitch);
+  putInteger(22 + 18, launchMarker);
+  return bytes;
+}
+
+}  // namespace kornix::testing

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/screen.h"
+#include "console/scripted_terminal.h"
+#include "state/program_state.h"
+
+namespace kornix::testing {
+
+// A fresh temporary directory that is the current directory for the test's lifetime.
+class TemporaryDirectory {
+ public:
+  TemporaryDirectory();
+  ~TemporaryDirectory();
+  TemporaryDirectory(const TemporaryDirectory&) = delete;
+  TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+
+  std::vector<std::uint8_t> read(const std::string& name) const;
+  void write(const std::string& name, const std::vector<std::uint8_t>& bytes) const;
+  bool exists(const std::string& name) const;
+
+ private:
+  std::filesystem::path path_;
+  std::filesystem::path previous_;
+};
+
+// The scripted terminal, also keeping the screen as it was each time the program waited for a key and found
+// none left: what the user would be looking at when the script ends.
+class ScenarioTerminal final : public console::Terminal {
+ public:
+  explicit ScenarioTerminal(std::string_view keys);
+
+  std::optional<console::KeyStroke> pollBusy(const console::Screen& screen) override;
+  std::optional<console::KeyStroke> pollIdle(const console::Screen& screen) override;
+  console::KeyStroke waitKey(const console::Screen& screen) override;
+  void finish(const console::Screen& screen) override;
+
+  const std::vector<std::string>& dumps() const { return scripted_.dumps(); }
+  const std::optional<console::Screen>& waitingScreen() const { return waiting_; }
+
+ private:
+  template <typename Request>
+  auto remembering(const console::Screen& screen, Request request);
+
+  console::ScriptedTerminal scripted_;
+  std::optional<console::Screen> waiting_;
+};
+
+// The outcome of a run of the catalogue program.
+struct RunResult {
+  console::Screen waiting;  // the screen when the keys ran out (the page shown then)
+  console::Screen final;    // the screen when the program ended
+  std::vector<std::string> dumps;
+  std::vector<std::string> chained;  // programs started in the program's place
+
+  // Row text of the page shown (code page 437 bytes, 80 of them).
+  std::string waitingRow(int row) const { return waiting.shownRow(row); }
+  // The text at a row and column of the page shown, `length` characters long.
+  std::string waitingText(int row, int column, int length) const;
+  std::uint8_t waitingAttribute(int row, int column) const;
+};
+
+// Thrown by the scenario's chain instead of replacing the test process.
+struct ChainedAway {};
+
+// Runs the catalogue program in the current directory on the scripted keys.
+RunResult runKornix(std::string_view keys, state::Platform platform = {});
+
+// Little-endian 2-byte integer at `offset` of record `number` (from 1) of a file of `length`-byte records.
+int recordInteger(const std::vector<std::uint8_t>& file, std::size_t length, int number, std::size_t offset);
+std::string recordText(const std::vector<std::uint8_t>& file, std::size_t length, int number, std::size_t offset,
+                       std::size_t width);
+
+// Bytes of a settings file (22-byte records) with record 1 and record 2 as given; a name is padded to 14
+// characters with blanks.
+std::vector<std::uint8_t> settingsBytes(int foreground, int background, const std::string& dataFileName = "",
+                                        int indexSwitch = 0, int launchMarker = 0);
+
+}  // namespace kornix::testing
