@@ -20,6 +20,8 @@ class DataFiles {
   void close();
   bool isOpen() const { return dat_.isOpen(); }
   int level() const { return level_; }
+  // Records in the DAT file, counting one that is only partly there.
+  std::uint32_t recordCount() const { return dat_.recordCount(); }
 
   // The records of entry n in the files of the level; parts of the files the level does not use are zero bytes.
   CatalogRecord read(std::uint32_t entry);

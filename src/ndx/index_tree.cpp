@@ -54,7 +54,7 @@ int IndexTree::open(int fd, std::unique_ptr<IndexTree>& tree, IndexHeader* heade
 }
 
 IndexTree::IndexTree(int fd, std::uint32_t totalPages, const Page& header, const Geometry& geometry)
-    : file_(fd, totalPages,
+    : file_(fd, totalPages, header,
             [this](const Page& page, std::uint32_t pages) {
               return NodeReader(page.data(), geometry_).isSound(pages);
             }),

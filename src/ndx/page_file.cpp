@@ -12,30 +12,34 @@
 namespace kornix::ndx {
 namespace {
 
-// Enough for the path from the root to a leaf of any index this engine meets, with room to spare.
-constexpr std::size_t CachedPages = 48;
+// The upper levels of a tree of millions of keys, so that a find reads little more than the leaf.
+constexpr std::size_t CachedPages = 512;
 
 }  // namespace
 
-PageFile::PageFile(int fd, std::uint32_t totalPages, Check check)
-    : fd_(fd), totalPages_(totalPages), committedTotalPages_(totalPages), check_(std::move(check)) {}
+PageFile::PageFile(int fd, std::uint32_t totalPages, const Page& header, Check check)
+    : fd_(fd),
+      totalPages_(totalPages),
+      committedTotalPages_(totalPages),
+      check_(std::move(check)),
+      writtenHeader_(header) {}
 
 PageFile::~PageFile() { ::close(fd_); }
 
 PageFile::Slot& PageFile::fetch(std::uint32_t number) {
   if (number == 0 || number >= totalPages_) throw IndexFault{status::NotAnIndex};
-  auto found = slots_.find(number);
-  if (found == slots_.end()) {
-    auto slot = std::make_unique<Slot>();
-    const off_t offset = static_cast<off_t>(number) * PageSize;
-    const ssize_t got = ::pread(fd_, slot->bytes.data(), PageSize, offset);
-    if (got < 0) throwErrno(errno);
-    ++pageReads_;
-    if (got != PageSize || !check_(slot->bytes, totalPages_)) throw IndexFault{status::NotAnIndex};
-    found = slots_.emplace(number, std::move(slot)).first;
+  if (const auto found = byNumber_.find(number); found != byNumber_.end()) {
+    slots_.splice(slots_.begin(), slots_, found->second);
+    return slots_.front();
   }
-  found->second->lastUse = ++clock_;
-  return *found->second;
+  Slot slot{number, false, {}};
+  const ssize_t got = ::pread(fd_, slot.bytes.data(), PageSize, static_cast<off_t>(number) * PageSize);
+  if (got < 0) throwErrno(errno);
+  ++pageReads_;
+  if (got != PageSize || !check_(slot.bytes, totalPages_)) throw IndexFault{status::NotAnIndex};
+  slots_.push_front(slot);
+  byNumber_[number] = slots_.begin();
+  return slots_.front();
 }
 
 const Page& PageFile::read(std::uint32_t number) { return fetch(number).bytes; }
@@ -48,50 +52,53 @@ Page& PageFile::modify(std::uint32_t number) {
 
 std::uint32_t PageFile::append(Page*& page) {
   const std::uint32_t number = totalPages_++;
-  auto slot = std::make_unique<Slot>();
-  slot->bytes.fill(0);
-  slot->dirty = true;
-  slot->lastUse = ++clock_;
-  page = &slot->bytes;
-  slots_[number] = std::move(slot);
+  slots_.push_front(Slot{number, true, {}});
+  byNumber_[number] = slots_.begin();
+  page = &slots_.front().bytes;
   return number;
 }
 
 void PageFile::writePage(std::uint32_t number, const Page& bytes) {
-  const off_t offset = static_cast<off_t>(number) * PageSize;
-  const ssize_t put = ::pwrite(fd_, bytes.data(), PageSize, offset);
+  const ssize_t put = ::pwrite(fd_, bytes.data(), PageSize, static_cast<off_t>(number) * PageSize);
   if (put < 0) throwErrno(errno);
   if (put != PageSize) throwErrno(ENOSPC);
 }
 
 void PageFile::commit(const Page& header) {
-  std::vector<std::uint32_t> dirty;
-  for (const auto& [number, slot] : slots_) {
-    if (slot->dirty) dirty.push_back(number);
+  std::vector<Slot*> dirty;
+  for (Slot& slot : slots_) {
+    if (slot.dirty) dirty.push_back(&slot);
   }
-  std::sort(dirty.begin(), dirty.end());
-  for (const std::uint32_t number : dirty) {
-    Slot& slot = *slots_[number];
-    writePage(number, slot.bytes);
-    slot.dirty = false;
+  std::sort(dirty.begin(), dirty.end(), [](const Slot* a, const Slot* b) { return a->number < b->number; });
+  for (Slot* slot : dirty) {
+    writePage(slot->number, slot->bytes);
+    slot->dirty = false;
   }
-  writePage(0, header);
+  if (header != writtenHeader_) {
+    writePage(0, header);
+    writtenHeader_ = header;
+  }
   committedTotalPages_ = totalPages_;
   trim();
 }
 
 void PageFile::rollback() {
-  std::erase_if(slots_, [](const auto& entry) { return entry.second->dirty; });
+  for (auto slot = slots_.begin(); slot != slots_.end();) {
+    if (slot->dirty) {
+      byNumber_.erase(slot->number);
+      slot = slots_.erase(slot);
+    } else {
+      ++slot;
+    }
+  }
   totalPages_ = committedTotalPages_;
   trim();
 }
 
 void PageFile::trim() {
   while (slots_.size() > CachedPages) {
-    auto oldest = std::min_element(slots_.begin(), slots_.end(), [](const auto& a, const auto& b) {
-      return a.second->lastUse < b.second->lastUse;
-    });
-    slots_.erase(oldest);
+    byNumber_.erase(slots_.back().number);
+    slots_.pop_back();
   }
 }
 

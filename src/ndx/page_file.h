@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <memory>
+#include <list>
 #include <unordered_map>
 
 #include "ndx/geometry.h"
@@ -19,8 +19,9 @@ class PageFile {
  public:
   using Check = std::function<bool(const Page&, std::uint32_t totalPages)>;
 
-  // Takes over `fd`. `check` judges every page read from the file; a page it refuses answers 120.
-  PageFile(int fd, std::uint32_t totalPages, Check check);
+  // Takes over `fd`, whose page 0 holds `header`. `check` judges every page read from the file; a page it
+  // refuses answers 120.
+  PageFile(int fd, std::uint32_t totalPages, const Page& header, Check check);
   ~PageFile();
   PageFile(const PageFile&) = delete;
   PageFile& operator=(const PageFile&) = delete;
@@ -33,7 +34,7 @@ class PageFile {
   std::uint32_t totalPages() const { return totalPages_; }
   std::uint64_t pageReads() const { return pageReads_; }
 
-  // Writes the changed pages, then `header` as page 0.
+  // Writes the changed pages, then `header` as page 0 when it changed.
   void commit(const Page& header);
   void rollback();
   // Ends a read-only operation: lets the cache shrink back to its size.
@@ -41,10 +42,11 @@ class PageFile {
 
  private:
   struct Slot {
-    Page bytes;
-    std::uint64_t lastUse = 0;
+    std::uint32_t number = 0;
     bool dirty = false;
+    Page bytes;
   };
+  using Slots = std::list<Slot>;  // most recently used first
 
   Slot& fetch(std::uint32_t number);
   void trim();
@@ -54,8 +56,9 @@ class PageFile {
   std::uint32_t totalPages_;
   std::uint32_t committedTotalPages_;
   Check check_;
-  std::unordered_map<std::uint32_t, std::unique_ptr<Slot>> slots_;
-  std::uint64_t clock_ = 0;
+  Slots slots_;
+  std::unordered_map<std::uint32_t, Slots::iterator> byNumber_;
+  Page writtenHeader_{};
   std::uint64_t pageReads_ = 0;
 };
 

@@ -18,16 +18,6 @@ void prepareDisplayPages(console::Screen& screen) {
   screen.setPages(1, 1);
 }
 
-std::string withoutTrailingBlanks(std::string text) {
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text;
-}
-
-std::string dataFileNameFrom(const std::string& stored) {
-  if (stored.empty() || static_cast<unsigned char>(stored[0]) < '0') return "VIDEOS.DAT";
-  return withoutTrailingBlanks(stored);
-}
-
 void takeColours(state::Settings& settings, state::SettingsFile::Colours stored) {
   int foreground = stored.foreground;
   int background = stored.background;
@@ -44,7 +34,7 @@ void readSettings(state::ProgramState& state) {
   file.setLaunchMarker(0);
   state.settings.indexSwitch = storedSwitch == 1 ? 1 : 0;
   state.settings.startupIndexSwitch = state.settings.indexSwitch;
-  state.settings.dataFileName = dataFileNameFrom(file.dataFileName());
+  state.settings.dataFileName = state::dataFileNameInUse(file.dataFileName());
   takeColours(state.settings, file.colours());
   state.normalColours();
 }

@@ -12,6 +12,11 @@ constexpr std::size_t IndexSwitchOffset = 0;
 constexpr std::size_t LaunchMarkerOffset = 18;
 }  // namespace
 
+std::string dataFileNameInUse(const std::string& stored) {
+  if (stored.empty() || static_cast<unsigned char>(stored[0]) < '0') return "VIDEOS.DAT";
+  return stored.substr(0, stored.find_last_not_of(' ') + 1);
+}
+
 SettingsFile SettingsFile::open(const std::string& path) {
   return SettingsFile(console::RecordFile::open(path, RecordLength));
 }

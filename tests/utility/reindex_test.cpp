@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include "catalog/catalog_names.h"
+#include "catalog/data_files.h"
+#include "ndx/index_engine.h"
+#include "ndx/ndx_test_support.h"
+#include "support/scenario.h"
+#include "utility/reindex.h"
+
+namespace kornix::testing {
+namespace {
+
+using ndx::testing::Entry;
+using ndx::testing::paddedKey;
+
+class Reindex : public ::testing::Test {
+ protected:
+  // Writes entries 1.. with the given titles, stars and directors, then the statuses.
+  struct Stored {
+    const char* title;
+    const char* stars;
+    const char* director;
+    int status;  // 2 in use, 9 deleted, 0 empty
+  };
+  void storeCatalogue(const std::vector<Stored>& entries) {
+    catalog::DataFiles data;
+    data.open(catalog::deriveCatalogNames("VIDEOS.DAT"), 1, drives);
+    std::uint32_t number = 0;
+    for (const Stored& stored : entries) {
+      catalog::CatalogRecord record;
+      record.setField(catalog::Field::Title, stored.title);
+      record.setField(catalog::Field::Stars, stored.stars);
+      record.setField(catalog::Field::Director, stored.director);
+      data.rewrite(++number, record);
+      if (stored.status != 2) data.toggleDeleted(number);
+      if (stored.status == 0) data.toggleDeleted(number);
+    }
+  }
+
+  static std::vector<Entry> entriesOf(const std::string& file) {
+    const ndx::testing::TreeCheck check = ndx::testing::checkTree(file);
+    EXPECT_TRUE(check.problems.empty()) << file << ": " << (check.problems.empty() ? "" : check.problems[0]);
+    return check.entries;
+  }
+
+  TemporaryDirectory directory;
+  console::DriveMap drives;
+};
+
+TEST_F(Reindex, IndexesEntriesInUseAndDeletedWithEqualKeysInEntryOrder) {
+  storeCatalogue({
+      {"Zulu", "Caine", "Endfield", 2},
+      {"Alien", "Weaver", "Scott", 2},
+      {"Gone", "", "Nobody", 0},
+      {"Alien", "", "Scott", 9},
+      {"", "Hurt", "", 2},
+  });
+
+  const utility::ReindexResult result = utility::reindexCatalog(drives);
+
+  ASSERT_EQ(result.status, 0) << result.message;
+  EXPECT_EQ(entriesOf("VIDEOS01.NDX"),
+            (std::vector<Entry>{{paddedKey("Alien"), 2}, {paddedKey("Alien"), 4}, {paddedKey("Zulu"), 1}}));
+  EXPECT_EQ(entriesOf("VIDEOS02.NDX"),
+            (std::vector<Entry>{{paddedKey("Caine"), 1}, {paddedKey("Hurt"), 5}, {paddedKey("Weaver"), 2}}));
+  EXPECT_EQ(entriesOf("VIDEOS03.NDX"),
+            (std::vector<Entry>{{paddedKey("Endfield"), 1}, {paddedKey("Scott"), 2}, {paddedKey("Scott"), 4}}));
+  EXPECT_EQ(result.indexes[0].keys, 3u);
+  EXPECT_FALSE(directory.exists("VIDEOS01.NDX.new"));
+}
+
+TEST_F(Reindex, AnEmptyCatalogueGivesEmptyIndexesThatOpen) {
+  ASSERT_EQ(utility::reindexCatalog(drives).status, 0);
+  ndx::IndexEngine engine;
+  int handle = 0;
+  ASSERT_EQ(engine.open("VIDEOS01", handle), ndx::status::Ok);
+  std::string key;
+  std::int32_t record = 0;
+  EXPECT_EQ(engine.step(handle, key, record, ndx::stepmode::First), ndx::status::NoMoreEntries);
+}
+
+TEST_F(Reindex, ALargeCatalogueGivesTreesTheIndependentReaderReads) {
+  std::vector<Stored> entries;
+  std::vector<std::string> titles;
+  for (int i = 0; i < 700; ++i) {
+    titles.push_back("Title " + std::to_string((i * 7919) % 350));  // every title twice
+  }
+  for (const std::string& title : titles) entries.push_back({title.c_str(), "Star", "Director", 2});
+  storeCatalogue(entries);
+
+  ASSERT_EQ(utility::reindexCatalog(drives).status, 0);
+  const std::vector<Entry> indexed = entriesOf("VIDEOS01.NDX");
+  ASSERT_EQ(indexed.size(), 700u);
+  EXPECT_TRUE(std::is_sorted(indexed.begin(), indexed.end(), [](const Entry& a, const Entry& b) {
+    return a.key < b.key || (a.key == b.key && a.record < b.record);
+  }));
+  if (ndx::testing::perlReaderAvailable()) {
+    bool failed = false;
+    EXPECT_EQ(ndx::testing::readWithPerl(directory.path() / "VIDEOS01.NDX", failed), indexed);
+    EXPECT_FALSE(failed);
+  }
+}
+
+TEST_F(Reindex, UsesTheCatalogueNamedInTheSettingsAndRefusesANameWithADigit) {
+  directory.write("KORNIX.KXF", settingsBytes(7, 0, "TAPES.DAT"));
+  ASSERT_EQ(utility::reindexCatalog(drives).status, 0);
+  EXPECT_TRUE(directory.exists("TAPESX01.NDX"));
+  EXPECT_TRUE(directory.exists("TAPESX03.NDX"));
+
+  directory.write("KORNIX.KXF", settingsBytes(7, 0, "TAPES2.DAT"));
+  EXPECT_NE(utility::reindexCatalog(drives).status, 0);
+  EXPECT_FALSE(directory.exists("TAPES2.DAT"));
+}
+
+TEST_F(Reindex, ARebuiltIndexSwitchedOnIsUsedByTheCatalogue) {
+  storeCatalogue({{"Alien", "Weaver", "Scott", 2}});
+  ASSERT_EQ(utility::reindexCatalog(drives).status, 0);
+  directory.write("KORNIX.KXF", settingsBytes(7, 0, "", 1));
+  const RunResult result = runKornix("");
+  EXPECT_EQ(result.waitingText(25, 33, 15), " INDEX [ ON  ] ");
+}
+
+}  // namespace
+}  // namespace kornix::testing

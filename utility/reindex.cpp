@@ -1,0 +1,98 @@
+#include "utility/reindex.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "catalog/catalog_names.h"
+#include "catalog/data_files.h"
+#include "catalog/level.h"
+#include "index/index_keys.h"
+#include "index/index_set.h"
+#include "ndx/bulk_build.h"
+#include "ndx/index_engine.h"
+#include "state/settings_file.h"
+
+namespace kornix::utility {
+
+namespace {
+
+constexpr const char* Expressions[index::IndexSet::Members] = {"TITLE", "STARS", "DIRECTOR"};
+
+struct KeyEntry {
+  std::string key;
+  std::int32_t record;
+};
+
+bool indexedStatus(int status) { return status == 2 || status == 9; }
+
+std::vector<KeyEntry> keysOfMember(catalog::DataFiles& data, int member) {
+  std::vector<KeyEntry> keys;
+  const catalog::Field field = index::keyField(member);
+  const std::uint32_t records = data.recordCount();
+  for (std::uint32_t entry = 1; entry <= records; ++entry) {
+    const catalog::CatalogRecord record = data.read(entry);
+    if (!indexedStatus(record.status())) continue;
+    std::string key = record.field(field);
+    if (index::isBlankKey(key)) continue;
+    keys.push_back({std::move(key), static_cast<std::int32_t>(entry)});
+  }
+  // Entries were read in entry order; a stable sort keeps that order among equal keys.
+  std::stable_sort(keys.begin(), keys.end(), [](const KeyEntry& a, const KeyEntry& b) { return a.key < b.key; });
+  return keys;
+}
+
+int writeIndex(const std::string& path, int member, const std::vector<KeyEntry>& keys) {
+  ndx::IndexLayout layout;
+  layout.keyLength = index::IndexSet::KeyLength;
+  layout.expression = Expressions[member - 1];
+  ndx::BulkBuilder builder(path, layout);
+  for (const KeyEntry& entry : keys) {
+    if (const int status = builder.add(entry.key, entry.record); status != ndx::status::Ok) return status;
+  }
+  return builder.finish();
+}
+
+}  // namespace
+
+ReindexResult reindexCatalog(const console::DriveMap& drives) {
+  ReindexResult result;
+  std::string dataFileName;
+  {
+    auto settings = state::SettingsFile::open(drives.resolve(state::SettingsFile::FileName));
+    dataFileName = state::dataFileNameInUse(settings.dataFileName());
+  }
+  const catalog::CatalogNames names = catalog::deriveCatalogNames(dataFileName);
+  if (names.replacedByDefault) dataFileName = names.dataFile;
+  const index::IndexNames indexNames = index::indexNamesFor(dataFileName);
+  if (indexNames.numberInName) {
+    result.status = ndx::status::BadName;
+    result.message = "Numbers may not be used in a filename: " + dataFileName;
+    return result;
+  }
+
+  catalog::DataFiles data;
+  data.open(names, catalog::CollectorLevel, drives);
+  for (int member = 1; member <= index::IndexSet::Members; ++member) {
+    RebuiltIndex& rebuilt = result.indexes[static_cast<std::size_t>(member - 1)];
+    rebuilt.fileName = indexNames.names[static_cast<std::size_t>(member - 1)] + ".NDX";
+    const std::string path = drives.resolve(rebuilt.fileName);
+    const std::string temporary = path + ".new";
+    const std::vector<KeyEntry> keys = keysOfMember(data, member);
+    result.status = writeIndex(temporary, member, keys);
+    if (result.status == ndx::status::Ok && std::rename(temporary.c_str(), path.c_str()) != 0) {
+      result.status = errno;
+    }
+    if (result.status != ndx::status::Ok) {
+      std::remove(temporary.c_str());
+      result.message = "Could not write " + rebuilt.fileName + ": status " + std::to_string(result.status);
+      return result;
+    }
+    rebuilt.keys = keys.size();
+  }
+  return result;
+}
+
+}  // namespace kornix::utility
