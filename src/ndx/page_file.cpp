@@ -12,8 +12,8 @@
 namespace kornix::ndx {
 namespace {
 
-// The upper levels of a tree of millions of keys, so that a find reads little more than the leaf.
-constexpr std::size_t CachedPages = 512;
+// 1 MiB: the upper levels of a tree of millions of keys, so that a find reads little more than the leaf.
+constexpr std::size_t CachedPages = 2048;
 
 }  // namespace
 
@@ -46,6 +46,7 @@ const Page& PageFile::read(std::uint32_t number) { return fetch(number).bytes; }
 
 Page& PageFile::modify(std::uint32_t number) {
   Slot& slot = fetch(number);
+  if (!slot.dirty) dirty_.push_back(&slot);
   slot.dirty = true;
   return slot.bytes;
 }
@@ -54,6 +55,7 @@ std::uint32_t PageFile::append(Page*& page) {
   const std::uint32_t number = totalPages_++;
   slots_.push_front(Slot{number, true, {}});
   byNumber_[number] = slots_.begin();
+  dirty_.push_back(&slots_.front());
   page = &slots_.front().bytes;
   return number;
 }
@@ -65,15 +67,12 @@ void PageFile::writePage(std::uint32_t number, const Page& bytes) {
 }
 
 void PageFile::commit(const Page& header) {
-  std::vector<Slot*> dirty;
-  for (Slot& slot : slots_) {
-    if (slot.dirty) dirty.push_back(&slot);
-  }
-  std::sort(dirty.begin(), dirty.end(), [](const Slot* a, const Slot* b) { return a->number < b->number; });
-  for (Slot* slot : dirty) {
+  std::sort(dirty_.begin(), dirty_.end(), [](const Slot* a, const Slot* b) { return a->number < b->number; });
+  for (Slot* slot : dirty_) {
     writePage(slot->number, slot->bytes);
     slot->dirty = false;
   }
+  dirty_.clear();
   if (header != writtenHeader_) {
     writePage(0, header);
     writtenHeader_ = header;
@@ -83,14 +82,12 @@ void PageFile::commit(const Page& header) {
 }
 
 void PageFile::rollback() {
-  for (auto slot = slots_.begin(); slot != slots_.end();) {
-    if (slot->dirty) {
-      byNumber_.erase(slot->number);
-      slot = slots_.erase(slot);
-    } else {
-      ++slot;
-    }
+  for (Slot* slot : dirty_) {
+    const auto at = byNumber_.find(slot->number);
+    slots_.erase(at->second);
+    byNumber_.erase(at);
   }
+  dirty_.clear();
   totalPages_ = committedTotalPages_;
   trim();
 }

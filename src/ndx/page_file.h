@@ -5,6 +5,7 @@
 #include <functional>
 #include <list>
 #include <unordered_map>
+#include <vector>
 
 #include "ndx/geometry.h"
 
@@ -57,6 +58,7 @@ class PageFile {
   std::uint32_t committedTotalPages_;
   Check check_;
   Slots slots_;
+  std::vector<Slot*> dirty_;
   std::unordered_map<std::uint32_t, Slots::iterator> byNumber_;
   Page writtenHeader_{};
   std::uint64_t pageReads_ = 0;

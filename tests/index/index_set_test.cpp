@@ -4,6 +4,7 @@
 
 #include "console/console.h"
 #include "index/index_set.h"
+#include "ndx/bulk_build.h"
 #include "support/scenario.h"
 
 namespace kornix::testing {
@@ -96,6 +97,23 @@ TEST_F(IndexSetOpening, FileNamesDifferingInCaseAreFound) {
   for (const char* name : {"videos01.ndx", "Videos02.Ndx", "VIDEOS03.NDX"}) install("titles.ndx", name);
   int indexSwitch = 1;
   EXPECT_EQ(reopen(indexSwitch), index::IndexSet::Outcome::Opened);
+}
+
+TEST_F(IndexSetOpening, AnIndexWithAnotherKeyLengthOpensButRefusesCatalogueKeys) {
+  ndx::IndexLayout layout;
+  layout.keyLength = 30;
+  layout.expression = "TITLE";
+  ndx::BulkBuilder builder((directory.path() / "VIDEOS01.NDX").string(), layout);
+  ASSERT_EQ(builder.add(std::string(30, 'A'), 1), ndx::status::Ok);
+  ASSERT_EQ(builder.finish(), ndx::status::Ok);
+  install("titles.ndx", "VIDEOS02.NDX");
+  install("titles.ndx", "VIDEOS03.NDX");
+
+  int indexSwitch = 1;
+  ASSERT_EQ(reopen(indexSwitch), index::IndexSet::Outcome::Opened);
+  const std::string key(index::IndexSet::KeyLength, 'A');
+  EXPECT_EQ(indexes.engine().add(indexes.member(1).handle, key, 2), ndx::status::WrongKeyLength);
+  EXPECT_EQ(indexes.engine().remove(indexes.member(1).handle, key, 1), ndx::status::WrongKeyLength);
 }
 
 TEST(IndexSetOnStart, TheMenuShowsTheIndexOnWhenAllThreeOpen) {

@@ -1,0 +1,165 @@
+// Figures for the .NDX engine on a 1,000,000-key index of 40-byte keys: bulk build against GNU sort of the same
+// keys, random adds and deletes per second (each written back), and page reads per find against the height.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <numeric>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "ndx/bulk_build.h"
+#include "ndx/index_engine.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using kornix::ndx::BulkBuilder;
+using kornix::ndx::IndexEngine;
+namespace status = kornix::ndx::status;
+namespace stepmode = kornix::ndx::stepmode;
+
+constexpr int KeyCount = 1'000'000;
+constexpr int ChangeCount = 100'000;
+constexpr int FindCount = 20'000;
+constexpr int KeyLength = 40;
+
+double secondsSince(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+std::string randomKey(std::mt19937_64& random) {
+  std::string key(KeyLength, ' ');
+  const int length = std::uniform_int_distribution<int>(8, KeyLength)(random);
+  for (int i = 0; i < length; ++i) key[static_cast<std::size_t>(i)] = static_cast<char>('A' + random() % 26);
+  return key;
+}
+
+void require(bool ok, const char* what) {
+  if (!ok) {
+    std::fprintf(stderr, "ndx_bench: %s failed\n", what);
+    std::exit(1);
+  }
+}
+
+double timeGnuSort(const fs::path& input, const fs::path& output) {
+  const std::string in = input.string();
+  const std::string out = output.string();
+  const char* argv[] = {"sort", "--parallel=1", "-o", out.c_str(), in.c_str(), nullptr};
+  const char* envp[] = {"LC_ALL=C", "PATH=/usr/bin:/bin", nullptr};
+  const auto start = Clock::now();
+  pid_t pid = 0;
+  require(posix_spawnp(&pid, "sort", nullptr, nullptr, const_cast<char**>(argv), const_cast<char**>(envp)) == 0,
+          "starting sort");
+  int wstatus = 0;
+  require(waitpid(pid, &wstatus, 0) == pid && WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 0, "sort");
+  return secondsSince(start);
+}
+
+// The number of levels, read from the file: the leftmost path from the root down to a leaf.
+int treeHeight(const fs::path& file) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  unsigned char page[512];
+  auto u32 = [&](int at) {
+    return std::uint32_t{page[at]} | std::uint32_t{page[at + 1]} << 8 | std::uint32_t{page[at + 2]} << 16 |
+           std::uint32_t{page[at + 3]} << 24;
+  };
+  require(::pread(fd, page, 512, 0) == 512, "reading the header");
+  std::uint32_t number = u32(0);
+  int height = 0;
+  for (;;) {
+    require(::pread(fd, page, 512, off_t{number} * 512) == 512, "reading a page");
+    ++height;
+    if (u32(4) == 0) break;
+    number = u32(4);
+  }
+  ::close(fd);
+  return height;
+}
+
+}  // namespace
+
+int main() {
+  const fs::path dir = fs::temp_directory_path() / ("ndx-bench-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  std::mt19937_64 random(42);
+  std::vector<std::string> keys(KeyCount);
+  for (std::string& key : keys) key = randomKey(random);
+
+  {
+    std::ofstream lines(dir / "keys.txt", std::ios::binary);
+    for (const std::string& key : keys) lines << key << '\n';
+  }
+  const double sortSeconds = timeGnuSort(dir / "keys.txt", dir / "sorted.txt");
+
+  std::vector<std::int32_t> order(KeyCount);
+  std::iota(order.begin(), order.end(), 0);
+  std::sort(order.begin(), order.end(), [&](std::int32_t a, std::int32_t b) {
+    return keys[static_cast<std::size_t>(a)] < keys[static_cast<std::size_t>(b)];
+  });
+  const fs::path index = dir / "BENCH.NDX";
+  const auto buildStart = Clock::now();
+  {
+    BulkBuilder builder(index.string(), {KeyLength, 0, false, "TITLE"});
+    for (const std::int32_t i : order) require(builder.add(keys[static_cast<std::size_t>(i)], i + 1) == 0, "add");
+    require(builder.finish() == status::Ok, "bulk build");
+  }
+  const double buildSeconds = secondsSince(buildStart);
+  std::printf("bulk build of %d keys:      %.3f s   (GNU sort of the same keys: %.3f s, ratio %.2f)\n", KeyCount,
+              buildSeconds, sortSeconds, buildSeconds / sortSeconds);
+
+  IndexEngine engine([&](const std::string& name, std::string& path) {
+    path = (dir / name).string();
+    return status::Ok;
+  });
+  int handle = 0;
+  require(engine.open("BENCH", handle) == status::Ok, "open");
+
+  const int height = treeHeight(index);
+  std::uniform_int_distribution<std::size_t> pick(0, KeyCount - 1);
+  std::uint64_t reads = engine.pageReads();
+  for (int i = 0; i < FindCount; ++i) {
+    std::string key = keys[pick(random)];
+    std::int32_t record = 0;
+    require(engine.step(handle, key, record, stepmode::Find) == status::Ok, "find");
+  }
+  reads = engine.pageReads() - reads;
+  std::printf("random finds (mode 0):          %.2f page reads from the file per find, tree height %d\n",
+              static_cast<double>(reads) / FindCount, height);
+
+  std::vector<std::string> added(ChangeCount);
+  for (std::string& key : added) key = randomKey(random);
+  const auto addStart = Clock::now();
+  for (int i = 0; i < ChangeCount; ++i) {
+    require(engine.add(handle, added[static_cast<std::size_t>(i)], KeyCount + i + 1) == status::Ok, "add");
+  }
+  const double addSeconds = secondsSince(addStart);
+  std::printf("random adds:                    %.0f per second (%d adds, each written back)\n",
+              ChangeCount / addSeconds, ChangeCount);
+
+  std::vector<std::int32_t> doomed(ChangeCount);
+  for (std::int32_t& i : doomed) i = static_cast<std::int32_t>(pick(random));
+  std::sort(doomed.begin(), doomed.end());
+  doomed.erase(std::unique(doomed.begin(), doomed.end()), doomed.end());
+  std::shuffle(doomed.begin(), doomed.end(), random);
+  const auto removeStart = Clock::now();
+  for (const std::int32_t i : doomed) {
+    require(engine.remove(handle, keys[static_cast<std::size_t>(i)], i + 1) == status::Ok, "delete");
+  }
+  const double removeSeconds = secondsSince(removeStart);
+  std::printf("random deletes:                 %.0f per second (%zu deletes, each written back)\n",
+              static_cast<double>(doomed.size()) / removeSeconds, doomed.size());
+
+  engine.close(handle);
+  fs::remove_all(dir);
+  return 0;
+}
