@@ -43,7 +43,8 @@ extern "C" void restoreTerminalAndReraise(int signalNumber) {
 }  // namespace
 
 CursesTerminal::CursesTerminal() {
-  std::setlocale(LC_ALL, "");
+  // Only the character type: wide output and input need it, and numbers must not take the locale's form.
+  std::setlocale(LC_CTYPE, "");
   terminal_ = newterm(nullptr, stdout, stdin);
   if (terminal_ == nullptr) throw std::runtime_error("cannot use this terminal (is TERM set?)");
   set_term(terminal_);
@@ -62,6 +63,11 @@ CursesTerminal::CursesTerminal() {
     brightColors_ = COLORS >= 16;
   }
 
+  catchSignals();
+  fitToSize();
+}
+
+void CursesTerminal::catchSignals() {
   struct sigaction restoring {};
   restoring.sa_handler = restoreTerminalAndReraise;
   sigemptyset(&restoring.sa_mask);
@@ -69,7 +75,16 @@ CursesTerminal::CursesTerminal() {
     savedSignals_[i].number = RestoringSignals[i];
     sigaction(RestoringSignals[i], &restoring, &savedSignals_[i].action);
   }
-  fitToSize();
+}
+
+// After finish() the program may still need the screen (a chain that could not start reports its error): the
+// next draw takes the terminal again.
+void CursesTerminal::resume() {
+  if (active_) return;
+  active_ = true;
+  cursesActive = 1;
+  catchSignals();
+  drawnValid_ = false;
 }
 
 CursesTerminal::~CursesTerminal() {
@@ -112,6 +127,7 @@ void CursesTerminal::release() {
 }
 
 void CursesTerminal::show(const Screen& screen) {
+  resume();
   if (tooSmall_ || (drawnValid_ && screen.generation() == drawnGeneration_)) return;
   for (int row = 1; row <= Screen::Rows; ++row) {
     for (int column = 1; column <= Screen::Columns; ++column) {

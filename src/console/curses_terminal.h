@@ -43,6 +43,8 @@ class CursesTerminal final : public Terminal {
   void fitToSize();
   short colorPair(short foreground, short background);
   void release();
+  void resume();
+  void catchSignals();
 
   struct SavedSignal {
     int number;

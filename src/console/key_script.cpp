@@ -52,7 +52,9 @@ std::optional<KeyStroke> namedKey(std::string_view name) {
     unsigned code = 0;
     const char* end = name.data() + name.size();
     auto [rest, error] = std::from_chars(name.data() + 1, end, code);
-    if (error == std::errc{} && rest == end && code <= 255) return KeyStroke::character(static_cast<std::uint8_t>(code));
+    if (error == std::errc{} && rest == end && code <= 255) {
+      return KeyStroke::character(static_cast<std::uint8_t>(code));
+    }
   }
   return std::nullopt;
 }
@@ -108,51 +110,47 @@ class Reader {
 }  // namespace
 
 std::vector<ScriptItem> parseKeyScript(std::string_view text) {
+  struct Position {
+    int line;
+    int column;
+  };
   std::vector<ScriptItem> items;
-  Reader reader(text);
-  bool ahead = false;
-  int aheadLine = 0;
-  int aheadColumn = 0;
+  std::optional<Position> aheadAt;  // where the {ahead} stands that waits for its key
   const auto addKey = [&](KeyStroke key) {
-    items.push_back(ahead ? ScriptItem::typedAhead(key) : ScriptItem::typed(key));
-    ahead = false;
+    items.push_back(aheadAt ? ScriptItem::typedAhead(key) : ScriptItem::typed(key));
+    aheadAt.reset();
+  };
+  const auto failAhead = [&] {
+    throw KeyScriptError(aheadAt->line, aheadAt->column, "{ahead} must stand before a key");
   };
 
+  Reader reader(text);
   while (!reader.atEnd()) {
-    const int line = reader.line();
-    const int column = reader.column();
+    const Position at{reader.line(), reader.column()};
     const char32_t character = reader.next();
     if (character == U'\r' || character == U'\n') continue;
     if (character != U'{') {
       const auto code = unicodeToCp437(character);
-      if (!code) throw KeyScriptError(line, column, "a character that code page 437 lacks");
+      if (!code) throw KeyScriptError(at.line, at.column, "a character that code page 437 lacks");
       addKey(KeyStroke::character(*code));
-      continue;
-    }
-    if (!reader.atEnd() && reader.peekByte() == '{') {
+    } else if (!reader.atEnd() && reader.peekByte() == '{') {
       reader.next();
       addKey(KeyStroke::character('{'));
-      continue;
+    } else if (const auto name = reader.braced(); !name) {
+      throw KeyScriptError(at.line, at.column, "'{' without '}'");
+    } else if (*name == "dump") {
+      if (aheadAt) failAhead();
+      items.push_back(ScriptItem::dump());
+    } else if (*name == "ahead") {
+      if (aheadAt) failAhead();
+      aheadAt = at;
+    } else if (const auto key = namedKey(*name)) {
+      addKey(*key);
+    } else {
+      throw KeyScriptError(at.line, at.column, "unknown key {" + std::string(*name) + "}");
     }
-    const auto braced = reader.braced();
-    if (!braced) throw KeyScriptError(line, column, "'{' without '}'");
-    const std::string_view name = *braced;
-    if (name == "ahead" || name == "dump") {
-      if (ahead) throw KeyScriptError(aheadLine, aheadColumn, "{ahead} must stand before a key");
-      if (name == "dump") {
-        items.push_back(ScriptItem::dump());
-      } else {
-        ahead = true;
-        aheadLine = line;
-        aheadColumn = column;
-      }
-      continue;
-    }
-    const auto key = namedKey(name);
-    if (!key) throw KeyScriptError(line, column, "unknown key {" + std::string(name) + "}");
-    addKey(*key);
   }
-  if (ahead) throw KeyScriptError(aheadLine, aheadColumn, "{ahead} must stand before a key");
+  if (aheadAt) failAhead();
   return items;
 }
 

@@ -12,8 +12,12 @@
 namespace kornix::ndx {
 namespace {
 
-// 1 MiB: the upper levels of a tree of millions of keys, so that a find reads little more than the leaf.
-constexpr std::size_t CachedPages = 2048;
+// 8 MiB of interior pages holds every interior page of a tree of a million keys; leaves need only a few.
+constexpr std::size_t CachedInteriorPages = 16384;
+constexpr std::size_t CachedLeafPages = 512;
+
+// The left pointer of the first entry is set in interior pages only.
+bool isInteriorPage(const Page& bytes) { return loadU32(bytes.data() + 4) != 0; }
 
 }  // namespace
 
@@ -29,17 +33,33 @@ PageFile::~PageFile() { ::close(fd_); }
 PageFile::Slot& PageFile::fetch(std::uint32_t number) {
   if (number == 0 || number >= totalPages_) throw IndexFault{status::NotAnIndex};
   if (const auto found = byNumber_.find(number); found != byNumber_.end()) {
-    slots_.splice(slots_.begin(), slots_, found->second);
-    return slots_.front();
+    Slots& slots = listOf(*found->second);
+    slots.splice(slots.begin(), slots, found->second);
+    return *found->second;
   }
-  Slot slot{number, false, {}};
+  leaves_.emplace_front();
+  Slot& slot = leaves_.front();
+  slot.number = number;
   const ssize_t got = ::pread(fd_, slot.bytes.data(), PageSize, static_cast<off_t>(number) * PageSize);
-  if (got < 0) throwErrno(errno);
+  if (got != PageSize || !check_(slot.bytes, totalPages_)) {
+    const int error = errno;
+    leaves_.pop_front();
+    if (got < 0) throwErrno(error);
+    throw IndexFault{status::NotAnIndex};
+  }
   ++pageReads_;
-  if (got != PageSize || !check_(slot.bytes, totalPages_)) throw IndexFault{status::NotAnIndex};
-  slots_.push_front(slot);
-  byNumber_[number] = slots_.begin();
-  return slots_.front();
+  byNumber_[number] = leaves_.begin();
+  classify(leaves_.begin());
+  return slot;
+}
+
+void PageFile::classify(Slots::iterator slot) {
+  const bool interior = isInteriorPage(slot->bytes);
+  if (interior == slot->interior) return;
+  Slots& from = listOf(*slot);
+  slot->interior = interior;
+  Slots& to = listOf(*slot);
+  to.splice(to.begin(), from, slot);
 }
 
 const Page& PageFile::read(std::uint32_t number) { return fetch(number).bytes; }
@@ -53,10 +73,13 @@ Page& PageFile::modify(std::uint32_t number) {
 
 std::uint32_t PageFile::append(Page*& page) {
   const std::uint32_t number = totalPages_++;
-  slots_.push_front(Slot{number, true, {}});
-  byNumber_[number] = slots_.begin();
-  dirty_.push_back(&slots_.front());
-  page = &slots_.front().bytes;
+  leaves_.emplace_front();
+  Slot& slot = leaves_.front();
+  slot.number = number;
+  slot.dirty = true;
+  byNumber_[number] = leaves_.begin();
+  dirty_.push_back(&slot);
+  page = &slot.bytes;
   return number;
 }
 
@@ -71,6 +94,7 @@ void PageFile::commit(const Page& header) {
   for (Slot* slot : dirty_) {
     writePage(slot->number, slot->bytes);
     slot->dirty = false;
+    classify(byNumber_.at(slot->number));  // a page appended empty may have become interior
   }
   dirty_.clear();
   if (header != writtenHeader_) {
@@ -84,7 +108,7 @@ void PageFile::commit(const Page& header) {
 void PageFile::rollback() {
   for (Slot* slot : dirty_) {
     const auto at = byNumber_.find(slot->number);
-    slots_.erase(at->second);
+    listOf(*slot).erase(at->second);
     byNumber_.erase(at);
   }
   dirty_.clear();
@@ -92,11 +116,14 @@ void PageFile::rollback() {
   trim();
 }
 
+void PageFile::evictLast(Slots& slots) {
+  byNumber_.erase(slots.back().number);
+  slots.pop_back();
+}
+
 void PageFile::trim() {
-  while (slots_.size() > CachedPages) {
-    byNumber_.erase(slots_.back().number);
-    slots_.pop_back();
-  }
+  while (leaves_.size() > CachedLeafPages) evictLast(leaves_);
+  while (interiors_.size() > CachedInteriorPages) evictLast(interiors_);
 }
 
 }  // namespace kornix::ndx

@@ -13,7 +13,9 @@ namespace kornix::ndx {
 
 using Page = std::array<std::uint8_t, PageSize>;
 
-// The node pages of one open index file, read through a small cache. Pages are changed in the cache and
+// The node pages of one open index file, read through a cache that keeps interior pages in preference to
+// leaves: every operation walks the interior pages from the root down, while leaves are met once each, so a
+// tree of millions of keys costs about one read from the file per find. Pages are changed in the cache and
 // written back by commit(); rollback() forgets every change since the last commit, so a failed operation
 // leaves the file as it was. A page handed out stays valid until the operation ends (commit or rollback).
 class PageFile {
@@ -45,11 +47,15 @@ class PageFile {
   struct Slot {
     std::uint32_t number = 0;
     bool dirty = false;
-    Page bytes;
+    bool interior = false;
+    Page bytes{};
   };
   using Slots = std::list<Slot>;  // most recently used first
 
+  Slots& listOf(const Slot& slot) { return slot.interior ? interiors_ : leaves_; }
   Slot& fetch(std::uint32_t number);
+  void classify(Slots::iterator slot);
+  void evictLast(Slots& slots);
   void trim();
   void writePage(std::uint32_t number, const Page& bytes);
 
@@ -57,7 +63,8 @@ class PageFile {
   std::uint32_t totalPages_;
   std::uint32_t committedTotalPages_;
   Check check_;
-  Slots slots_;
+  Slots leaves_;
+  Slots interiors_;
   std::vector<Slot*> dirty_;
   std::unordered_map<std::uint32_t, Slots::iterator> byNumber_;
   Page writtenHeader_{};
