@@ -116,14 +116,14 @@ class LevelFiles : public DataFilesTest, public ::testing::WithParamInterface<Le
 TEST_P(LevelFiles, AreCreatedAndWrittenAsTheLevelAsks) {
   openAt(GetParam().level);
   files.rewrite(1, formWithTitle("METROPOLIS"));
-  EXPECT_EQ(directory.bytes("VIDEO.DAT").size(), DatRecordLength);
+  EXPECT_EQ(directory.read("VIDEO.DAT").size(), DatRecordLength);
   EXPECT_EQ(directory.exists("VIDEO.DA2"), GetParam().secondFile);
   EXPECT_EQ(directory.exists("VIDEO.DA3"), GetParam().thirdFile);
   if (GetParam().secondFile) {
-    EXPECT_EQ(directory.bytes("VIDEO.DA2").size(), Da2RecordLength);
+    EXPECT_EQ(directory.read("VIDEO.DA2").size(), Da2RecordLength);
   }
   if (GetParam().thirdFile) {
-    EXPECT_EQ(directory.bytes("VIDEO.DA3").size(), Da3RecordLength);
+    EXPECT_EQ(directory.read("VIDEO.DA3").size(), Da3RecordLength);
   }
 }
 
@@ -272,8 +272,8 @@ TEST_F(DataFilesTest, DeleteKeyTogglesTheDatStatusOnly) {
   record.setField(Field::Renamable2, "KIM NOVAK");
   record.setField(Field::Studio, "PARAMOUNT");
   files.rewrite(1, record);
-  const Bytes da2 = directory.bytes("VIDEO.DA2");
-  const Bytes da3 = directory.bytes("VIDEO.DA3");
+  const Bytes da2 = directory.read("VIDEO.DA2");
+  const Bytes da3 = directory.read("VIDEO.DA3");
 
   EXPECT_EQ(files.toggleDeleted(1), entrystatus::Deleted);
   EXPECT_EQ(datBytes(1, 187, 2), (Bytes{9, 0}));
@@ -282,8 +282,8 @@ TEST_F(DataFilesTest, DeleteKeyTogglesTheDatStatusOnly) {
   EXPECT_EQ(files.toggleDeleted(1), entrystatus::Deleted);
 
   EXPECT_EQ(files.read(1).field(Field::Title), record.field(Field::Title)) << "a deleted entry keeps its data";
-  EXPECT_EQ(directory.bytes("VIDEO.DA2"), da2);
-  EXPECT_EQ(directory.bytes("VIDEO.DA3"), da3);
+  EXPECT_EQ(directory.read("VIDEO.DA2"), da2);
+  EXPECT_EQ(directory.read("VIDEO.DA3"), da3);
 }
 
 TEST_F(DataFilesTest, NewEntryIsPlacedBehindEntriesAlreadyTaken) {

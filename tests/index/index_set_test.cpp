@@ -44,7 +44,7 @@ class IndexSetOpening : public ::testing::Test {
     return indexes.reopen(console, "VIDEOS.DAT", indexSwitch);
   }
 
-  TemporaryDirectory directory;
+  WorkingDirectory directory;
   ScenarioTerminal terminal{"x"};
   console::Console console{terminal};
   console::DriveMap drives;
@@ -117,7 +117,7 @@ TEST_F(IndexSetOpening, AnIndexWithAnotherKeyLengthOpensButRefusesCatalogueKeys)
 }
 
 TEST(IndexSetOnStart, TheMenuShowsTheIndexOnWhenAllThreeOpen) {
-  TemporaryDirectory directory;
+  WorkingDirectory directory;
   directory.write("KORNIX.KXF", settingsBytes(7, 0, "", 1));
   for (const char* name : {"VIDEOS01.NDX", "VIDEOS02.NDX", "VIDEOS03.NDX"}) {
     std::filesystem::copy_file(Fixtures / "titles.ndx", directory.path() / name);
@@ -128,7 +128,7 @@ TEST(IndexSetOnStart, TheMenuShowsTheIndexOnWhenAllThreeOpen) {
 }
 
 TEST(IndexSetOnStart, WithoutIndexFilesTheMenuShowsTheIndexOff) {
-  TemporaryDirectory directory;
+  WorkingDirectory directory;
   directory.write("KORNIX.KXF", settingsBytes(7, 0, "", 1));
   const RunResult result = runKornix("");
   EXPECT_EQ(result.waitingText(25, 42, 3), "OFF");

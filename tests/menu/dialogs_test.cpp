@@ -10,7 +10,7 @@ namespace {
 class FileNameDialog : public ::testing::Test {
  protected:
   std::string storedName() { return recordText(directory.read("KORNIX.KXF"), 22, 1, 4, 14); }
-  TemporaryDirectory directory;
+  WorkingDirectory directory;
 };
 
 TEST(CatalogNames, LengthDotsAndDigits) {
@@ -76,7 +76,7 @@ class LevelDialog : public ::testing::Test {
     std::copy(count.begin(), count.end(), control.begin() + 2);
     directory.write("VIDEOS.KXR", control);
   }
-  TemporaryDirectory directory;
+  WorkingDirectory directory;
 };
 
 TEST_F(LevelDialog, ShowsTheCurrentLevelAndTheChoices) {

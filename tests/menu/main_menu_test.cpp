@@ -27,7 +27,7 @@ const std::vector<MenuItem> DefaultItems = {
 
 class MainMenu : public ::testing::Test {
  protected:
-  TemporaryDirectory directory;
+  WorkingDirectory directory;
 };
 
 TEST_F(MainMenu, FirstStartInAnEmptyDirectoryShowsTheWholeMenuAndCreatesTheFiles) {

@@ -59,19 +59,8 @@ std::vector<Entry> parseEntries(const std::string& text) {
 
 void PrintTo(const Entry& entry, std::ostream* out) { *out << entry.record << ":\"" << entry.key << '"'; }
 
-TempDir::TempDir() {
-  std::string pattern = (fs::temp_directory_path() / "ndx-test-XXXXXX").string();
-  if (!::mkdtemp(pattern.data())) std::abort();
-  path_ = pattern;
-}
-
-TempDir::~TempDir() {
-  std::error_code ignored;
-  fs::remove_all(path_, ignored);
-}
-
 fs::path TempDir::copy(const fs::path& source, const std::string& name) const {
-  const fs::path target = path_ / name;
+  const fs::path target = path() / name;
   fs::copy_file(source, target, fs::copy_options::overwrite_existing);
   fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
   return target;

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "support/temporary_directory.h"
+
 namespace kornix::ndx::testing {
 
 struct Entry {
@@ -16,20 +18,11 @@ struct Entry {
 };
 void PrintTo(const Entry& entry, std::ostream* out);
 
-// A directory of its own for one test, removed with everything in it at the end.
-class TempDir {
+// A directory of its own for one test, into which fixtures are copied.
+class TempDir : public kornix::testing::TemporaryDirectory {
  public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  const std::filesystem::path& path() const { return path_; }
   // Copies `source` in as `name` (writable) and answers the copy's path.
   std::filesystem::path copy(const std::filesystem::path& source, const std::string& name) const;
-
- private:
-  std::filesystem::path path_;
 };
 
 std::filesystem::path fixtureDir();

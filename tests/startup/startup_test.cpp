@@ -12,7 +12,7 @@ namespace {
 
 class StartUp : public ::testing::Test {
  protected:
-  TemporaryDirectory directory;
+  WorkingDirectory directory;
 };
 
 // A control file of 15 records of 14 bytes, all zero unless set.

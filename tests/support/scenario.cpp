@@ -2,40 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
-#include <random>
 
 #include "console/console.h"
 #include "console/key_script.h"
 #include "startup/program_loop.h"
 
 namespace kornix::testing {
-
-TemporaryDirectory::TemporaryDirectory() : previous_(std::filesystem::current_path()) {
-  std::random_device random;
-  path_ = std::filesystem::temp_directory_path() / ("kornix-test-" + std::to_string(random()));
-  std::filesystem::create_directories(path_);
-  std::filesystem::current_path(path_);
-}
-
-TemporaryDirectory::~TemporaryDirectory() {
-  std::error_code ignored;
-  std::filesystem::current_path(previous_, ignored);
-  std::filesystem::remove_all(path_, ignored);
-}
-
-std::vector<std::uint8_t> TemporaryDirectory::read(const std::string& name) const {
-  std::ifstream in(path_ / name, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void TemporaryDirectory::write(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
-  std::ofstream out(path_ / name, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-bool TemporaryDirectory::exists(const std::string& name) const { return std::filesystem::exists(path_ / name); }
 
 ScenarioTerminal::ScenarioTerminal(std::string_view keys) : scripted_(console::parseKeyScript(keys)) {}
 

@@ -11,27 +11,9 @@
 #include "console/screen.h"
 #include "console/scripted_terminal.h"
 #include "state/program_state.h"
+#include "support/temporary_directory.h"
 
 namespace kornix::testing {
-
-// A fresh temporary directory that is the current directory for the test's lifetime.
-class TemporaryDirectory {
- public:
-  TemporaryDirectory();
-  ~TemporaryDirectory();
-  TemporaryDirectory(const TemporaryDirectory&) = delete;
-  TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
-
-  const std::filesystem::path& path() const { return path_; }
-
-  std::vector<std::uint8_t> read(const std::string& name) const;
-  void write(const std::string& name, const std::vector<std::uint8_t>& bytes) const;
-  bool exists(const std::string& name) const;
-
- private:
-  std::filesystem::path path_;
-  std::filesystem::path previous_;
-};
 
 // The scripted terminal, also keeping the screen as it was each time the program waited for a key and found
 // none left: what the user would be looking at when the script ends.

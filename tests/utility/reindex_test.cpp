@@ -43,7 +43,7 @@ class Reindex : public ::testing::Test {
     return check.entries;
   }
 
-  TemporaryDirectory directory;
+  WorkingDirectory directory;
   console::DriveMap drives;
 };
 

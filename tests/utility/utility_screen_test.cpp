@@ -19,13 +19,13 @@ std::vector<std::string> runUtilities(std::string_view keys) {
 }
 
 TEST(UtilityScreen, GoesBackToTheCatalogueWhenStartedFromItsMenu) {
-  TemporaryDirectory directory;
+  WorkingDirectory directory;
   directory.write("KORNIX.KXF", settingsBytes(7, 0, "", 0, state::SettingsFile::LaunchedFromMenu));
   EXPECT_EQ(runUtilities("x"), std::vector<std::string>{"kornix"});
 }
 
 TEST(UtilityScreen, EndsWhenStartedOnItsOwn) {
-  TemporaryDirectory directory;
+  WorkingDirectory directory;
   EXPECT_TRUE(runUtilities("x").empty());
   EXPECT_TRUE(runUtilities("").empty()) << "no key at all";
 }

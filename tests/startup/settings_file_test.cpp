@@ -1,0 +1,56 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "state/settings_file.h"
+#include "support/scenario.h"
+
+namespace kornix::testing {
+namespace {
+
+// Each field of KORNIX.KXF written on its own lands at its offset, reads back, and leaves every other byte of
+// the file as it was.
+TEST(SettingsFile, EachFieldStandsAtItsOffset) {
+  struct Case {
+    const char* field;
+    std::function<void(state::SettingsFile&)> write;
+    std::function<bool(state::SettingsFile&)> readsBack;
+    std::size_t offset;
+    std::vector<std::uint8_t> bytes;
+  };
+  const std::vector<Case> cases = {
+      {"colours", [](auto& f) { f.setColours({15, 1}); },
+       [](auto& f) { return f.colours().foreground == 15 && f.colours().background == 1; }, 0, {15, 0, 1, 0}},
+      {"data file name", [](auto& f) { f.setDataFileName("B:FILMS.DAT"); },
+       [](auto& f) { return f.dataFileName() == "B:FILMS.DAT   "; }, 4,
+       {'B', ':', 'F', 'I', 'L', 'M', 'S', '.', 'D', 'A', 'T', ' ', ' ', ' '}},
+      {"index switch", [](auto& f) { f.setIndexSwitch(-2); }, [](auto& f) { return f.indexSwitch() == -2; }, 22,
+       {0xFE, 0xFF}},
+      {"launch marker", [](auto& f) { f.setLaunchMarker(0x1234); }, [](auto& f) { return f.launchMarker() == 0x1234; },
+       40, {0x34, 0x12}},
+  };
+  for (const Case& c : cases) {
+    WorkingDirectory directory;
+    std::vector<std::uint8_t> before(44);
+    for (std::size_t i = 0; i < before.size(); ++i) before[i] = static_cast<std::uint8_t>(0xA0 + i);
+    directory.write("KORNIX.KXF", before);
+    {
+      auto file = state::SettingsFile::open("KORNIX.KXF");
+      c.write(file);
+      EXPECT_TRUE(c.readsBack(file)) << c.field;
+    }
+    std::vector<std::uint8_t> expected = before;
+    std::copy(c.bytes.begin(), c.bytes.end(), expected.begin() + static_cast<std::ptrdiff_t>(c.offset));
+    EXPECT_EQ(directory.read("KORNIX.KXF"), expected) << c.field;
+  }
+}
+
+TEST(SettingsFile, DataFileNameInUse) {
+  EXPECT_EQ(state::dataFileNameInUse(std::string(14, '\0')), "VIDEOS.DAT");
+  EXPECT_EQ(state::dataFileNameInUse(" FILMS.DAT    "), "VIDEOS.DAT") << "a blank is below the code of 0";
+  EXPECT_EQ(state::dataFileNameInUse("0FILMS.DAT    "), "0FILMS.DAT");
+  EXPECT_EQ(state::dataFileNameInUse("FILMS.DAT     "), "FILMS.DAT");
+}
+
+}  // namespace
+}  // namespace kornix::testing
