@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "console/record_file.h"
@@ -41,6 +42,8 @@ class SettingsFile {
 
  private:
   explicit SettingsFile(console::RecordFile file) : file_(std::move(file)) {}
+  // Reads the record, lets `change` change its fields and writes the same record back.
+  void update(std::uint32_t number, const std::function<void(console::Record&)>& change);
 
   console::RecordFile file_;
 };
