@@ -147,7 +147,7 @@ BulkBuilder::BulkBuilder(std::string path, IndexLayout layout) : impl_(std::make
   impl.layout = std::move(layout);
   const int keyLength = impl.layout.keyLength;
   const int group = groupLengthFor(keyLength);
-  impl.geometry = {keyLength, group, keysPerPageFor(group), impl.layout.keyType};
+  impl.geometry = {keyLength, group, keysPerPageFor(group), impl.layout.keyType, NodeFormat::Dbase3};
   const bool numeric = impl.layout.keyType == NumericKeyType;
   if (keyLength < 1 || keyLength > MaxKeyLength || (numeric && keyLength != 8)) {
     impl.failure = status::WrongKeyLength;

@@ -9,12 +9,22 @@ inline constexpr int PageSize = 512;
 inline constexpr int MaxKeyLength = 100;
 inline constexpr int NumericKeyType = 1;
 
+// The two layouts of node pages: dBASE III keeps a 4-byte key count and 4-byte page and record numbers,
+// dBASE II a 1-byte count and 2-byte page and record numbers.
+enum class NodeFormat { Dbase3, Dbase2 };
+
 // How entries are laid out in the node pages of one index.
 struct Geometry {
   int keyLength = 0;
   int groupLength = 0;  // bytes per entry: child page, record number, key, padding
   int keysPerPage = 0;
   int keyType = 0;
+  NodeFormat format = NodeFormat::Dbase3;
+
+  int countWidth() const { return format == NodeFormat::Dbase3 ? 4 : 1; }
+  // Width of a page number and of a record number.
+  int numberWidth() const { return format == NodeFormat::Dbase3 ? 4 : 2; }
+  std::uint32_t largestNumber() const { return format == NodeFormat::Dbase3 ? 0xFFFFFFFFu : 0xFFFFu; }
 
   // Interior pages keep one key fewer than a full leaf, which every known writer accepts; a page must still
   // hold two keys so that splitting it leaves a key on each side.
@@ -36,6 +46,14 @@ inline void storeU32(std::uint8_t* p, std::uint32_t v) {
 inline void storeU16(std::uint8_t* p, std::uint16_t v) {
   p[0] = static_cast<std::uint8_t>(v);
   p[1] = static_cast<std::uint8_t>(v >> 8);
+}
+
+// Little-endian numbers of 1, 2 or 4 bytes.
+inline std::uint32_t loadNumber(const std::uint8_t* p, int width) {
+  return width == 4 ? loadU32(p) : width == 2 ? loadU16(p) : p[0];
+}
+inline void storeNumber(std::uint8_t* p, int width, std::uint32_t v) {
+  for (int i = 0; i < width; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
 }
 
 }  // namespace kornix::ndx

@@ -10,8 +10,8 @@
 namespace kornix::ndx {
 
 enum class HeaderKind {
-  Dbase3,   // a dBASE III index this engine works with
-  Dbase2,   // the older dBASE II layout with 16-bit page numbers, not supported
+  Dbase3,   // a dBASE III index
+  Dbase2,   // the older dBASE II layout with 16-bit page and record numbers
   Damaged,  // neither
 };
 
@@ -27,7 +27,9 @@ DecodedHeader decodeHeader(const Page& page, std::uint64_t fileSize);
 // A header page for a new index.
 Page encodeHeader(const IndexLayout& layout, std::uint32_t rootPage, std::uint32_t totalPages);
 
-// Sets the root and page count of a header page; bytes 8-11 (a key count in some writers) are written as 0.
-void updateHeader(Page& page, std::uint32_t rootPage, std::uint32_t totalPages);
+// Sets the root and page count of a header page in the file's layout; in a dBASE III header bytes 8-11 (a key
+// count in some writers) are written as 0.
+void updateHeader(Page& page, std::uint32_t rootPage, std::uint32_t totalPages,
+                  NodeFormat format = NodeFormat::Dbase3);
 
 }  // namespace kornix::ndx

@@ -38,12 +38,12 @@ int IndexTree::open(int fd, std::unique_ptr<IndexTree>& tree, IndexHeader* heade
     return got < 0 ? statusFromErrno(error) : status::NotAnIndex;
   }
   const DecodedHeader decoded = decodeHeader(page, static_cast<std::uint64_t>(info.st_size));
-  if (decoded.kind != HeaderKind::Dbase3) {
+  if (decoded.kind == HeaderKind::Damaged) {
     ::close(fd);
     return status::NotAnIndex;
   }
   try {
-    tree.reset(new IndexTree(fd, decoded.header.totalPages, page, decoded.geometry));
+    tree.reset(new IndexTree(fd, decoded, page));
   } catch (const IndexFault& fault) {
     return fault.status;
   } catch (const std::bad_alloc&) {
@@ -53,15 +53,17 @@ int IndexTree::open(int fd, std::unique_ptr<IndexTree>& tree, IndexHeader* heade
   return status::Ok;
 }
 
-IndexTree::IndexTree(int fd, std::uint32_t totalPages, const Page& header, const Geometry& geometry)
-    : file_(fd, totalPages, header,
-            [this](const Page& page, std::uint32_t pages) {
-              return NodeReader(page.data(), geometry_).isSound(pages);
-            }),
+IndexTree::IndexTree(int fd, const DecodedHeader& decoded, const Page& header)
+    : file_(
+          fd, decoded.header.totalPages, header,
+          [this](const Page& page, std::uint32_t pages) { return NodeReader(page.data(), geometry_).isSound(pages); },
+          [this](const Page& page) { return !NodeReader(page.data(), geometry_).isLeaf(); }),
       header_(header),
-      geometry_(geometry),
-      order_(geometry.keyType),
-      root_(loadU32(&header[0])) {
+      geometry_(decoded.geometry),
+      unique_(decoded.header.unique),
+      order_(decoded.geometry.keyType),
+      root_(decoded.header.rootPage) {
+  const std::uint32_t totalPages = decoded.header.totalPages;
   // The height is that of the leftmost leaf; every other leaf must be found at the same depth.
   std::uint32_t page = root_;
   std::size_t height = 1;
@@ -98,7 +100,7 @@ void IndexTree::abandon() {
 }
 
 void IndexTree::commit() {
-  updateHeader(header_, root_, file_.totalPages());
+  updateHeader(header_, root_, file_.totalPages(), geometry_.format);
   file_.commit(header_);
   committedRoot_ = root_;
   committedHeight_ = path_.size();
@@ -228,12 +230,17 @@ int IndexTree::step(std::string& key, std::int32_t& record, int mode) {
 
 // ---- adding ----
 
+std::uint32_t IndexTree::appendPage(Page*& page) {
+  if (file_.totalPages() > geometry_.largestNumber()) throwErrno(EFBIG);
+  return file_.append(page);
+}
+
 int IndexTree::add(std::string_view key, std::int32_t record) {
   if (key.size() != static_cast<std::size_t>(geometry_.keyLength)) return status::WrongKeyLength;
-  if (record < 0) return status::NegativeRecord;
+  if (record < 0 || static_cast<std::uint32_t>(record) > geometry_.largestNumber()) return status::NegativeRecord;
   return guarded([&] {
     current_ = false;
-    if (isUnique() && uniqueKeyTaken(key)) return status::DuplicateKey;
+    if (unique_ && uniqueKeyTaken(key)) return status::DuplicateKey;
     seek(key, true);
     insertAtPath(key, record);
     commit();
@@ -258,7 +265,7 @@ void IndexTree::insertAtPath(std::string_view key, std::int32_t record) {
   all.insert(at.index, 0, record, key);
   const int leftCount = (all.count() + 1) / 2;
   Page* rightPage = nullptr;
-  const std::uint32_t right = file_.append(rightPage);
+  const std::uint32_t right = appendPage(rightPage);
   node.assign(all, 0, leftCount, false);
   NodeWriter(rightPage->data(), geometry_).assign(all, leftCount, all.count() - leftCount, false);
   separator_.assign(node.lastKey());
@@ -289,7 +296,7 @@ void IndexTree::splitInterior(int level, std::uint32_t left, std::uint32_t right
   // The middle key goes up; the keys before it stay with the children up to and including its own.
   const int middle = all.count() / 2;
   Page* rightPage = nullptr;
-  const std::uint32_t split = file_.append(rightPage);
+  const std::uint32_t split = appendPage(rightPage);
   node.assign(all, 0, middle, true);
   NodeWriter(rightPage->data(), geometry_).assign(all, middle + 1, all.count() - middle - 1, true);
   separator_.assign(all.key(middle));
@@ -298,7 +305,7 @@ void IndexTree::splitInterior(int level, std::uint32_t left, std::uint32_t right
 
 void IndexTree::growRoot(std::uint32_t left, std::uint32_t right) {
   Page* rootPage = nullptr;
-  root_ = file_.append(rootPage);
+  root_ = appendPage(rootPage);
   NodeWriter node(rootPage->data(), geometry_);
   node.insert(0, left, 0, separator_);
   node.setChild(1, right);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ndx/geometry.h"
+#include "ndx/header_codec.h"
 #include "ndx/index_engine.h"
 #include "ndx/key_order.h"
 #include "ndx/node_page.h"
@@ -35,7 +36,7 @@ class IndexTree {
     int index = 0;
   };
 
-  IndexTree(int fd, std::uint32_t totalPages, const Page& header, const Geometry& geometry);
+  IndexTree(int fd, const DecodedHeader& decoded, const Page& header);
 
   template <typename Operation>
   int guarded(Operation operation);
@@ -71,11 +72,13 @@ class IndexTree {
   NodeWriter interiorWriter(std::uint32_t page);
   NodeReader leaf() { return reader(path_.back().page); }
   int height() const { return static_cast<int>(path_.size()); }
-  bool isUnique() const { return header_[23] != 0; }
+  // A new page at the end of the file, while the file's page numbers can still name it.
+  std::uint32_t appendPage(Page*& page);
 
   PageFile file_;
   Page header_;
   Geometry geometry_;
+  bool unique_;
   KeyOrder order_;
   std::uint32_t root_;
   std::vector<Position> path_;  // root to leaf; its size is the tree's height

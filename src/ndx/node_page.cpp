@@ -22,22 +22,24 @@ bool NodeReader::isSound(std::uint32_t totalPages) const {
 
 int NodeWriter::usedBytes(int count) const {
   // The bytes after the last entry hold an interior page's last child; a leaf's are simply kept with it.
-  const int withLastChild = 4 + count * geometry().groupLength + 4;
-  return withLastChild <= capacity_ ? withLastChild : withLastChild - 4;
+  const int number = geometry().numberWidth();
+  const int withLastChild = geometry().countWidth() + count * geometry().groupLength + number;
+  return withLastChild <= capacity_ ? withLastChild : withLastChild - number;
 }
 
 void NodeWriter::setKey(int i, std::string_view key) {
-  std::memcpy(mutableEntry(i) + 8, key.data(), key.size());
+  std::memcpy(mutableEntry(i) + 2 * geometry().numberWidth(), key.data(), key.size());
 }
 
 void NodeWriter::insert(int i, std::uint32_t child, std::int32_t record, std::string_view key) {
   const int n = count();
   const int group = geometry().groupLength;
   std::uint8_t* at = mutableEntry(i);
-  std::memmove(at + group, at, static_cast<std::size_t>(usedBytes(n) - (4 + i * group)));
+  const int number = geometry().numberWidth();
+  std::memmove(at + group, at, static_cast<std::size_t>(usedBytes(n) - (geometry().countWidth() + i * group)));
   std::memset(at, 0, static_cast<std::size_t>(group));
-  storeU32(at, child);
-  storeU32(at + 4, static_cast<std::uint32_t>(record));
+  storeNumber(at, number, child);
+  storeNumber(at + number, number, static_cast<std::uint32_t>(record));
   setKey(i, key);
   setCount(n + 1);
 }
@@ -47,7 +49,7 @@ void NodeWriter::erase(int i) {
   const int group = geometry().groupLength;
   const int end = usedBytes(n);
   std::uint8_t* at = mutableEntry(i);
-  std::memmove(at, at + group, static_cast<std::size_t>(end - (4 + (i + 1) * group)));
+  std::memmove(at, at + group, static_cast<std::size_t>(end - (geometry().countWidth() + (i + 1) * group)));
   std::memset(bytes_ + end - group, 0, static_cast<std::size_t>(group));
   setCount(n - 1);
 }
@@ -62,7 +64,7 @@ void NodeWriter::dropLastChild() {
 void NodeWriter::assign(const NodeReader& source, int from, int count, bool withLastChild) {
   clear();
   const int group = geometry().groupLength;
-  const int bytes = count * group + (withLastChild ? 4 : 0);
+  const int bytes = count * group + (withLastChild ? geometry().numberWidth() : 0);
   std::memcpy(mutableEntry(0), source.entryBytes(from), static_cast<std::size_t>(bytes));
   setCount(count);
 }

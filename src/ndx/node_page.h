@@ -13,15 +13,21 @@ class NodeReader {
  public:
   NodeReader(const std::uint8_t* bytes, const Geometry& geometry) : bytes_(bytes), geometry_(&geometry) {}
 
-  int count() const { return static_cast<int>(loadU32(bytes_)); }
-  bool isLeaf() const { return loadU32(bytes_ + 4) == 0; }
-  std::uint32_t child(int i) const { return loadU32(entryBytes(i)); }
-  std::int32_t record(int i) const { return static_cast<std::int32_t>(loadU32(entryBytes(i) + 4)); }
+  int count() const { return static_cast<int>(loadNumber(bytes_, geometry_->countWidth())); }
+  // Only interior pages point to a child from their first entry.
+  bool isLeaf() const { return child(0) == 0; }
+  std::uint32_t child(int i) const { return loadNumber(entryBytes(i), geometry_->numberWidth()); }
+  std::int32_t record(int i) const {
+    return static_cast<std::int32_t>(loadNumber(entryBytes(i) + geometry_->numberWidth(), geometry_->numberWidth()));
+  }
   std::string_view key(int i) const {
-    return {reinterpret_cast<const char*>(entryBytes(i) + 8), static_cast<std::size_t>(geometry_->keyLength)};
+    return {reinterpret_cast<const char*>(entryBytes(i) + 2 * geometry_->numberWidth()),
+            static_cast<std::size_t>(geometry_->keyLength)};
   }
   std::string_view lastKey() const { return key(count() - 1); }
-  const std::uint8_t* entryBytes(int i) const { return bytes_ + 4 + i * geometry_->groupLength; }
+  const std::uint8_t* entryBytes(int i) const {
+    return bytes_ + geometry_->countWidth() + i * geometry_->groupLength;
+  }
   // Number of children (interior) or entries (leaf): the positions a path can stand on.
   int positions() const { return isLeaf() ? count() : count() + 1; }
 
@@ -44,8 +50,8 @@ class NodeWriter : public NodeReader {
   NodeWriter(std::uint8_t* bytes, const Geometry& geometry, int capacity = PageSize)
       : NodeReader(bytes, geometry), bytes_(bytes), capacity_(capacity) {}
 
-  void setCount(int count) { storeU32(bytes_, static_cast<std::uint32_t>(count)); }
-  void setChild(int i, std::uint32_t page) { storeU32(mutableEntry(i), page); }
+  void setCount(int count) { storeNumber(bytes_, geometry().countWidth(), static_cast<std::uint32_t>(count)); }
+  void setChild(int i, std::uint32_t page) { storeNumber(mutableEntry(i), geometry().numberWidth(), page); }
   void setKey(int i, std::string_view key);
   // Inserts an entry at `i`, moving the later entries (and an interior page's last child) up.
   void insert(int i, std::uint32_t child, std::int32_t record, std::string_view key);
@@ -59,7 +65,7 @@ class NodeWriter : public NodeReader {
   void clear();
 
  private:
-  std::uint8_t* mutableEntry(int i) { return bytes_ + 4 + i * geometry().groupLength; }
+  std::uint8_t* mutableEntry(int i) { return bytes_ + geometry().countWidth() + i * geometry().groupLength; }
   int usedBytes(int count) const;
 
   std::uint8_t* bytes_;

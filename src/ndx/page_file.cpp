@@ -16,16 +16,14 @@ namespace {
 constexpr std::size_t CachedInteriorPages = 16384;
 constexpr std::size_t CachedLeafPages = 512;
 
-// The left pointer of the first entry is set in interior pages only.
-bool isInteriorPage(const Page& bytes) { return loadU32(bytes.data() + 4) != 0; }
-
 }  // namespace
 
-PageFile::PageFile(int fd, std::uint32_t totalPages, const Page& header, Check check)
+PageFile::PageFile(int fd, std::uint32_t totalPages, const Page& header, Check check, IsInterior isInterior)
     : fd_(fd),
       totalPages_(totalPages),
       committedTotalPages_(totalPages),
       check_(std::move(check)),
+      isInterior_(std::move(isInterior)),
       writtenHeader_(header) {}
 
 PageFile::~PageFile() { ::close(fd_); }
@@ -54,7 +52,7 @@ PageFile::Slot& PageFile::fetch(std::uint32_t number) {
 }
 
 void PageFile::classify(Slots::iterator slot) {
-  const bool interior = isInteriorPage(slot->bytes);
+  const bool interior = isInterior_(slot->bytes);
   if (interior == slot->interior) return;
   Slots& from = listOf(*slot);
   slot->interior = interior;

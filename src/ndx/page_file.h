@@ -21,10 +21,11 @@ using Page = std::array<std::uint8_t, PageSize>;
 class PageFile {
  public:
   using Check = std::function<bool(const Page&, std::uint32_t totalPages)>;
+  using IsInterior = std::function<bool(const Page&)>;
 
   // Takes over `fd`, whose page 0 holds `header`. `check` judges every page read from the file; a page it
-  // refuses answers 120.
-  PageFile(int fd, std::uint32_t totalPages, const Page& header, Check check);
+  // refuses answers 120. `isInterior` tells the pages that the cache keeps in preference.
+  PageFile(int fd, std::uint32_t totalPages, const Page& header, Check check, IsInterior isInterior);
   ~PageFile();
   PageFile(const PageFile&) = delete;
   PageFile& operator=(const PageFile&) = delete;
@@ -63,6 +64,7 @@ class PageFile {
   std::uint32_t totalPages_;
   std::uint32_t committedTotalPages_;
   Check check_;
+  IsInterior isInterior_;
   Slots leaves_;
   Slots interiors_;
   std::vector<Slot*> dirty_;

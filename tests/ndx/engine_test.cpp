@@ -225,15 +225,6 @@ TEST(IndexHeaderKind, TellsTheDbase2LayoutFromADamagedDbase3Header) {
   }
 }
 
-TEST_F(EngineTest, ADbase2IndexAnswersNotAnIndex) {
-  const Page header = dbase2Header();
-  std::ofstream(dir_.path() / "OLD.NDX", std::ios::binary)
-      .write(reinterpret_cast<const char*>(header.data()), header.size())
-      .write(std::string(1024, '\0').data(), 1024);
-  int handle = 0;
-  EXPECT_EQ(engine_.open("OLD", handle), status::NotAnIndex);
-}
-
 TEST_F(EngineTest, EveryChangeIsInTheFileBeforeClose) {
   build("A.NDX", {});
   const int handle = openIndex("A");
