@@ -1,5 +1,8 @@
 #include "console/curses_terminal.h"
 
+#include <poll.h>
+#include <unistd.h>
+
 #include <clocale>
 #include <cstdio>
 #include <stdexcept>
@@ -30,6 +33,13 @@ constexpr std::array<short, 8> CursesColor{COLOR_BLACK, COLOR_BLUE,    COLOR_GRE
 // A signal handler cannot reach the terminal object; it only needs to know whether curses holds the terminal.
 volatile std::sig_atomic_t cursesActive = 0;
 
+// A terminal that has gone away answers every read at once; the program then ends as if its keys ran out
+// instead of spinning.
+bool inputHungUp() {
+  pollfd input{STDIN_FILENO, POLLIN, 0};
+  return ::poll(&input, 1, 0) == 1 && (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
 extern "C" void restoreTerminalAndReraise(int signalNumber) {
   if (cursesActive) endwin();
   cursesActive = 0;
@@ -44,6 +54,9 @@ extern "C" void restoreTerminalAndReraise(int signalNumber) {
 
 CursesTerminal::CursesTerminal() {
   // Only the character type: wide output and input need it, and numbers must not take the locale's form.
+  if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
+    throw std::runtime_error("standard input and output must be a terminal (or give the keys with --keys FILE)");
+  }
   std::setlocale(LC_CTYPE, "");
   terminal_ = newterm(nullptr, stdout, stdin);
   if (terminal_ == nullptr) throw std::runtime_error("cannot use this terminal (is TERM set?)");
@@ -192,6 +205,7 @@ std::optional<KeyStroke> CursesTerminal::readKey(int timeoutMilliseconds) {
     fitToSize();
     return std::nullopt;
   }
+  if (status == ERR && timeoutMilliseconds != 0 && inputHungUp()) throw InputExhausted{};
   if (tooSmall_) return std::nullopt;
   return decodeCursesInput(status, value);
 }
