@@ -47,10 +47,12 @@ RunResult runKornix(std::string_view keys, state::Platform platform) {
   ScenarioTerminal terminal(keys);
   console::Console console(terminal);
   RunResult result;
-  platform.chain = [&result](const std::string& program) {
-    result.chained.push_back(program);
-    throw ChainedAway{};
-  };
+  if (!platform.chain) {
+    platform.chain = [&result](const std::string& program) {
+      result.chained.push_back(program);
+      throw ChainedAway{};
+    };
+  }
   try {
     EXPECT_EQ(startup::runProgram(console, std::move(platform)), 0);
   } catch (const ChainedAway&) {

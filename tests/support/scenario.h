@@ -54,7 +54,8 @@ struct RunResult {
 // Thrown by the scenario's chain instead of replacing the test process.
 struct ChainedAway {};
 
-// Runs the catalogue program in the current directory on the scripted keys.
+// Runs the catalogue program in the current directory on the scripted keys. Unless the platform says otherwise,
+// chaining to another program ends the run and is recorded.
 RunResult runKornix(std::string_view keys, state::Platform platform = {});
 
 // Little-endian 2-byte integer at `offset` of record `number` (from 1) of a file of `length`-byte records.
