@@ -122,9 +122,13 @@ struct BulkBuilder::Impl {
     }
   }
 
+  // Leaves keep one entry free, so that the first key added later to a leaf of a rebuilt index fits without a
+  // split (which would cost three more page writes).
+  int leafFill() const { return geometry.keysPerPage > 2 ? geometry.keysPerPage - 1 : geometry.keysPerPage; }
+
   void add(std::string_view key, std::int32_t record) {
     NodeWriter node(leaf.data(), geometry);
-    if (node.count() == geometry.keysPerPage) writeLeaf();
+    if (node.count() == leafFill()) writeLeaf();
     node.insert(node.count(), 0, record, key);
   }
 

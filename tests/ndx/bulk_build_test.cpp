@@ -17,8 +17,9 @@ struct Build {
 
 class BulkBuildTest : public ::testing::TestWithParam<Build> {};
 
-// Counts chosen so that the last page of a level is left with a single child (101, 1001, 10001 entries of 40
-// bytes: 10 per leaf, 10 children per interior page) next to counts that fill pages exactly.
+// Counts chosen so that the last page of a level is left with a single child (91, 901, 9001 entries of 40
+// bytes: 9 per leaf, one slot left free, and 10 children per interior page) next to counts that fill pages
+// exactly.
 TEST_P(BulkBuildTest, BuildsATreeEveryReaderAccepts) {
   const Build build = GetParam();
   testing::TempDir dir;
@@ -58,9 +59,10 @@ TEST_P(BulkBuildTest, BuildsATreeEveryReaderAccepts) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, BulkBuildTest,
-                         ::testing::Values(Build{40, 0}, Build{40, 1}, Build{40, 10}, Build{40, 11}, Build{40, 100},
-                                           Build{40, 101}, Build{40, 110}, Build{40, 1001}, Build{40, 10001},
-                                           Build{40, 9999}, Build{100, 17}, Build{100, 1000}, Build{10, 2501}));
+                         ::testing::Values(Build{40, 0}, Build{40, 1}, Build{40, 9}, Build{40, 10}, Build{40, 90},
+                                           Build{40, 91}, Build{40, 99}, Build{40, 900}, Build{40, 901},
+                                           Build{40, 9001}, Build{40, 10001}, Build{100, 17}, Build{100, 1000},
+                                           Build{10, 2501}));
 
 TEST(BulkBuild, RefusesKeysOfAnotherLengthAndFilesThatCannotBeMade) {
   testing::TempDir dir;
