@@ -1,6 +1,8 @@
 #include "utility/reindex.h"
 
 #include <algorithm>
+#include <array>
+#include <string_view>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -21,9 +23,12 @@ namespace {
 
 constexpr const char* Expressions[index::IndexSet::Members] = {"TITLE", "STARS", "DIRECTOR"};
 
+// Kept compact: a rebuild holds one member's keys in memory at a time, 44 bytes an entry.
 struct KeyEntry {
-  std::string key;
+  std::array<char, index::IndexSet::KeyLength> key;
   std::int32_t record;
+
+  std::string_view keyText() const { return {key.data(), key.size()}; }
 };
 
 bool indexedStatus(int status) { return status == 2 || status == 9; }
@@ -35,12 +40,16 @@ std::vector<KeyEntry> keysOfMember(catalog::DataFiles& data, int member) {
   for (std::uint32_t entry = 1; entry <= records; ++entry) {
     const catalog::CatalogRecord record = data.read(entry);
     if (!indexedStatus(record.status())) continue;
-    std::string key = record.field(field);
+    const std::string key = record.field(field);
     if (index::isBlankKey(key)) continue;
-    keys.push_back({std::move(key), static_cast<std::int32_t>(entry)});
+    KeyEntry& added = keys.emplace_back();
+    std::copy_n(key.begin(), added.key.size(), added.key.begin());
+    added.record = static_cast<std::int32_t>(entry);
   }
-  // Entries were read in entry order; a stable sort keeps that order among equal keys.
-  std::stable_sort(keys.begin(), keys.end(), [](const KeyEntry& a, const KeyEntry& b) { return a.key < b.key; });
+  // Entries were read in entry order; a stable sort keeps that order among equal keys. Keys compare as
+  // unsigned bytes, as the index orders them.
+  std::stable_sort(keys.begin(), keys.end(),
+                   [](const KeyEntry& a, const KeyEntry& b) { return a.keyText() < b.keyText(); });
   return keys;
 }
 
@@ -50,7 +59,7 @@ int writeIndex(const std::string& path, int member, const std::vector<KeyEntry>&
   layout.expression = Expressions[member - 1];
   ndx::BulkBuilder builder(path, layout);
   for (const KeyEntry& entry : keys) {
-    if (const int status = builder.add(entry.key, entry.record); status != ndx::status::Ok) return status;
+    if (const int status = builder.add(entry.keyText(), entry.record); status != ndx::status::Ok) return status;
   }
   return builder.finish();
 }

@@ -69,6 +69,14 @@ TEST_F(Reindex, IndexesEntriesInUseAndDeletedWithEqualKeysInEntryOrder) {
   EXPECT_FALSE(directory.exists("VIDEOS01.NDX.new"));
 }
 
+TEST_F(Reindex, KeysSortAsUnsignedBytes) {
+  storeCatalogue({{"\x82t\x82", "", "", 2}, {"Zulu", "", "", 2}, {"alien", "", "", 2}});
+  ASSERT_EQ(utility::reindexCatalog(drives).status, 0);
+  EXPECT_EQ(entriesOf("VIDEOS01.NDX"), (std::vector<Entry>{{paddedKey("Zulu"), 2},
+                                                           {paddedKey("alien"), 3},
+                                                           {paddedKey("\x82t\x82"), 1}}));
+}
+
 TEST_F(Reindex, AnEmptyCatalogueGivesEmptyIndexesThatOpen) {
   ASSERT_EQ(utility::reindexCatalog(drives).status, 0);
   ndx::IndexEngine engine;
