@@ -31,9 +31,12 @@ ScriptedTerminal::ScriptedTerminal(std::vector<ScriptItem> script, std::optional
   if (!screenFile_) throw std::runtime_error("cannot create the screen file " + screenFilePath_->string());
 }
 
+// A dump waits for the program to wait for a key, as a person looks at the screen before typing. Only a key
+// typed ahead behind it brings it forward to a busy poll: the screen of the busy program is what was looked at.
 std::optional<KeyStroke> ScriptedTerminal::pollBusy(const Screen& screen) {
+  const auto key = std::find_if(script_.begin(), script_.end(), [](const ScriptItem& item) { return !item.isDump(); });
+  if (key == script_.end() || !key->ahead) return std::nullopt;
   takeDumps(screen);
-  if (script_.empty() || !script_.front().ahead) return std::nullopt;
   return nextKey();
 }
 

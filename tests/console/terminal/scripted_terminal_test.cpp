@@ -10,6 +10,7 @@
 
 #include "console/screen.h"
 #include "console/screen_text.h"
+#include "support/temporary_directory.h"
 
 namespace kornix::console {
 namespace {
@@ -22,18 +23,7 @@ std::string blankRows(int count) { return std::string(static_cast<std::size_t>(c
 
 ScriptedTerminal terminalFor(const std::string& script) { return ScriptedTerminal(parseKeyScript(script)); }
 
-class TemporaryDirectory {
- public:
-  TemporaryDirectory() {
-    std::string pattern = (fs::temp_directory_path() / "kornix-terminal-XXXXXX").string();
-    path_ = mkdtemp(pattern.data());
-  }
-  ~TemporaryDirectory() { fs::remove_all(path_); }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using kornix::testing::TemporaryDirectory;
 
 std::string contentsOf(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -50,6 +40,21 @@ TEST(ScriptedTerminal, BusyPollSeesOnlyKeysTypedAhead) {
   EXPECT_EQ(terminal.waitKey(screen), KeyStroke::character('a'));
   EXPECT_EQ(terminal.pollBusy(screen), KeyStroke::character('b'));
   EXPECT_EQ(terminal.pollBusy(screen), std::nullopt);
+}
+
+TEST(ScriptedTerminal, ADumpWaitsForTheProgramToWaitUnlessAKeyTypedAheadFollowsIt) {
+  Screen screen;
+  auto terminal = terminalFor("{dump}a{dump}{ahead}b");
+  EXPECT_EQ(terminal.pollBusy(screen), std::nullopt);
+  EXPECT_TRUE(terminal.dumps().empty()) << "the busy program's screen is not what was looked at";
+  screen.write("READY");
+  EXPECT_EQ(terminal.waitKey(screen), KeyStroke::character('a'));
+  ASSERT_EQ(terminal.dumps().size(), 1u);
+  EXPECT_EQ(terminal.dumps()[0].substr(0, 6), "READY\n");
+  screen.write(" BUSY");
+  EXPECT_EQ(terminal.pollBusy(screen), KeyStroke::character('b'));
+  ASSERT_EQ(terminal.dumps().size(), 2u);
+  EXPECT_EQ(terminal.dumps()[1].substr(0, 11), "READY BUSY\n");
 }
 
 TEST(ScriptedTerminal, IdlePollAndWaitTakeEveryKeyInOrder) {
