@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "console/platform_error.h"
+#include "support/raised_code.h"
 
 namespace kornix::catalog {
 namespace {
@@ -54,12 +55,8 @@ INSTANTIATE_TEST_SUITE_P(
 class NameWithoutDot : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(NameWithoutDot, FailsAsIllegalFunctionCall) {
-  try {
-    deriveCatalogNames(GetParam());
-    FAIL() << "derived names from \"" << GetParam() << "\"";
-  } catch (const console::PlatformError& error) {
-    EXPECT_EQ(error.code(), console::errorcode::IllegalFunctionCall);
-  }
+  EXPECT_EQ(kornix::testing::raisedCode([this] { deriveCatalogNames(GetParam()); }), console::errorcode::IllegalFunctionCall)
+      << "derived names from \"" << GetParam() << "\"";
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, NameWithoutDot, ::testing::Values("VIDEODAT", "", "ABCDEFGHIJKLMN.DAT"));

@@ -9,6 +9,7 @@
 #include "catalog/level.h"
 #include "console/platform_error.h"
 #include "console/record_file.h"
+#include "support/raised_code.h"
 
 namespace kornix::catalog {
 namespace {
@@ -155,12 +156,9 @@ TEST_F(DataFilesTest, EntryBeyondTheEndReadsAsNeverWritten) {
 TEST_F(DataFilesTest, FilesAreNamedThroughTheDriveMap) {
   const CatalogNames elsewhere = deriveCatalogNames("Q:VIDEO.DAT");
   files.open(names, AdvancedLevel, directory.drives());
-  try {
-    files.open(elsewhere, AdvancedLevel, directory.drives());
-    FAIL() << "opened a catalogue on a drive without a directory";
-  } catch (const console::PlatformError& error) {
-    EXPECT_EQ(error.code(), console::errorcode::PathNotFound);
-  }
+  EXPECT_EQ(kornix::testing::raisedCode([&] { files.open(elsewhere, AdvancedLevel, directory.drives()); }),
+            console::errorcode::PathNotFound)
+      << "opened a catalogue on a drive without a directory";
   EXPECT_FALSE(files.isOpen());
 }
 

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "console/platform_error.h"
+#include "support/raised_code.h"
 
 namespace kornix::console {
 namespace {
@@ -71,16 +72,8 @@ TEST(OutputMask, TextFieldsAreCutOrPaddedToTheirWidthBackslashesIncluded) {
 }
 
 TEST(OutputMask, AMaskWithoutItsFieldIsAnIllegalFunctionCall) {
-  const auto code = [](auto&& print) {
-    try {
-      print();
-    } catch (const PlatformError& error) {
-      return error.code();
-    }
-    return 0;
-  };
-  EXPECT_EQ(code([] { formatNumber("no digits here.", 1); }), errorcode::IllegalFunctionCall);
-  EXPECT_EQ(code([] { formatText("\\ no field", "x"); }), errorcode::IllegalFunctionCall);
+  EXPECT_EQ(kornix::testing::raisedCode([] { formatNumber("no digits here.", 1); }), errorcode::IllegalFunctionCall);
+  EXPECT_EQ(kornix::testing::raisedCode([] { formatText("\\ no field", "x"); }), errorcode::IllegalFunctionCall);
 }
 
 TEST(PlainNumber, ShowsASignPlaceTheDigitsAndABlank) {

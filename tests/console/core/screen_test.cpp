@@ -5,9 +5,12 @@
 #include <string>
 
 #include "console/platform_error.h"
+#include "support/raised_code.h"
 
 namespace kornix::console {
 namespace {
+
+using kornix::testing::raisedCode;
 
 class ScreenTest : public ::testing::Test {
  protected:
@@ -22,15 +25,6 @@ class ScreenTest : public ::testing::Test {
   const std::string full = std::string(Screen::Columns, 'X');
   const std::string blank = std::string(Screen::Columns, ' ');
 };
-
-int errorCodeOf(auto&& operation) {
-  try {
-    operation();
-  } catch (const PlatformError& error) {
-    return error.code();
-  }
-  return 0;
-}
 
 TEST_F(ScreenTest, StartsBlankInGreyOnBlackWithTheCursorHome) {
   EXPECT_EQ(screen.shownCell(1, 1), (Cell{' ', 0x07}));
@@ -189,15 +183,15 @@ TEST_F(ScreenTest, CursorVisibilityAndShapeAreKept) {
 
 TEST_F(ScreenTest, PagesAndPositionsOutsideTheScreenAreIllegalFunctionCalls) {
   constexpr int Illegal = errorcode::IllegalFunctionCall;
-  EXPECT_EQ(errorCodeOf([this] { screen.setPages(4, 0); }), Illegal);
-  EXPECT_EQ(errorCodeOf([this] { screen.setPages(0, -1); }), Illegal);
-  EXPECT_EQ(errorCodeOf([this] { screen.locate(0, 1); }), Illegal);
-  EXPECT_EQ(errorCodeOf([this] { screen.locate(26, 1); }), Illegal);
-  EXPECT_EQ(errorCodeOf([this] { screen.locate(1, 81); }), Illegal);
-  EXPECT_EQ(errorCodeOf([this] { screen.cell(4, 1, 1); }), Illegal);
-  EXPECT_EQ(errorCodeOf([this] { screen.shownRow(26); }), Illegal);
-  EXPECT_EQ(errorCodeOf([this] { screen.setColors(32, 0); }), Illegal);
-  EXPECT_EQ(errorCodeOf([this] { screen.setCursorShape(0, 32); }), Illegal);
+  EXPECT_EQ(raisedCode([this] { screen.setPages(4, 0); }), Illegal);
+  EXPECT_EQ(raisedCode([this] { screen.setPages(0, -1); }), Illegal);
+  EXPECT_EQ(raisedCode([this] { screen.locate(0, 1); }), Illegal);
+  EXPECT_EQ(raisedCode([this] { screen.locate(26, 1); }), Illegal);
+  EXPECT_EQ(raisedCode([this] { screen.locate(1, 81); }), Illegal);
+  EXPECT_EQ(raisedCode([this] { screen.cell(4, 1, 1); }), Illegal);
+  EXPECT_EQ(raisedCode([this] { screen.shownRow(26); }), Illegal);
+  EXPECT_EQ(raisedCode([this] { screen.setColors(32, 0); }), Illegal);
+  EXPECT_EQ(raisedCode([this] { screen.setCursorShape(0, 32); }), Illegal);
   EXPECT_EQ(screen.writtenPage(), 0);  // a failed call changes nothing
   expectCursor(1, 1);
 }

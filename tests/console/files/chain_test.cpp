@@ -4,14 +4,14 @@
 
 #include <filesystem>
 
-#include "console/files/raised_code.h"
+#include "support/raised_code.h"
 #include "console/files/temporary_directory.h"
 
 namespace kornix::console {
 namespace {
 
 using testing::CurrentDirectory;
-using testing::raisedCode;
+using kornix::testing::raisedCode;
 using testing::TemporaryDirectory;
 
 TEST(SiblingExecutable, LiesBesideTheRunningExecutable) {

@@ -2,14 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "console/files/raised_code.h"
+#include "support/raised_code.h"
 #include "console/files/temporary_directory.h"
 
 namespace kornix::console {
 namespace {
 
 using testing::fileBytes;
-using testing::raisedCode;
+using kornix::testing::raisedCode;
 using testing::TemporaryDirectory;
 using testing::writeFileBytes;
 

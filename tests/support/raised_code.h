@@ -2,17 +2,17 @@
 
 #include "console/platform_error.h"
 
-namespace kornix::console::testing {
+namespace kornix::testing {
 
 // The code of the PlatformError that `action` raises, 0 when it raises none.
 template <typename Action>
 int raisedCode(Action&& action) {
   try {
     action();
-  } catch (const PlatformError& error) {
+  } catch (const console::PlatformError& error) {
     return error.code();
   }
   return 0;
 }
 
-}  // namespace kornix::console::testing
+}  // namespace kornix::testing
