@@ -38,10 +38,7 @@ TEST_P(BulkBuildTest, BuildsATreeEveryReaderAccepts) {
   EXPECT_TRUE(check.problems.empty()) << check.problems.front();
   EXPECT_EQ(check.entries, entries);
 
-  IndexEngine engine([&](const std::string&, std::string& path) {
-    path = file.string();
-    return status::Ok;
-  });
+  IndexEngine engine(testing::everyNameTo(file));
   int handle = 0;
   ASSERT_EQ(engine.open("BUILT", handle), status::Ok);
   std::vector<Entry> stepped;

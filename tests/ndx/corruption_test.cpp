@@ -18,10 +18,7 @@ TEST(CorruptedIndex, EveryOperationAnswersAStatus) {
   std::ifstream in(original, std::ios::binary);
   const std::vector<char> pristine{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   const auto copy = dir.path() / "X.NDX";
-  IndexEngine engine([copy](const std::string&, std::string& path) {
-    path = copy.string();
-    return status::Ok;
-  });
+  IndexEngine engine(testing::everyNameTo(copy));
   std::mt19937 random(2026);
   const auto started = std::chrono::steady_clock::now();
   int refusedAtOpen = 0;

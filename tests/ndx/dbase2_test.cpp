@@ -62,10 +62,7 @@ class Dbase2File {
 class Dbase2Index : public ::testing::Test {
  protected:
   Dbase2Index()
-      : engine_([this](const std::string& name, std::string& path) {
-          path = (dir_.path() / name).string();
-          return status::Ok;
-        }) {}
+      : engine_(testing::namesIn(dir_.path())) {}
 
   int open(IndexHeader* header = nullptr) {
     int handle = 0;

@@ -111,10 +111,7 @@ class DifferentialTest : public ::testing::TestWithParam<Mix> {
   }
 
   testing::TempDir dir_;
-  IndexEngine engine_{[this](const std::string& name, std::string& path) {
-    path = (dir_.path() / name).string();
-    return status::Ok;
-  }};
+  IndexEngine engine_{testing::namesIn(dir_.path())};
   int handle_ = 0;
   std::optional<Model> model_;
 };

@@ -47,10 +47,7 @@ TEST(IndexName, DropsBlanksUpperCasesAndAddsTheExtension) {
 class EngineTest : public ::testing::Test {
  protected:
   EngineTest()
-      : engine_([this](const std::string& name, std::string& path) {
-          path = (dir_.path() / name).string();
-          return status::Ok;
-        }) {}
+      : engine_(testing::namesIn(dir_.path())) {}
 
   void build(const std::string& name, const std::vector<std::string>& keys, IndexLayout layout = {}) {
     BulkBuilder builder((dir_.path() / name).string(), layout);
@@ -165,10 +162,7 @@ TEST_F(EngineTest, MapsFileFailuresToSystemStatuses) {
   int handle = -1;
   EXPECT_EQ(engine_.open("MISSING", handle), status::FileNotFound);
   EXPECT_EQ(handle, 0);
-  IndexEngine nested([this](const std::string& name, std::string& path) {
-    path = (dir_.path() / "NOTADIR" / name).string();
-    return status::Ok;
-  });
+  IndexEngine nested(testing::namesIn(dir_.path() / "NOTADIR"));
   std::ofstream(dir_.path() / "NOTADIR") << "x";
   EXPECT_EQ(nested.open("A", handle), status::PathNotFound);
   build("RO.NDX", {});

@@ -17,10 +17,7 @@ class FixtureTest : public ::testing::TestWithParam<std::string> {
   // Opens a writable copy of the fixture NAME.ndx.
   int openCopy(const std::string& name) {
     const auto copy = dir_.copy(testing::fixtureDir() / (name + ".ndx"), name + ".ndx");
-    engine_ = std::make_unique<IndexEngine>([copy](const std::string&, std::string& path) {
-      path = copy.string();
-      return status::Ok;
-    });
+    engine_ = std::make_unique<IndexEngine>(testing::everyNameTo(copy));
     int handle = 0;
     EXPECT_EQ(engine_->open(name, handle, &header_), status::Ok);
     return handle;
@@ -175,10 +172,7 @@ class DamagedFileTest : public ::testing::TestWithParam<std::string> {};
 TEST_P(DamagedFileTest, AnswersAStatusAtOpenOrWhileSteppingInBoundedTime) {
   testing::TempDir dir;
   const auto copy = dir.copy(testing::fixtureDir() / "damaged" / (GetParam() + ".ndx"), "X.NDX");
-  IndexEngine engine([copy](const std::string&, std::string& path) {
-    path = copy.string();
-    return status::Ok;
-  });
+  IndexEngine engine(testing::everyNameTo(copy));
   int handle = 0;
   int result = engine.open("X", handle);
   // The fault may lie anywhere: walk all the way forwards, then all the way backwards.

@@ -66,6 +66,20 @@ fs::path TempDir::copy(const fs::path& source, const std::string& name) const {
   return target;
 }
 
+PathResolver namesIn(fs::path directory) {
+  return [directory = std::move(directory)](const std::string& name, std::string& path) {
+    path = (directory / name).string();
+    return status::Ok;
+  };
+}
+
+PathResolver everyNameTo(fs::path file) {
+  return [file = std::move(file)](const std::string&, std::string& path) {
+    path = file.string();
+    return status::Ok;
+  };
+}
+
 fs::path fixtureDir() { return fs::path(KORNIX_SHARED_DIR) / "fixtures" / "ndx"; }
 
 std::vector<Entry> readKeysFile(const fs::path& file) { return parseEntries(readFile(file)); }

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ndx/index_engine.h"
 #include "support/temporary_directory.h"
 
 namespace kornix::ndx::testing {
@@ -26,6 +27,10 @@ class TempDir : public kornix::testing::TemporaryDirectory {
 };
 
 std::filesystem::path fixtureDir();
+
+// Where an engine in a test finds its files: every name in `directory`, or every name meaning `file`.
+PathResolver namesIn(std::filesystem::path directory);
+PathResolver everyNameTo(std::filesystem::path file);
 
 // The entries of a fixture's .keys file (record, tab, key bytes per line).
 std::vector<Entry> readKeysFile(const std::filesystem::path& file);
