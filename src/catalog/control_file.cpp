@@ -47,17 +47,10 @@ void ControlFile::open(const std::string& path) {
 
 void ControlFile::close() { file_.close(); }
 
-template <typename Change>
-void ControlFile::update(std::uint32_t number, Change change) {
-  console::Record record = file_.read(number);
-  change(record);
-  file_.write(number, record);
-}
-
 int ControlFile::level() { return file_.read(CountsRecord).integer(LevelOffset); }
 
 void ControlFile::setLevel(int level) {
-  update(CountsRecord, [level](console::Record& record) {
+  file_.update(CountsRecord, [level](console::Record& record) {
     record.setInteger(LevelOffset, static_cast<std::int16_t>(level));
   });
 }
@@ -65,7 +58,7 @@ void ControlFile::setLevel(int level) {
 double ControlFile::entryCount() { return file_.read(CountsRecord).doublePrecision(EntryCountOffset); }
 
 void ControlFile::setEntryCount(double count) {
-  update(CountsRecord, [count](console::Record& record) { record.setDoublePrecision(EntryCountOffset, count); });
+  file_.update(CountsRecord, [count](console::Record& record) { record.setDoublePrecision(EntryCountOffset, count); });
 }
 
 float ControlFile::storedLastEntry() { return file_.read(LastEntryRecord).single(LastEntryOffset); }
@@ -76,7 +69,7 @@ float ControlFile::lastEntry() {
 }
 
 void ControlFile::setLastEntry(float entry) {
-  update(LastEntryRecord, [entry](console::Record& record) {
+  file_.update(LastEntryRecord, [entry](console::Record& record) {
     record.setSingle(LastEntryOffset, entry);
     record.setText(LastEntryPaddingOffset, LastEntryPaddingWidth, "    ");
   });

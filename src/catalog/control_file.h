@@ -37,9 +37,6 @@ class ControlFile {
   LabelTable labels();
 
  private:
-  template <typename Change>
-  void update(std::uint32_t number, Change change);
-
   console::RecordFile file_;
 };
 

@@ -63,6 +63,13 @@ class RecordFile {
   Record read(std::uint32_t number);
   // The record must have the file's record length.
   void write(std::uint32_t number, const Record& record);
+  // Reads record n, lets `change` change some of its fields and writes it back, the other bytes carried over.
+  template <typename Change>
+  void update(std::uint32_t number, Change change) {
+    Record record = read(number);
+    change(record);
+    write(number, record);
+  }
   // Makes what was written durable (fdatasync).
   void sync();
   void close();

@@ -26,14 +26,8 @@ SettingsFile::Colours SettingsFile::colours() {
   return {record.integer(ForegroundOffset), record.integer(BackgroundOffset)};
 }
 
-void SettingsFile::update(std::uint32_t number, const std::function<void(console::Record&)>& change) {
-  console::Record record = file_.read(number);
-  change(record);
-  file_.write(number, record);
-}
-
 void SettingsFile::setColours(Colours colours) {
-  update(ColourRecord, [&](console::Record& record) {
+  file_.update(ColourRecord, [&](console::Record& record) {
     record.setInteger(ForegroundOffset, static_cast<std::int16_t>(colours.foreground));
     record.setInteger(BackgroundOffset, static_cast<std::int16_t>(colours.background));
   });
@@ -42,20 +36,20 @@ void SettingsFile::setColours(Colours colours) {
 std::string SettingsFile::dataFileName() { return file_.read(ColourRecord).text(NameOffset, DataFileNameWidth); }
 
 void SettingsFile::setDataFileName(const std::string& name) {
-  update(ColourRecord, [&](console::Record& record) { record.setText(NameOffset, DataFileNameWidth, name); });
+  file_.update(ColourRecord, [&](console::Record& record) { record.setText(NameOffset, DataFileNameWidth, name); });
 }
 
 int SettingsFile::indexSwitch() { return file_.read(SwitchRecord).integer(IndexSwitchOffset); }
 
 void SettingsFile::setIndexSwitch(int value) {
-  update(SwitchRecord,
+  file_.update(SwitchRecord,
          [&](console::Record& record) { record.setInteger(IndexSwitchOffset, static_cast<std::int16_t>(value)); });
 }
 
 int SettingsFile::launchMarker() { return file_.read(SwitchRecord).integer(LaunchMarkerOffset); }
 
 void SettingsFile::setLaunchMarker(std::int16_t value) {
-  update(SwitchRecord, [&](console::Record& record) { record.setInteger(LaunchMarkerOffset, value); });
+  file_.update(SwitchRecord, [&](console::Record& record) { record.setInteger(LaunchMarkerOffset, value); });
 }
 
 }  // namespace kornix::state

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "console/record_file.h"
@@ -42,8 +41,6 @@ class SettingsFile {
 
  private:
   explicit SettingsFile(console::RecordFile file) : file_(std::move(file)) {}
-  // Reads the record, lets `change` change its fields and writes the same record back.
-  void update(std::uint32_t number, const std::function<void(console::Record&)>& change);
 
   console::RecordFile file_;
 };
