@@ -1,6 +1,5 @@
 #include "utility/utility_screen.h"
 
-#include <initializer_list>
 
 #include "console/platform_error.h"
 #include "state/settings_file.h"
@@ -13,13 +12,11 @@ void drawScreen(console::Screen& screen) {
   screen.setColors(7, 0);
   screen.clear();
   screen.locate(2, 1);
-  for (const char* line : {" LIBRARY UTILITIES", "", " These utilities will look after the catalogue named in the settings:",
-                           "", "   - create and rebuild the three indexes (TITLE, STAR(s), DIRECTOR)",
-                           "     (available now from the command line: kornix-utility reindex)",
-                           "   - switch the indexes on and off", "   - rename the eleven field labels",
-                           "   - check a catalogue", "   - export and import a catalogue as CSV", ""}) {
-    screen.writeLine(line);
-  }
+  screen.writeLines({" LIBRARY UTILITIES", "", " These utilities will look after the catalogue named in the settings:",
+                      "", "   - create and rebuild the three indexes (TITLE, STAR(s), DIRECTOR)",
+                      "     (available now from the command line: kornix-utility reindex)",
+                      "   - switch the indexes on and off", "   - rename the eleven field labels",
+                      "   - check a catalogue", "   - export and import a catalogue as CSV", ""});
   screen.write(" Push any key to continue... ");
 }
 

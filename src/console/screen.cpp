@@ -89,6 +89,10 @@ void Screen::writeLine(std::string_view text) {
   newLine();
 }
 
+void Screen::writeLines(std::initializer_list<std::string_view> lines) {
+  for (const std::string_view line : lines) writeLine(line);
+}
+
 void Screen::newLine() {
   Position& cursor = cursors_[written_];
   cursor.column = 1;

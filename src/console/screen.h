@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -57,6 +58,8 @@ class Screen {
   void write(std::string_view text);
   // Writes the text, then a line end.
   void writeLine(std::string_view text = {});
+  // Writes each text on a line of its own, one below the other.
+  void writeLines(std::initializer_list<std::string_view> lines);
   void newLine();
   // Takes back the character before the cursor, as Backspace does in a typed line: the cursor moves back one
   // cell (from column 1 to column 80 of the row above) and that cell becomes a blank.

@@ -17,10 +17,8 @@ void showUnusableIndexes(console::Console& console) {
   console::Screen& screen = console.screen();
   screen.clear();
   screen.locate(22, 1);
-  for (const char* line : {"CAN'T USE and/or FIND THE INDEXES", "", "GO TO THE UTILITIES AND EITHER TURN ON", "",
-                           "THE INDEX FEATURE OR REBUILD YOUR INDEXES.", "", ""}) {
-    screen.writeLine(line);
-  }
+  screen.writeLines({"CAN'T USE and/or FIND THE INDEXES", "", "GO TO THE UTILITIES AND EITHER TURN ON", "",
+                     "THE INDEX FEATURE OR REBUILD YOUR INDEXES.", "", ""});
   screen.write("Push any key to continue... ");
   console.waitKey();
 }
@@ -30,7 +28,7 @@ void showNumberInName(console::Console& console, const std::string& dataFileName
   screen.clear();
   screen.locate(5, 1);
   screen.writeLine("You are using filename: " + dataFileName);
-  for (const char* line : {"", "Numbers may not be used in a filename.", ""}) screen.writeLine(line);
+  screen.writeLines({"", "Numbers may not be used in a filename.", ""});
   screen.write("Push any key for menu... ");
   console.waitKey();
 }

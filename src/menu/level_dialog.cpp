@@ -1,6 +1,5 @@
 #include "menu/level_dialog.h"
 
-#include <initializer_list>
 #include <optional>
 #include <string>
 
@@ -37,9 +36,7 @@ void drawDialog(console::Screen& screen, int level) {
                std::string(1, static_cast<char>(RightMarker)));
   screen.locate(5, 1);
   screen.writeLine("Current version is:" + currentLevelText(level));
-  for (const char* line : {"", "F1 - Collector", "", "F3 - Advanced", "", "F5 - Professional"}) {
-    screen.writeLine(line);
-  }
+  screen.writeLines({"", "F1 - Collector", "", "F3 - Advanced", "", "F5 - Professional"});
   screen.locate(15, 1);
   screen.write("Select One: ");
 }

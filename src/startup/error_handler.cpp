@@ -1,6 +1,5 @@
 #include "startup/error_handler.h"
 
-#include <initializer_list>
 #include <string>
 
 #include "console/format.h"
@@ -17,10 +16,6 @@ namespace {
 constexpr int MostNameCorrections = 12;
 constexpr const char* StartOverPrompt = "Push any key to start over... ";
 
-void writeLines(console::Screen& screen, std::initializer_list<const char*> lines) {
-  for (const char* line : lines) screen.writeLine(line);
-}
-
 // Waits for a key, then starts over.
 Continuation startOverEnding(state::ProgramState& state) {
   state.screen().write(StartOverPrompt);
@@ -35,7 +30,7 @@ Continuation promptedStartOver(state::ProgramState& state) {
 
 void writeErrorCode(console::Screen& screen, int errorCode) {
   screen.clear();
-  writeLines(screen, {"AN ERROR HAS BEEN DETECTED", ""});
+  screen.writeLines({"AN ERROR HAS BEEN DETECTED", ""});
   screen.writeLine("ERROR CODE: " + console::plainNumber(errorCode));
 }
 
@@ -46,7 +41,7 @@ Continuation diskFull(state::ProgramState& state) {
     screen.write(std::string(79, ' '));
   }
   screen.locate(1, 2);
-  writeLines(screen, {"Your disk is full.  If you are using floppies, you should start using",
+  screen.writeLines({"Your disk is full.  If you are using floppies, you should start using",
                       "another floppy.  If you are using a hard disk, you will need to", "delete some other files",
                       ""});
   return startOverEnding(state);
@@ -55,7 +50,7 @@ Continuation diskFull(state::ProgramState& state) {
 Continuation deviceFault(state::ProgramState& state) {
   console::Screen& screen = state.screen();
   screen.clear();
-  writeLines(screen, {"PROBLEM ENCOUNTERED.  Error code 25.", "", "BE SURE YOUR PRINTER IS TURNED ON.",
+  screen.writeLines({"PROBLEM ENCOUNTERED.  Error code 25.", "", "BE SURE YOUR PRINTER IS TURNED ON.",
                       "THIS ERROR COULD ALSO BE CAUSED BY NOT HAVING A FILES=20 (or greater) LINE",
                       "IN YOUR CONFIG.SYS FILE.", ""});
   return startOverEnding(state);
@@ -64,7 +59,7 @@ Continuation deviceFault(state::ProgramState& state) {
 Continuation diskNotReady(state::ProgramState& state) {
   console::Screen& screen = state.screen();
   screen.clear();
-  writeLines(screen, {"DATA DISK NOT READY.", "", "", "Push F1 to enter a new drive and filename.", ""});
+  screen.writeLines({"DATA DISK NOT READY.", "", "", "Push F1 to enter a new drive and filename.", ""});
   screen.write("Push ESC to exit.");
   for (;;) {
     const console::KeyStroke key = state.console.waitKey();
@@ -76,7 +71,7 @@ Continuation diskNotReady(state::ProgramState& state) {
 Continuation missingFileOrDrive(state::ProgramState& state) {
   console::Screen& screen = state.screen();
   screen.locate(8, 1);
-  writeLines(screen, {"THE SPECIFIED FILE OR DISK DRIVE DOES NOT EXIST.", ""});
+  screen.writeLines({"THE SPECIFIED FILE OR DISK DRIVE DOES NOT EXIST.", ""});
   screen.write("Push any key to change filename... ");
   const console::KeyStroke key = state.console.waitKey();
   return key.is(console::keycode::Esc) ? Continuation::EndAtOnce : Continuation::FileNameDialog;
@@ -136,7 +131,7 @@ void askForPaper(state::ProgramState& state) {
   console::Screen& screen = state.screen();
   writeErrorCode(screen, code::OutOfPaper);
   screen.locate(8, 1);
-  writeLines(screen, {"PRINTER OUT OF PAPER.  LOAD MORE PAPER and", ""});
+  screen.writeLines({"PRINTER OUT OF PAPER.  LOAD MORE PAPER and", ""});
   screen.write("push any key to continue... ");
   state.console.waitKey();
   state.form.pageDrawn[0] = false;
