@@ -169,8 +169,7 @@ Continuation launchUtilities(state::ProgramState& state) {
     settings.setLaunchMarker(state::SettingsFile::LaunchedFromMenu);
   }
   state.indexes.close();
-  state.catalog.dataFiles.close();
-  state.catalog.control.close();
+  state.closeFiles();
   state.console.finish();
   state.platform.chain("kornix-utility");
   return Continuation::EndAtOnce;
@@ -187,9 +186,7 @@ Continuation leaveProgram(state::ProgramState& state) {
   } catch (const console::PlatformError&) {
     // Leaving the program: nothing may stop it now.
   }
-  state.catalog.dataFiles.close();
-  state.catalog.control.close();
-  return Continuation::EndAtOnce;
+  return Continuation::EndAtOnce;  // the top-level loop closes the files as the program ends
 }
 
 }  // namespace kornix::menu

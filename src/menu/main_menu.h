@@ -15,7 +15,8 @@ state::Continuation toggleColours(state::ProgramState& state);
 // program's place.
 state::Continuation launchUtilities(state::ProgramState& state);
 
-// Esc or F10: page 0 cleared with the closing line, indexes and files closed. Errors from here on are ignored.
+// Esc or F10: page 0 cleared with the closing line and the indexes closed; the program then ends, closing its
+// files. Errors from here on are ignored.
 state::Continuation leaveProgram(state::ProgramState& state);
 
 }  // namespace kornix::menu

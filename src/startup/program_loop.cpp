@@ -60,7 +60,8 @@ int runProgram(console::Console& console, state::Platform platform) {
       next = Continuation::Exit;
     }
   }
-  state.catalog.dataFiles.close();
+  state.indexes.close();
+  state.closeFiles();
   return 0;
 }
 

@@ -80,6 +80,11 @@ struct ProgramState {
   console::Screen& screen() { return console.screen(); }
   // Opens KORNIX.KXF in the current directory, creating it when missing.
   SettingsFile openSettings() { return SettingsFile::open(platform.drives.resolve(SettingsFile::FileName)); }
+  // Closes the catalogue's data files and control file (the indexes are closed on their own, before them).
+  void closeFiles() {
+    catalog.dataFiles.close();
+    catalog.control.close();
+  }
   // Sets the current colours (foreground on background).
   void normalColours() { screen().setColors(settings.foreground, settings.background); }
   // The background colour as foreground on the foreground colour.
