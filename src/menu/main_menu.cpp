@@ -66,11 +66,8 @@ void clearMessage(console::Screen& screen) { writeMessage(screen, std::string(Me
 
 // Drawing the menu also resets what the screens behind it rely on.
 void resetScreenState(state::ProgramState& state) {
-  state.form.formMode = 0;
-  state.form.pageDrawn = {};
-  state.form.formPage = 1;
-  state.search.totalValue = 0;
-  state.search.searchStart = 1;
+  state.form.resetForMenu();
+  state.search.resetForMenu();
   state.indexes.indexStatus = 0;
   state.settings.firstPass = false;
 }

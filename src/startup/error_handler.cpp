@@ -78,8 +78,7 @@ Continuation missingFileOrDrive(state::ProgramState& state) {
 }
 
 Continuation fileNotFound(state::ProgramState& state) {
-  int& corrections = state.form.formMode;
-  if (++corrections > MostNameCorrections) return promptedStartOver(state);
+  if (state.form.countNameCorrection() > MostNameCorrections) return promptedStartOver(state);
   state.settings.dataFileName = "VIDEO.DAT";
   console::Screen& screen = state.screen();
   screen.writeLine();
@@ -134,7 +133,7 @@ void askForPaper(state::ProgramState& state) {
   screen.writeLines({"PRINTER OUT OF PAPER.  LOAD MORE PAPER and", ""});
   screen.write("push any key to continue... ");
   state.console.waitKey();
-  state.form.pageDrawn[0] = false;
+  state.form.setPageDrawn(1, false);
 }
 
 }  // namespace kornix::startup

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <functional>
 #include <optional>
 #include <string>
@@ -14,6 +13,9 @@
 #include "console/dos_path.h"
 #include "console/printer.h"
 #include "index/index_set.h"
+#include "state/form_state.h"
+#include "state/report_state.h"
+#include "state/search_state.h"
 #include "state/settings_file.h"
 
 namespace kornix::state {
@@ -50,18 +52,6 @@ struct Catalog {
   catalog::ControlFile control;
 };
 
-// The entry form's state that other screens set.
-struct Form {
-  int formMode = 0;  // `FormMode`; also counts the error handler's file name corrections
-  std::array<bool, 3> pageDrawn{};  // `PageDrawn` 1 to 3
-  int formPage = 1;  // `FormPage`
-};
-
-struct Search {
-  double totalValue = 0;  // `TotalValue`
-  float searchStart = 1;
-};
-
 // The program-wide state, passed by reference to every screen.
 struct ProgramState {
   ProgramState(console::Console& theConsole, Platform thePlatform);
@@ -74,8 +64,9 @@ struct ProgramState {
   Settings settings;
   Catalog catalog;
   index::IndexSet indexes;
-  Form form;
-  Search search;
+  FormState form;
+  SearchState search;
+  ReportState report;
 
   console::Screen& screen() { return console.screen(); }
   // Opens KORNIX.KXF in the current directory, creating it when missing.

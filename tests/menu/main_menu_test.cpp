@@ -55,6 +55,24 @@ TEST_F(MainMenu, FirstStartInAnEmptyDirectoryShowsTheWholeMenuAndCreatesTheFiles
   EXPECT_FALSE(directory.exists("VIDEOS.DA2"));
 }
 
+TEST_F(MainMenu, ReadsAsAPicture) {
+  const RunResult result = runKornix("");
+  EXPECT_EQ(result.waitingPicture(1, 15),
+            "▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓  F O R   F I L M   &   V I D E O   T A P E S  ▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓\n"
+            "\n\n\n"
+            "                            <1> Make New Entries\n"
+            "\n"
+            "                            <2> Edit An Existing Entry\n"
+            "\n"
+            "                            <3> Search / Printed Reports\n"
+            "\n"
+            "                            <4> Utilities\n"
+            "\n"
+            "                            <5> File Name [ VIDEOS     ]\n"
+            "\n"
+            "                            <6> Level [ COLLECTOR    ]\n");
+}
+
 TEST_F(MainMenu, UpFromTheFirstItemWrapsToTheLastAndDownWrapsBack) {
   RunResult result = runKornix("{Up}");
   EXPECT_EQ(result.waitingAttribute(15, 28), Inverse);

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 
 #include "console/console.h"
+#include "console/cp437.h"
 #include "console/key_script.h"
 #include "startup/program_loop.h"
 
@@ -37,6 +39,18 @@ void ScenarioTerminal::finish(const console::Screen& screen) { scripted_.finish(
 
 std::string RunResult::waitingText(int row, int column, int length) const {
   return waitingRow(row).substr(static_cast<std::size_t>(column - 1), static_cast<std::size_t>(length));
+}
+
+std::string RunResult::waitingPicture(int first, int last) const {
+  std::string picture;
+  for (int row = first; row <= last; ++row) {
+    std::string cells = waitingRow(row);
+    std::replace(cells.begin(), cells.end(), '\0', ' ');
+    cells.erase(cells.find_last_not_of(' ') + 1);
+    picture += console::cp437ToUtf8(cells);
+    picture += '\n';
+  }
+  return picture;
 }
 
 std::uint8_t RunResult::waitingAttribute(int row, int column) const {

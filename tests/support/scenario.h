@@ -49,6 +49,9 @@ struct RunResult {
   // The text at a row and column of the page shown, `length` characters long.
   std::string waitingText(int row, int column, int length) const;
   std::uint8_t waitingAttribute(int row, int column) const;
+  // Rows `first` to `last` of the page shown as UTF-8 text, one line each ended by '\n', the blanks at the end
+  // of a row left off: a block of the screen to compare with a picture in a test.
+  std::string waitingPicture(int first, int last) const;
 };
 
 // Thrown by the scenario's chain instead of replacing the test process.
