@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "catalog/catalog_record.h"
 
@@ -52,7 +53,20 @@ class FormGrid {
   std::array<std::uint16_t, Rows * Columns> cells_;
 };
 
-// The screen position where the form puts its cursor, and the form page it is on.
+// `FieldText`: every field of the entry last loaded into the form, sanitised, at its full width. Emptied at the
+// start of every load and not changed by typing; the printed reports read it.
+class FieldTexts {
+ public:
+  const std::string& operator[](catalog::Field field) const { return texts_[index(field)]; }
+  void set(catalog::Field field, std::string text) { texts_[index(field)] = std::move(text); }
+  void clear() { texts_ = {}; }
+
+ private:
+  static std::size_t index(catalog::Field field) { return static_cast<std::size_t>(field); }
+  std::array<std::string, catalog::FieldCount> texts_;
+};
+
+// The screen position where the form puts its cursor.
 struct EditCursor {
   int row = 4;
   int column = 8;
@@ -85,7 +99,7 @@ struct FormState {
   std::string formTitle;  // `FormTitle`, written at row 1, column 18
   float copySource = 0;  // `CopySource`: the entry offered for the next copy; 0 means the entry before the new one
   FormGrid grid;  // `FormGrid`
-  std::array<std::string, FormGrid::Rows> fieldText;  // `FieldText`: each field as last loaded, by grid row
+  FieldTexts fieldText;  // `FieldText`
   std::array<std::string, 3> oldKeys;  // `OldKeys`: TITLE, STAR(s) and DIRECTOR as stored when last loaded
   catalog::CatalogRecord loaded;  // the records read by the last load, links and reserved bytes included
 
