@@ -11,12 +11,14 @@
 #include "console/record_file.h"
 #include "e2e/tmux_session.h"
 #include "ndx/bulk_build.h"
-#include "ndx/index_engine.h"
+#include "support/index_entries.h"
 
 namespace kornix::e2e {
 namespace {
 
 namespace fs = std::filesystem;
+using kornix::testing::IndexEntries;
+using kornix::testing::indexEntries;
 
 const std::string Kornix = KORNIX_BINARY_DIR "/kornix";
 
@@ -51,27 +53,7 @@ std::string padded(std::string text, std::size_t width = 40) {
   return text;
 }
 
-using IndexEntries = std::vector<std::pair<std::string, std::int32_t>>;
-
-IndexEntries indexEntries(const fs::path& directory, const std::string& name) {
-  ndx::IndexEngine engine([directory](const std::string& file, std::string& path) {
-    path = (directory / file).string();
-    return ndx::status::Ok;
-  });
-  int handle = 0;
-  EXPECT_EQ(engine.open(name, handle), ndx::status::Ok) << name;
-  IndexEntries entries;
-  std::string key;
-  std::int32_t record = 0;
-  for (int mode = ndx::stepmode::First; engine.step(handle, key, record, mode) == ndx::status::Ok;
-       mode = ndx::stepmode::Next) {
-    entries.emplace_back(key, record);
-  }
-  engine.close(handle);
-  return entries;
-}
-
-class EntryForm : public testing::Test {
+class EntryForm : public ::testing::Test {
  protected:
   void SetUp() override {
     layOutCatalogue(session.directory());
@@ -151,7 +133,7 @@ TEST_F(EntryForm, AWholeVisitTypesCopiesEditsAndDeletesEntriesAndKeepsTheIndexes
 }
 
 // The terminal's output passes through `script`, which keeps a copy of every byte in a log.
-class TypingOutput : public testing::Test {
+class TypingOutput : public ::testing::Test {
  protected:
   void SetUp() override {
     layOutCatalogue(session.directory());
