@@ -6,6 +6,7 @@
 #include "console/platform_error.h"
 #include "form/edit_entries.h"
 #include "form/new_entries.h"
+#include "form/working_copy.h"
 #include "menu/file_name_dialog.h"
 #include "menu/level_dialog.h"
 #include "menu/main_menu.h"
@@ -35,8 +36,11 @@ Continuation runStep(state::ProgramState& state, Continuation step) {
     case Continuation::EditEntry: return form::runEditNumberPrompt(state);
     case Continuation::EditForm: return form::openEditForm(state);
     case Continuation::EditFormResumed: return form::resumeEditForm(state);
-    // The search screen is still to come; until then its item leads back to the menu.
-    case Continuation::SearchScreen: return Continuation::MainMenu;
+    // The search screen is still to come; until then its item leads back to the menu, the form emptied as the
+    // search screen empties it.
+    case Continuation::SearchScreen:
+      form::emptyAllSlots(state.form.grid);
+      return Continuation::MainMenu;
     case Continuation::EndAtOnce: break;
   }
   return Continuation::EndAtOnce;
