@@ -10,7 +10,7 @@
 namespace kornix::testing {
 namespace {
 
-const std::filesystem::path Fixtures = std::filesystem::path(KORNIX_SHARED_DIR) / "fixtures" / "ndx";
+const std::filesystem::path Fixtures = std::filesystem::path(KORNIX_FIXTURE_DIR) / "ndx";
 
 TEST(IndexNames, FollowTheDataFileName) {
   struct Case {

@@ -80,7 +80,7 @@ PathResolver everyNameTo(fs::path file) {
   };
 }
 
-fs::path fixtureDir() { return fs::path(KORNIX_SHARED_DIR) / "fixtures" / "ndx"; }
+fs::path fixtureDir() { return fs::path(KORNIX_FIXTURE_DIR) / "ndx"; }
 
 std::vector<Entry> readKeysFile(const fs::path& file) { return parseEntries(readFile(file)); }
 
