@@ -66,6 +66,16 @@ fs::path TempDir::copy(const fs::path& source, const std::string& name) const {
   return target;
 }
 
+std::vector<Entry> walkForwards(IndexEngine& engine, int handle) {
+  std::vector<Entry> entries;
+  std::string key;
+  std::int32_t record = 0;
+  for (int mode = stepmode::First; engine.step(handle, key, record, mode) == status::Ok; mode = stepmode::Next) {
+    entries.push_back({key, record});
+  }
+  return entries;
+}
+
 PathResolver namesIn(fs::path directory) {
   return [directory = std::move(directory)](const std::string& name, std::string& path) {
     path = (directory / name).string();

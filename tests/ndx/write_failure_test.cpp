@@ -32,17 +32,6 @@ std::string keyNumber(int i) {
   return paddedKey(text);
 }
 
-// Every entry in key order, as the engine walks them.
-std::vector<Entry> walk(IndexEngine& engine, int handle) {
-  std::vector<Entry> entries;
-  std::string key;
-  std::int32_t record = 0;
-  for (int mode = stepmode::First; engine.step(handle, key, record, mode) == status::Ok; mode = stepmode::Next) {
-    entries.push_back({key, record});
-  }
-  return entries;
-}
-
 // The index file as an independent reader sees it: the tree must be sound and hold `expected`.
 void expectSoundIndex(const fs::path& file, const std::vector<Entry>& expected, const std::string& context) {
   const testing::TreeCheck check = testing::checkTree(file);
@@ -147,7 +136,7 @@ TEST_F(WriteFailure, AFailingWriteAtEachPositionOfASplitLeavesTheIndexAsItWas) {
 
         EXPECT_EQ(bytesOf(file), before) << context;
         expectSoundIndex(file, firstEntries(split.add), context);
-        EXPECT_EQ(walk(engine, handle), firstEntries(split.add)) << context << ": the open index agrees";
+        EXPECT_EQ(testing::walkForwards(engine, handle), firstEntries(split.add)) << context << ": the open index agrees";
         ASSERT_EQ(engine.add(handle, keyNumber(split.add), split.add + 1), status::Ok) << context;
         expectSoundIndex(file, firstEntries(split.add + 1), context + ", added again");
       }
@@ -207,10 +196,10 @@ TEST_F(WriteFailure, AFileThatMayNotGrowKeepsItsEntriesAtTheFirstSplit) {
     std::vector<Entry> expected = fixtureEntries;
     expected.insert(expected.end(), added.begin(), added.end());
     std::stable_sort(expected.begin(), expected.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
-    EXPECT_EQ(walk(engine, handle), expected) << context;
+    EXPECT_EQ(testing::walkForwards(engine, handle), expected) << context;
     ASSERT_EQ(engine.close(handle), status::Ok);
     ASSERT_EQ(engine.open("TITLES", handle), status::Ok);
-    EXPECT_EQ(walk(engine, handle), expected) << context << ", reopened";
+    EXPECT_EQ(testing::walkForwards(engine, handle), expected) << context << ", reopened";
     ASSERT_EQ(engine.close(handle), status::Ok);
     expectSoundIndex(file, expected, context);
     if (testing::perlReaderAvailable()) {
