@@ -23,7 +23,8 @@ TEST(CatalogNames, LengthDotsAndDigits) {
   };
   for (const Case& c : {Case{"VIDEO", true}, Case{"ABCDEFGH", true}, Case{"ABCDEFGHI", false},
                         Case{"B:ABCDEFGH", true}, Case{"B:ABCDEFGHI", false}, Case{"FILM0", true},
-                        Case{"FILM7", false}, Case{"A.B", false}, Case{"my-list", true}}) {
+                        Case{"FILM7", false}, Case{"A.B", false}, Case{"my-list", true}, Case{"C\x1b", false},
+                        Case{"TAB\tS", false}}) {
     EXPECT_EQ(menu::isValidCatalogName(c.name), c.valid) << c.name;
   }
 }
