@@ -7,7 +7,7 @@ import struct
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-FIXTURES = os.path.join(HERE, '..', '..', 'shared', 'fixtures', 'ndx')
+FIXTURES = os.path.join(HERE, '..', 'tests', 'fixtures', 'ndx')
 
 
 def mbf(value, mantissa_bytes):

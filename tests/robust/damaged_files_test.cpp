@@ -18,7 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
-const fs::path NdxFixtures = fs::path(KORNIX_SHARED_DIR) / "fixtures" / "ndx";
+const fs::path NdxFixtures = fs::path(KORNIX_FIXTURE_DIR) / "ndx";
 
 Bytes fixture(const std::string& name) {
   std::ifstream in(NdxFixtures / name, std::ios::binary);
