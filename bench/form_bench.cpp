@@ -97,8 +97,7 @@ struct Catalogue {
     state.settings.dataFileName = "VIDEOS.DAT";
     state.settings.indexSwitch = indexesOn ? 1 : 0;
     state.catalog.names = catalog::deriveCatalogNames(state.settings.dataFileName);
-    require(state.indexes.reopen(console, "VIDEOS.DAT", state.settings.indexSwitch) ==
-                index::IndexSet::Outcome::Opened,
+    require(state.indexes.reopen("VIDEOS.DAT", state.settings.indexSwitch).outcome == index::IndexSet::Outcome::Opened,
             "opening the indexes");
     state.catalog.control.open(state.catalog.names.controlFile);
     state.catalog.control.setLevel(5);

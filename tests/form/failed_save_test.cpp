@@ -17,8 +17,8 @@ TEST(FailedSave, ANewEntryThatCannotBeWrittenLeavesTheCatalogueAsItWas) {
     const FileSizeLimit limit(900);  // two DA2 records fit, the third does not
     result = runKornix("1One{F5}Two{F5}Three{F5}");
   }
-  EXPECT_EQ(result.waitingText(1, 1, 26), "AN ERROR HAS BEEN DETECTED");
-  EXPECT_EQ(result.waitingText(16, 1, 30), "Push any key to start over... ");
+  EXPECT_EQ(result.waitingText(1, 2, 18), "Your disk is full.");
+  EXPECT_NE(result.waitingPicture(1, 25).find("Push any key to start over..."), std::string::npos);
 
   EXPECT_EQ(directory.read("VIDEOS.DAT").size(), 400u);
   EXPECT_EQ(directory.read("VIDEOS.DA2").size(), 680u) << "no part of the third record is left behind";
