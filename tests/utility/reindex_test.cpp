@@ -38,7 +38,7 @@ class Reindex : public ::testing::Test {
   }
 
   static std::vector<Entry> entriesOf(const std::string& file) {
-    const ndx::testing::TreeCheck check = ndx::testing::checkTree(file);
+    const ndx::TreeCheck check = ndx::checkTree(file);
     EXPECT_TRUE(check.problems.empty()) << file << ": " << (check.problems.empty() ? "" : check.problems[0]);
     return check.entries;
   }
