@@ -2,28 +2,35 @@
 
 #include <algorithm>
 #include <array>
-#include <string_view>
-#include <cerrno>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <exception>
+#include <new>
+#include <string_view>
+#include <thread>
 #include <vector>
 
-#include "catalog/catalog_names.h"
-#include "catalog/data_files.h"
+#include "catalog/catalog_record.h"
 #include "catalog/level.h"
 #include "index/index_keys.h"
-#include "index/index_set.h"
 #include "ndx/bulk_build.h"
 #include "ndx/index_engine.h"
-#include "state/settings_file.h"
+#include "utility/catalog_in_use.h"
+#include "utility/durable_file.h"
+#include "utility/utility_error.h"
 
 namespace kornix::utility {
 
 namespace {
 
-constexpr const char* Expressions[index::IndexSet::Members] = {"TITLE", "STARS", "DIRECTOR"};
+constexpr int Members = index::IndexSet::Members;
+constexpr const char* Expressions[Members] = {"TITLE", "STARS", "DIRECTOR"};
+constexpr auto ProgressInterval = std::chrono::milliseconds(100);
+constexpr std::uint32_t RecordsBetweenReports = 4096;
 
-// Kept compact: a rebuild holds one member's keys in memory at a time, 44 bytes an entry.
+// Kept compact: a rebuild holds every key in memory, 44 bytes each.
 struct KeyEntry {
   std::array<char, index::IndexSet::KeyLength> key;
   std::int32_t record;
@@ -31,76 +38,138 @@ struct KeyEntry {
   std::string_view keyText() const { return {key.data(), key.size()}; }
 };
 
-bool indexedStatus(int status) { return status == 2 || status == 9; }
-
-std::vector<KeyEntry> keysOfMember(catalog::DataFiles& data, int member) {
-  std::vector<KeyEntry> keys;
-  const catalog::Field field = index::keyField(member);
-  const std::uint32_t records = data.recordCount();
-  for (std::uint32_t entry = 1; entry <= records; ++entry) {
-    const catalog::CatalogRecord record = data.read(entry);
-    if (!indexedStatus(record.status())) continue;
-    const std::string key = record.field(field);
-    if (index::isBlankKey(key)) continue;
-    KeyEntry& added = keys.emplace_back();
-    std::copy_n(key.begin(), added.key.size(), added.key.begin());
-    added.record = static_cast<std::int32_t>(entry);
-  }
-  // Entries were read in entry order; a stable sort keeps that order among equal keys. Keys compare as
-  // unsigned bytes, as the index orders them.
-  std::stable_sort(keys.begin(), keys.end(),
-                   [](const KeyEntry& a, const KeyEntry& b) { return a.keyText() < b.keyText(); });
-  return keys;
+// Keys compare as unsigned bytes, as the index orders them; equal keys stand in entry order.
+bool inIndexOrder(const KeyEntry& a, const KeyEntry& b) {
+  const int order = std::memcmp(a.key.data(), b.key.data(), a.key.size());
+  return order < 0 || (order == 0 && a.record < b.record);
 }
 
-int writeIndex(const std::string& path, int member, const std::vector<KeyEntry>& keys) {
-  ndx::IndexLayout layout;
-  layout.keyLength = index::IndexSet::KeyLength;
-  layout.expression = Expressions[member - 1];
-  ndx::BulkBuilder builder(path, layout);
-  for (const KeyEntry& entry : keys) {
-    if (const int status = builder.add(entry.keyText(), entry.record); status != ndx::status::Ok) return status;
+bool indexedStatus(int status) { return status == catalog::entrystatus::InUse || status == catalog::entrystatus::Deleted; }
+
+// One member's build: its keys, then its file under the temporary name.
+struct MemberBuild {
+  std::string fileName;
+  std::string path;
+  std::vector<KeyEntry> keys;
+  std::atomic<std::uint64_t> written{0};
+  int status = ndx::status::Ok;
+  std::exception_ptr failure;
+
+  void build(int member) {
+    try {
+      std::sort(keys.begin(), keys.end(), inIndexOrder);
+      ndx::IndexLayout layout;
+      layout.keyLength = index::IndexSet::KeyLength;
+      layout.expression = Expressions[member - 1];
+      ndx::BulkBuilder builder(temporaryNameFor(path).string(), layout);
+      for (std::size_t i = 0; i < keys.size() && status == ndx::status::Ok; ++i) {
+        status = builder.add(keys[i].keyText(), keys[i].record);
+        if (i % RecordsBetweenReports == 0) written.store(i, std::memory_order_relaxed);
+      }
+      if (status == ndx::status::Ok) status = builder.finish();
+      if (status == ndx::status::Ok) syncFile(temporaryNameFor(path));
+      written.store(keys.size(), std::memory_order_relaxed);
+    } catch (const std::bad_alloc&) {
+      status = ndx::status::NoMemory;
+    } catch (...) {
+      failure = std::current_exception();
+    }
   }
-  return builder.finish();
+};
+
+void readKeys(catalog::DataFiles& data, std::array<MemberBuild, Members>& members, std::uint64_t total,
+              const ProgressReport& progress) {
+  const std::uint32_t records = data.recordCount();
+  auto lastReport = std::chrono::steady_clock::now();
+  for (std::uint32_t entry = 1; entry <= records; ++entry) {
+    const catalog::CatalogRecord record = data.read(entry);
+    if (indexedStatus(record.status())) {
+      for (int member = 1; member <= Members; ++member) {
+        const std::string key = record.field(index::keyField(member));
+        if (index::isBlankKey(key)) continue;
+        KeyEntry& added = members[static_cast<std::size_t>(member - 1)].keys.emplace_back();
+        std::copy_n(key.begin(), added.key.size(), added.key.begin());
+        added.record = static_cast<std::int32_t>(entry);
+      }
+    }
+    if (progress && entry % RecordsBetweenReports == 0 &&
+        std::chrono::steady_clock::now() - lastReport >= ProgressInterval) {
+      progress(entry, total);
+      lastReport = std::chrono::steady_clock::now();
+    }
+  }
+}
+
+// Builds the three members side by side, reporting progress from this thread until they are done.
+void buildMembers(std::array<MemberBuild, Members>& members, std::uint64_t records, std::uint64_t total,
+                  const ProgressReport& progress) {
+  std::array<std::thread, Members> threads;
+  std::atomic<int> running{Members};
+  for (int member = 1; member <= Members; ++member) {
+    threads[static_cast<std::size_t>(member - 1)] = std::thread([&members, &running, member] {
+      members[static_cast<std::size_t>(member - 1)].build(member);
+      running.fetch_sub(1);
+    });
+  }
+  std::uint64_t keys = 0;
+  for (const MemberBuild& build : members) keys += build.keys.size();
+  while (progress && running.load() > 0) {
+    std::this_thread::sleep_for(ProgressInterval);
+    std::uint64_t written = 0;
+    for (const MemberBuild& build : members) written += build.written.load(std::memory_order_relaxed);
+    progress(records + (keys == 0 ? records : written * records / keys), total);
+  }
+  for (std::thread& thread : threads) thread.join();
+}
+
+void removeTemporaries(const std::array<MemberBuild, Members>& members) {
+  for (const MemberBuild& build : members) std::remove(temporaryNameFor(build.path).c_str());
 }
 
 }  // namespace
 
-ReindexResult reindexCatalog(const console::DriveMap& drives) {
-  ReindexResult result;
-  std::string dataFileName;
-  {
-    auto settings = state::SettingsFile::open(drives.resolve(state::SettingsFile::FileName));
-    dataFileName = state::dataFileNameInUse(settings.dataFileName());
+ReindexResult reindexCatalog(const console::DriveMap& drives, const ProgressReport& progress) {
+  const CatalogInUse where = catalogInUse(readSettings(drives));
+  if (where.numberInName) {
+    throw UtilityError(where.dataFileName + ": numbers may not be used in a file name, so it has no indexes");
   }
-  const catalog::CatalogNames names = catalog::deriveCatalogNames(dataFileName);
-  if (names.replacedByDefault) dataFileName = names.dataFile;
-  const index::IndexNames indexNames = index::indexNamesFor(dataFileName);
-  if (indexNames.numberInName) {
-    result.status = ndx::status::BadName;
-    result.message = "Numbers may not be used in a filename: " + dataFileName;
-    return result;
-  }
+  if (!where.exists(drives)) throw UtilityError(noCatalogMessage(where));
 
-  catalog::DataFiles data;
-  data.open(names, catalog::CollectorLevel, drives);
-  for (int member = 1; member <= index::IndexSet::Members; ++member) {
-    RebuiltIndex& rebuilt = result.indexes[static_cast<std::size_t>(member - 1)];
-    rebuilt.fileName = indexNames.names[static_cast<std::size_t>(member - 1)] + ".NDX";
-    const std::string path = drives.resolve(rebuilt.fileName);
-    const std::string temporary = path + ".new";
-    const std::vector<KeyEntry> keys = keysOfMember(data, member);
-    result.status = writeIndex(temporary, member, keys);
-    if (result.status == ndx::status::Ok && std::rename(temporary.c_str(), path.c_str()) != 0) {
-      result.status = errno;
-    }
-    if (result.status != ndx::status::Ok) {
-      std::remove(temporary.c_str());
-      result.message = "Could not write " + rebuilt.fileName + ": status " + std::to_string(result.status);
-      return result;
-    }
-    rebuilt.keys = keys.size();
+  std::array<MemberBuild, Members> members;
+  for (std::size_t k = 0; k < members.size(); ++k) {
+    members[k].fileName = where.indexFiles[k];
+    members[k].path = where.path(drives, where.indexFiles[k]);
   }
+  ReindexResult result;
+  {
+    catalog::DataFiles data;
+    onFile(where.names.dataFile, [&] {
+      data.open(where.names, catalog::CollectorLevel, drives);
+      result.records = data.recordCount();
+      readKeys(data, members, std::uint64_t{result.records} * 2, progress);
+    });
+  }
+  const std::uint64_t total = std::uint64_t{result.records} * 2;
+  buildMembers(members, result.records, total, progress);
+
+  for (const MemberBuild& build : members) {
+    if (build.failure || build.status != ndx::status::Ok) {
+      removeTemporaries(members);
+      if (build.failure) {
+        try {
+          std::rethrow_exception(build.failure);
+        } catch (const console::PlatformError& error) {
+          throw UtilityError(build.fileName + ": " + platformFailureText(error.code()));
+        }
+      }
+      throw UtilityError(build.fileName + ": could not be written: " + indexStatusText(build.status));
+    }
+  }
+  for (std::size_t k = 0; k < members.size(); ++k) {
+    onFile(members[k].fileName, [&] { renameDurably(temporaryNameFor(members[k].path), members[k].path); });
+    result.indexes[k] = {members[k].fileName, members[k].keys.size()};
+  }
+  if (progress) progress(total, total);
   return result;
 }
 
