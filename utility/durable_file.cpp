@@ -22,19 +22,22 @@ void syncPath(const std::filesystem::path& path, int flags, const char* operatio
   if (synced != 0) console::throwErrno(error, operation, path.string());
 }
 
-// The directory a file lies in, "." for a bare name.
+}  // namespace
+
 std::filesystem::path directoryOf(const std::filesystem::path& file) {
   return file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
 }
-
-}  // namespace
 
 void syncFile(const std::filesystem::path& file) { syncPath(file, O_RDONLY, "sync"); }
 
 void syncDirectory(const std::filesystem::path& directory) { syncPath(directory, O_RDONLY | O_DIRECTORY, "sync"); }
 
-void renameDurably(const std::filesystem::path& from, const std::filesystem::path& to) {
+void renameInPlace(const std::filesystem::path& from, const std::filesystem::path& to) {
   if (std::rename(from.c_str(), to.c_str()) != 0) console::throwErrno(errno, "rename", to.string());
+}
+
+void renameDurably(const std::filesystem::path& from, const std::filesystem::path& to) {
+  renameInPlace(from, to);
   syncDirectory(directoryOf(to));
 }
 

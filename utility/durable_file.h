@@ -11,6 +11,10 @@ namespace kornix::utility {
 void syncFile(const std::filesystem::path& file);
 // Makes the entries of a directory durable (fsync), so that a rename in it survives a power cut.
 void syncDirectory(const std::filesystem::path& directory);
+// The directory a file lies in, "." for a bare name.
+std::filesystem::path directoryOf(const std::filesystem::path& file);
+// Renames `from` over `to`; durable once the directory is synced.
+void renameInPlace(const std::filesystem::path& from, const std::filesystem::path& to);
 // Renames `from` over `to` and makes the rename durable.
 void renameDurably(const std::filesystem::path& from, const std::filesystem::path& to);
 

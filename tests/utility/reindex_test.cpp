@@ -91,25 +91,36 @@ TEST_F(Reindex, AnEmptyCatalogueGivesEmptyIndexesThatOpen) {
   EXPECT_EQ(engine.step(handle, key, record, ndx::stepmode::First), ndx::status::NoMoreEntries);
 }
 
+// Large enough for the data file to be read in parts side by side; every third STAR(s) is blank.
 TEST_F(Reindex, ALargeCatalogueGivesTreesTheIndependentReaderReads) {
-  std::vector<Stored> entries;
+  constexpr int Count = 20000;
   std::vector<std::string> titles;
-  for (int i = 0; i < 700; ++i) {
-    titles.push_back("Title " + std::to_string((i * 7919) % 350));  // every title twice
+  std::vector<std::string> stars;
+  for (int i = 0; i < Count; ++i) {
+    titles.push_back("Title " + std::to_string((i * 7919) % (Count / 2)));  // every title twice
+    stars.push_back(i % 3 == 0 ? "" : "Star " + std::to_string(i % 101));
   }
-  for (const std::string& title : titles) entries.push_back({title.c_str(), "Star", "Director", 2});
+  std::vector<Stored> entries;
+  for (int i = 0; i < Count; ++i) entries.push_back({titles[i].c_str(), stars[i].c_str(), "Director", i % 10 == 9 ? 9 : 2});
   storeCatalogue(entries);
 
   utility::reindexCatalog(drives);
-  const std::vector<Entry> indexed = entriesOf("VIDEOS01.NDX");
-  ASSERT_EQ(indexed.size(), 700u);
-  EXPECT_TRUE(std::is_sorted(indexed.begin(), indexed.end(), [](const Entry& a, const Entry& b) {
-    return a.key < b.key || (a.key == b.key && a.record < b.record);
-  }));
-  if (ndx::testing::perlReaderAvailable()) {
-    bool failed = false;
-    EXPECT_EQ(ndx::testing::readWithPerl(directory.path() / "VIDEOS01.NDX", failed), indexed);
-    EXPECT_FALSE(failed);
+  for (int member : {1, 2}) {
+    std::vector<Entry> expected;
+    for (int i = 0; i < Count; ++i) {
+      const std::string& key = member == 1 ? titles[i] : stars[i];
+      if (!key.empty()) expected.push_back({paddedKey(key), i + 1});
+    }
+    std::sort(expected.begin(), expected.end(), [](const Entry& a, const Entry& b) {
+      return a.key < b.key || (a.key == b.key && a.record < b.record);
+    });
+    const std::string file = member == 1 ? "VIDEOS01.NDX" : "VIDEOS02.NDX";
+    EXPECT_EQ(entriesOf(file), expected) << file;
+    if (ndx::testing::perlReaderAvailable()) {
+      bool failed = false;
+      EXPECT_EQ(ndx::testing::readWithPerl(directory.path() / file, failed), expected) << file;
+      EXPECT_FALSE(failed);
+    }
   }
 }
 
