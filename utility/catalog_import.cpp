@@ -141,7 +141,6 @@ class ImportReader {
     } catch (const CsvError& error) {
       rowFailure(error.row(), error.what());
     }
-    if (in_.bad()) throw UtilityError("the file cannot be read");
     return false;
   }
   std::uint64_t row() const { return reader_.row(); }
@@ -228,7 +227,7 @@ std::uint64_t checkRows(const std::string& path, int level, const catalog::Label
 }
 
 // Writes the entries of the file into the open catalogue as new entries.
-ImportResult writeEntries(const std::string& path, OpenCatalog& catalog, ImportUndo& undo,
+ImportResult writeEntries(const std::string& path, std::uint64_t checked, OpenCatalog& catalog, ImportUndo& undo,
                           IndexAdder* indexes) {
   ImportReader reader(path);
   const CsvLayout layout(reader.header(), catalog.level, catalog.labels);
@@ -250,6 +249,7 @@ ImportResult writeEntries(const std::string& path, OpenCatalog& catalog, ImportU
     result.last = entryNumber;
     ++entryNumber;
   }
+  if (result.entries != checked) throw UtilityError("the file changed or could not be read to its end while importing");
   catalog.control.setEntryCount(entryNumber - 1);
   return result;
 }
@@ -273,7 +273,8 @@ ImportResult importCatalog(const console::DriveMap& drives, const std::string& f
     }
   };
   if (!std::filesystem::is_regular_file(path)) throw UtilityError(file + ": the file is not there");
-  if (inFile([&] { return checkRows(path, level, labels); }) == 0) return {};
+  const std::uint64_t rows = inFile([&] { return checkRows(path, level, labels); });
+  if (rows == 0) return {};
 
   const bool withIndexes = settings.indexSwitch == 1;
   std::optional<IndexAdder> indexes;
@@ -282,7 +283,7 @@ ImportResult importCatalog(const console::DriveMap& drives, const std::string& f
   OpenCatalog catalog;
   try {
     openCatalog(catalog, drives, WhenMissing::Create);
-    ImportResult result = writeEntries(path, catalog, undo, indexes ? &*indexes : nullptr);
+    ImportResult result = writeEntries(path, rows, catalog, undo, indexes ? &*indexes : nullptr);
     onFile(where.names.dataFile, [&] { catalog.data.sync(); });
     catalog.control.close();
     onFile(where.names.controlFile, [&] { syncFile(where.path(drives, where.names.controlFile)); });

@@ -26,8 +26,8 @@ void writeCsvRecord(std::ostream& out, const std::vector<std::string>& fields) {
   out << "\r\n";
 }
 
-int CsvReader::get() { return in_.get(); }
-int CsvReader::peek() { return in_.peek(); }
+int CsvReader::get() { return buffer_.sbumpc(); }
+int CsvReader::peek() { return buffer_.sgetc(); }
 
 bool CsvReader::next(std::vector<std::string>& fields) {
   fields.clear();
@@ -36,7 +36,7 @@ bool CsvReader::next(std::vector<std::string>& fields) {
     if (peek() == 0xEF) {
       const std::string bom = "\xEF\xBB\xBF";
       std::string start(3, '\0');
-      in_.read(start.data(), 3);
+      buffer_.sgetn(start.data(), 3);
       if (start != bom) throw CsvError(1, "the file is not UTF-8 text");
     }
   }

@@ -29,7 +29,7 @@ class CsvError : public std::runtime_error {
 // start is skipped). Rows are numbered from 1 as a spreadsheet numbers them, the header being row 1.
 class CsvReader {
  public:
-  explicit CsvReader(std::istream& in) : in_(in) {}
+  explicit CsvReader(std::istream& in) : buffer_(*in.rdbuf()) {}
 
   // The next record's fields; false at the end of the input. An empty line is a record of no fields.
   // Raises CsvError.
@@ -41,7 +41,7 @@ class CsvReader {
   int get();
   int peek();
 
-  std::istream& in_;
+  std::streambuf& buffer_;  // read directly: a CSV of a large catalogue has hundreds of millions of characters
   std::uint64_t row_ = 0;
   bool started_ = false;
 };
