@@ -45,11 +45,12 @@ std::string cp437Cell(const std::string& cell, std::uint64_t row, const std::str
   const console::StrictCp437 converted = console::utf8ToCp437Strictly(cell);
   if (converted.complete) return converted.text;
   if (!converted.refused) rowFailure(row, column + " is not UTF-8 text");
+  const auto lead = static_cast<unsigned char>(cell[converted.stoppedAt]);
+  const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;  // bytes of the refused UTF-8 character
   char code[16];
   std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(*converted.refused));
-  rowFailure(row, column + " holds the character \"" + cell.substr(converted.stoppedAt, std::min<std::size_t>(
-                                                                                                 4, cell.size() - converted.stoppedAt)) +
-                      "\" (" + code + "), which code page 437 cannot hold");
+  rowFailure(row, column + " holds the character \"" + cell.substr(converted.stoppedAt, length) + "\" (" + code +
+                      "), which code page 437 cannot hold");
 }
 
 // The columns of the file as its header names them, for a catalogue of the given level and labels.
