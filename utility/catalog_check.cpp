@@ -50,7 +50,7 @@ Key keyOf(std::string_view text, std::int32_t record) {
 }
 
 // A key as the user reads it: in quotes, trailing blanks dropped.
-std::string quoted(std::string_view key) {
+std::string shownKey(std::string_view key) {
   const std::size_t end = key.find_last_not_of(' ');
   return "\"" + console::cp437ToUtf8(end == std::string_view::npos ? std::string_view{} : key.substr(0, end + 1)) + "\"";
 }
@@ -99,7 +99,9 @@ class CatalogCheck {
     onFile(where_.names.dataFile, [&] { checkLinks(); });
     CheckReport report;
     if (!where_.numberInName) {
-      for (int member = 1; member <= Members; ++member) report.indexesChecked += checkIndex(member) ? 1 : 0;
+      onFile(where_.names.dataFile, [&] {
+        for (int member = 1; member <= Members; ++member) report.indexesChecked += checkIndex(member) ? 1 : 0;
+      });
     }
     report.problems = problems_.lines();
     report.records = records_;
@@ -293,27 +295,33 @@ class CatalogCheck {
       const Key& key = extra[i];
       const std::string entry = "entry " + std::to_string(key.record);
       if (i > 0 && extra[i - 1] == key) {
-        problems_.add(file + " keys", file + ": the key " + quoted(key.text()) + " of " + entry + " is there twice");
+        problems_.add(file + " keys", file + ": the key " + shownKey(key.text()) + " of " + entry + " is there twice");
         continue;
       }
       if (std::binary_search(expected.begin(), expected.end(), key)) {
-        problems_.add(file + " keys", file + ": the key " + quoted(key.text()) + " of " + entry + " is there twice");
+        problems_.add(file + " keys", file + ": the key " + shownKey(key.text()) + " of " + entry + " is there twice");
         continue;
       }
       if (const auto changed = missingByEntry.find(key.record); changed != missingByEntry.end()) {
-        problems_.add(file + " keys", file + ": " + entry + " has the key " + quoted(key.text()) + ", but its " + field +
-                                          " is " + quoted(changed->second.text()));
+        problems_.add(file + " keys", file + ": " + entry + " has the key " + shownKey(key.text()) + ", but its " + field +
+                                          " is " + shownKey(changed->second.text()));
         missingByEntry.erase(changed);
         continue;
       }
       const bool isEntry = key.record >= 1 && static_cast<std::uint32_t>(key.record) <= records_ &&
                            isIndexed(statuses_[static_cast<std::size_t>(key.record)]);
-      problems_.add(file + " keys", file + ": the key " + quoted(key.text()) + " of " + entry +
-                                        (isEntry ? ", whose " + field + " is blank" : ", which is no entry in use or deleted"));
+      if (!isEntry) {
+        problems_.add(file + " keys", file + ": the key " + shownKey(key.text()) + " of " + entry +
+                                          ", which is no entry in use or deleted");
+        continue;
+      }
+      const std::string stored = catalog_.data.read(static_cast<std::uint32_t>(key.record)).field(index::keyField(member));
+      problems_.add(file + " keys", file + ": the key " + shownKey(key.text()) + " of " + entry + " is not its " + field +
+                                        (index::isBlankKey(stored) ? ", which is blank" : " " + shownKey(stored)));
     }
     for (const auto& [record, key] : missingByEntry) {
       problems_.add(file + " keys", file + ": entry " + std::to_string(record) + " is missing with its " + field + " " +
-                                        quoted(key.text()));
+                                        shownKey(key.text()));
     }
   }
 
