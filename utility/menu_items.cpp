@@ -36,7 +36,12 @@ bool attempt(UtilityScreen& screen, const std::function<void()>& work) {
   return false;
 }
 
-std::string count(std::uint64_t n) { return console::formatNumber("###,###,###,###", static_cast<double>(n)); }
+// A count in a column of 11 characters, and the same without the blanks in front for a sentence.
+std::string countColumn(std::uint64_t n) { return console::formatNumber("###,###,###", static_cast<double>(n)); }
+std::string count(std::uint64_t n) {
+  std::string text = countColumn(n);
+  return text.substr(text.find_first_not_of(' '));
+}
 
 }  // namespace
 
@@ -49,8 +54,8 @@ void rebuildIndexesScreen(UtilityScreen& screen, const console::DriveMap& drives
       screen.writeAt(3, 60, console::formatNumber("###", total == 0 ? 100.0 : 100.0 * static_cast<double>(done) / static_cast<double>(total)) + "%");
       screen.console().discardKey();  // lets the terminal show it; keys typed meanwhile are dropped
     });
-    std::vector<std::string> lines = {"", "Entries read: " + count(result.records), ""};
-    for (const RebuiltIndex& index : result.indexes) lines.push_back("   " + index.fileName + count(index.keys) + " keys");
+    std::vector<std::string> lines = {"", "   Records read" + countColumn(result.records), ""};
+    for (const RebuiltIndex& index : result.indexes) lines.push_back("   " + index.fileName + "  " + countColumn(index.keys) + " keys");
     lines.insert(lines.end(), {"", "The indexes are rebuilt.", ""});
     if (!indexesOn(drives)) lines.push_back("They are off: item 2 switches them on.");
     screen.showLines(lines);

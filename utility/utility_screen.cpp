@@ -77,10 +77,31 @@ std::optional<std::string> UtilityScreen::prompt(int row, std::string_view text)
   screen().locate(row, 1);
   screen().write(text);
   screen().setCursorVisible(true);
-  std::string line = console_.readLine();
+  // Unlike the catalogue's dialogs, Esc leaves at once, without Enter after it.
+  std::string line;
+  for (;;) {
+    const console::KeyStroke key = console_.waitKey();
+    if (key.isExtended()) continue;
+    if (key.is(console::keycode::Esc)) {
+      line.clear();
+      break;
+    }
+    if (key.is(console::keycode::Enter)) {
+      screen().setCursorVisible(false);
+      return line;
+    }
+    if (key.is(console::keycode::Backspace)) {
+      if (!line.empty()) {
+        line.pop_back();
+        screen().eraseBack();
+      }
+    } else if (key.code >= ' ' && line.size() + 1 < static_cast<std::size_t>(console::Screen::Columns) - text.size()) {
+      line.push_back(static_cast<char>(key.code));
+      screen().write(std::string_view(&line.back(), 1));
+    }
+  }
   screen().setCursorVisible(false);
-  if (line == std::string(1, static_cast<char>(console::keycode::Esc))) return std::nullopt;
-  return line;
+  return std::nullopt;
 }
 
 void UtilityScreen::pause(std::string_view utf8) {

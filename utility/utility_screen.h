@@ -38,8 +38,8 @@ class UtilityScreen {
   // a key; the last ends in `ending` and its key.
   void showLines(const std::vector<std::string>& lines, std::string_view ending = "Push any key for menu... ");
 
-  // Writes the prompt at a row, column 1, and reads a line typed right after it (code page 437). A line that is
-  // Esc alone (also what F10 gives) answers nothing.
+  // Writes the prompt at a row, column 1, and reads a line typed right after it (code page 437), ended by Enter;
+  // Esc (also what F10 gives) answers nothing. The line stops at the end of the row.
   std::optional<std::string> prompt(int row, std::string_view text);
 
   // Writes a message (UTF-8) on row 23 and waits for a key.
