@@ -3,8 +3,10 @@ BUILD := build
 ASAN_BUILD := build-asan
 JOBS := $(shell nproc)
 CMAKE_FLAGS := -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+PREFIX ?= /usr/local
+DESTDIR ?=
 
-.PHONY: deps build run test test-asan bench clean
+.PHONY: deps build run test test-asan bench install clean
 
 deps:
 	@./scripts/install-deps.sh
@@ -27,6 +29,12 @@ test-asan: deps
 
 bench: build
 	@./bench/run.sh $(BUILD)
+
+# Both programs side by side (kornix starts kornix-utility from its own directory) and their manual pages.
+install: build
+	install -d $(DESTDIR)$(PREFIX)/bin $(DESTDIR)$(PREFIX)/share/man/man1
+	install -m 755 $(BUILD)/kornix $(BUILD)/kornix-utility $(DESTDIR)$(PREFIX)/bin/
+	install -m 644 man/kornix.1 man/kornix-utility.1 $(DESTDIR)$(PREFIX)/share/man/man1/
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)
