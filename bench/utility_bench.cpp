@@ -1,8 +1,6 @@
 // Figures for kornix-utility on a generated catalogue of 1,000,000 entries: the rebuild of the three indexes
 // from the data file to the index files on disk, beside GNU sort of the three key columns (already extracted
 // to files) in the same run; export to CSV and import from it in entries per second.
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -17,6 +15,7 @@
 #include "catalog/data_files.h"
 #include "console/dos_path.h"
 #include "index/index_keys.h"
+#include "support/bench_tools.h"
 #include "support/catalog_generator.h"
 #include "support/temporary_directory.h"
 #include "utility/catalog_export.h"
@@ -26,33 +25,16 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using kornix::bench::Clock;
+using kornix::bench::gnuSortSeconds;
+using kornix::bench::require;
+using kornix::bench::secondsSince;
 
 constexpr std::uint32_t Entries = 1'000'000;
 constexpr int Level = kornix::catalog::ProfessionalLevel;
 
-double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
-void require(bool ok, const char* what) {
-  if (!ok) {
-    std::fprintf(stderr, "utility_bench: %s failed\n", what);
-    std::exit(1);
-  }
-}
 
-double timeGnuSort(const fs::path& input, const fs::path& output) {
-  const std::string in = input.string();
-  const std::string out = output.string();
-  const char* argv[] = {"sort", "--parallel=1", "-o", out.c_str(), in.c_str(), nullptr};
-  const char* envp[] = {"LC_ALL=C", "PATH=/usr/bin:/bin", nullptr};
-  const auto start = Clock::now();
-  pid_t pid = 0;
-  require(posix_spawnp(&pid, "sort", nullptr, nullptr, const_cast<char**>(argv), const_cast<char**>(envp)) == 0,
-          "starting sort");
-  int wstatus = 0;
-  require(waitpid(pid, &wstatus, 0) == pid && WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 0, "sort");
-  return secondsSince(start);
-}
 
 // The key column of each index member, one 40-byte key a line, as the rebuild takes them from the data file.
 std::vector<fs::path> extractKeyColumns(const fs::path& dir) {
@@ -98,7 +80,7 @@ int main() {
   kornix::testing::CurrentDirectory inSource(source);
   const std::vector<fs::path> columns = extractKeyColumns(scratch.path());
   double sortSeconds = 0;
-  for (const fs::path& column : columns) sortSeconds += timeGnuSort(column, column.string() + ".sorted");
+  for (const fs::path& column : columns) sortSeconds += gnuSortSeconds(column, column.string() + ".sorted");
 
   const auto rebuildStart = Clock::now();
   const kornix::utility::ReindexResult rebuilt = kornix::utility::reindexCatalog(drives);

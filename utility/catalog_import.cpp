@@ -40,6 +40,11 @@ std::string withoutTrailingBlanks(std::string text) {
   return text;
 }
 
+std::string withoutBlanksAround(const std::string& text) {
+  std::string kept = withoutTrailingBlanks(text);
+  return kept.erase(0, kept.find_first_not_of(' '));
+}
+
 // A cell (UTF-8) in code page 437; refuses what the page cannot hold.
 std::string cp437Cell(const std::string& cell, std::uint64_t row, const std::string& column) {
   const console::StrictCp437 converted = console::utf8ToCp437Strictly(cell);
@@ -96,10 +101,10 @@ class CsvLayout {
       entry.record.setField(column.field, text);
     }
     if (status_) {
-      const std::string status = withoutTrailingBlanks(row[*status_]);
-      if (status == "2" || status == " 2") {
+      const std::string status = withoutBlanksAround(row[*status_]);
+      if (status == "2") {
         entry.status = catalog::entrystatus::InUse;
-      } else if (status == "9" || status == " 9") {
+      } else if (status == "9") {
         entry.status = catalog::entrystatus::Deleted;
       } else {
         rowFailure(rowNumber, "STATUS is \"" + status + "\"; it must be 2 (in use) or 9 (deleted)");

@@ -1,3 +1,4 @@
+#include <csignal>
 #include <iostream>
 #include <stdexcept>
 #include <string>
@@ -26,6 +27,10 @@ int main(int argc, char** argv) {
     std::cout << "kornix-utility " << KornixVersion << '\n';
     return 0;
   }
-  if (commandLine.command) return runCommand(commandLine, std::cout, std::cerr);
+  if (commandLine.command) {
+    // A closed pipe on standard output is a failed write, reported as one, not a signal that ends the command.
+    std::signal(SIGPIPE, SIG_IGN);
+    return runCommand(commandLine, std::cout, std::cerr);
+  }
   return kornix::startup::launch("kornix-utility", argc, argv, runUtilityMenu);
 }

@@ -167,6 +167,10 @@ int runUtilityMenu(console::Console& console, state::Platform platform) {
     console.finish();
     std::cerr << "kornix-utility: " << state::SettingsFile::FileName << ": " << platformFailureText(error.code()) << '\n';
     return 1;
+  } catch (const UtilityError& error) {
+    console.finish();
+    std::cerr << "kornix-utility: " << error.what() << '\n';
+    return 1;
   }
   if (!fromMenu) return 0;
   console.finish();
