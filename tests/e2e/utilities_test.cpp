@@ -53,5 +53,21 @@ TEST(Utilities, StartedOnItsOwnTheUtilityEndsOnEsc) {
   EXPECT_EQ(ending->status, 0);
 }
 
+// The real program's commands: --help describes the utility; a failing command says why on standard error and
+// ends with status 1.
+TEST(Utilities, HelpDescribesTheUtilityAndAFailingCommandEndsWithStatusOne) {
+  TmuxSession help({KORNIX_BINARY_DIR "/kornix-utility", "--help"});
+  auto ending = help.waitForExit();
+  ASSERT_TRUE(ending.has_value());
+  EXPECT_EQ(ending->status, 0);
+  EXPECT_TRUE(help.waitForText("  labels N NAME    rename label N (1 to 11)")) << help.capture().screenText();
+
+  TmuxSession check({KORNIX_BINARY_DIR "/kornix-utility", "check"});
+  ending = check.waitForExit();
+  ASSERT_TRUE(ending.has_value());
+  EXPECT_EQ(ending->status, 1);
+  EXPECT_TRUE(check.waitForText("kornix-utility check: there is no catalogue VIDEOS.DAT here")) << check.capture().screenText();
+}
+
 }  // namespace
 }  // namespace kornix::e2e
