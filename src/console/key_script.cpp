@@ -1,8 +1,11 @@
 #include "console/key_script.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <optional>
+#include <stdexcept>
+#include <string>
 #include <utility>
 
 #include "console/cp437.h"
@@ -156,6 +159,32 @@ std::vector<ScriptItem> parseKeyScript(std::string_view text) {
   }
   if (aheadAt) failAhead();
   return items;
+}
+
+std::string keyScriptText(const std::vector<ScriptItem>& items) {
+  std::string text;
+  for (const ScriptItem& item : items) {
+    if (item.isDump()) {
+      text += "{dump}";
+      continue;
+    }
+    if (item.ahead) text += "{ahead}";
+    const auto named = std::find_if(NamedKeys.begin(), NamedKeys.end(),
+                                    [&](const auto& namedKey) { return namedKey.second == item.key; });
+    if (named != NamedKeys.end()) {
+      text += "{" + std::string(named->first) + "}";
+    } else if (item.key.isExtended() && item.key.scan != 0) {
+      throw std::invalid_argument("the extended key of scan code " + std::to_string(item.key.scan) +
+                                  " has no name in the key notation");
+    } else if (item.key.code == '{') {
+      text += "{{";
+    } else if (item.key.code >= 32 && item.key.code < 127) {
+      text += static_cast<char>(item.key.code);
+    } else {
+      text += "{#" + std::to_string(item.key.code) + "}";
+    }
+  }
+  return text;
 }
 
 }  // namespace kornix::console

@@ -46,4 +46,9 @@ class KeyScriptError : public std::runtime_error {
 // Throws KeyScriptError.
 std::vector<ScriptItem> parseKeyScript(std::string_view text);
 
+// Writes items in the notation parseKeyScript reads back into the same items: printable ASCII as itself
+// ("{{" for a brace), the keys that have names by their names, every other character as {#N}. An extended key
+// without a name in the notation cannot be written: std::invalid_argument.
+std::string keyScriptText(const std::vector<ScriptItem>& items);
+
 }  // namespace kornix::console

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ndx/index_engine.h"
 #include "ndx/ndx_test_support.h"
 
@@ -60,6 +62,29 @@ INSTANTIATE_TEST_SUITE_P(Sizes, BulkBuildTest,
                                            Build{40, 91}, Build{40, 99}, Build{40, 900}, Build{40, 901},
                                            Build{40, 9001}, Build{40, 10001}, Build{100, 17}, Build{100, 1000},
                                            Build{10, 2501}));
+
+// A key may hold any byte a user can type into a field: a line feed, a tab, a carriage return, the upper half.
+TEST(BulkBuild, KeysOfAnyBytesReadTheSameInPerl) {
+  testing::TempDir dir;
+  const auto file = dir.path() / "BYTES.NDX";
+  std::vector<Entry> entries;
+  for (int code = 1; code < 256; code += 3) {
+    entries.push_back({testing::paddedKey(std::string{'A', static_cast<char>(code), '\n', 'B', '\t', '\r'}), code});
+  }
+  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+    return std::lexicographical_compare(a.key.begin(), a.key.end(), b.key.begin(), b.key.end(),
+                                        [](char x, char y) { return static_cast<unsigned char>(x) < static_cast<unsigned char>(y); });
+  });
+  BulkBuilder builder(file.string(), {40, 0, false, "TITLE"});
+  for (const Entry& entry : entries) ASSERT_EQ(builder.add(entry.key, entry.record), status::Ok);
+  ASSERT_EQ(builder.finish(), status::Ok);
+  ASSERT_EQ(checkTree(file).entries, entries);
+
+  if (!testing::perlReaderAvailable()) GTEST_SKIP() << "perl XBase::Index is not installed";
+  bool failed = false;
+  EXPECT_EQ(testing::readWithPerl(file, failed), entries);
+  EXPECT_FALSE(failed);
+}
 
 TEST(BulkBuild, RefusesKeysOfAnotherLengthAndFilesThatCannotBeMade) {
   testing::TempDir dir;

@@ -38,6 +38,15 @@ std::vector<Entry> parseEntries(const std::string& text) {
   return entries;
 }
 
+// The bytes of a text of hexadecimal digits, two to a byte.
+std::string fromHex(const std::string& hex) {
+  std::string bytes;
+  for (std::size_t at = 0; at + 1 < hex.size(); at += 2) {
+    bytes += static_cast<char>(std::stoi(hex.substr(at, 2), nullptr, 16));
+  }
+  return bytes;
+}
+
 }  // namespace
 
 fs::path TempDir::copy(const fs::path& source, const std::string& name) const {
@@ -85,7 +94,9 @@ std::vector<Entry> readWithPerl(const fs::path& index, bool& failed) {
   char buffer[65536];
   for (std::size_t got; pipe && (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, got);
   failed = !pipe || ::pclose(pipe) != 0;
-  return parseEntries(output);
+  std::vector<Entry> entries = parseEntries(output);
+  for (Entry& entry : entries) entry.key = fromHex(entry.key);
+  return entries;
 }
 
 std::string numericKey(double value) {

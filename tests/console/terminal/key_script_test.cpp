@@ -83,5 +83,26 @@ INSTANTIATE_TEST_SUITE_P(
                     ErrorCase{"AheadTwice", "x{ahead}{ahead}y", 1, 2}),
     [](const testing::TestParamInfo<ErrorCase>& testCase) { return std::string(testCase.param.name); });
 
+TEST(KeyScriptText, ReadsBackAsTheSameItems) {
+  std::vector<ScriptItem> items;
+  for (int code = 0; code <= 255; ++code) items.push_back(chr(static_cast<std::uint8_t>(code)));
+  for (std::uint8_t scanCode : {59, 68, 71, 72, 73, 75, 77, 79, 80, 81, 82, 83}) items.push_back(ext(scanCode));
+  items.push_back(ScriptItem::typedAhead(KeyStroke::character('{')));
+  items.push_back(ScriptItem::dump());
+  items.push_back(ScriptItem::typedAhead(KeyStroke::extended(scan::functionKey(9))));
+
+  EXPECT_EQ(parseKeyScript(keyScriptText(items)), items);
+}
+
+TEST(KeyScriptText, NamesKeysAsTheNotationDoes) {
+  EXPECT_EQ(keyScriptText({chr('1'), chr('{'), chr(13), ScriptItem::typedAhead(KeyStroke::extended(81)), chr(10), chr(130),
+                           ScriptItem::dump()}),
+            "1{{{Enter}{ahead}{PgDn}{#10}{#130}{dump}");
+}
+
+TEST(KeyScriptText, RefusesAnExtendedKeyWithoutAName) {
+  EXPECT_THROW(keyScriptText({ext(100)}), std::invalid_argument);
+}
+
 }  // namespace
 }  // namespace kornix::console
