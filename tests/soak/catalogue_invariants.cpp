@@ -231,8 +231,9 @@ class CatalogueCheck {
     if (failed) {
       add("index reader", path + ": Perl's XBase::Index reported an error");
     } else if (read != entries) {
-      add("index reader", path + ": Perl's XBase::Index reads " + std::to_string(read.size()) +
-                              " entries, not the " + std::to_string(entries.size()) + " the tree holds");
+      const auto at = static_cast<std::size_t>(std::ranges::mismatch(read, entries).in1 - read.begin());
+      add("index reader", path + ": Perl's XBase::Index reads " + std::to_string(read.size()) + " entries, the tree " +
+                              std::to_string(entries.size()) + "; they part at entry " + std::to_string(at + 1));
     }
   }
 
