@@ -118,11 +118,45 @@ def key_script_seeds():
     write('key_script', 'overlong-line-end', b'{ahead}{u\xc0\x8a\x91\x9c\x99\x90\x93\x8cd}')
 
 
+def csv_import_seeds():
+    # The first byte: the level (0 COLLECTOR, 1 ADVANCED, 2 PROFESSIONAL, 3 none stored), 4 the indexes on,
+    # 8 a catalogue of two entries to import into; the rest is the CSV file.
+    collector = 'ENTRY,STATUS,TITLE,STAR(s),DIRECTOR,CATALOG NO.,NOTE,VALUE\r\n'
+    professional = ('ENTRY,STATUS,TITLE,STAR(s),DIRECTOR,CATALOG NO.,NOTE,VALUE,CO-STAR(s),PRODUCER,OTHER,TYPE,'
+                    'YEAR,RATING,REVIEW-1,REVIEW-2,REVIEW-3,STUDIO,SOUNDTRACK,SCREENPLAY,COMMENT,TIME,LOCATION\r\n')
+    rows = [
+        '1,2,Alien,Sigourney Weaver,Ridley Scott,VT-001,a note,19.95\r\n',
+        '2,9,"Casablanca, again","Bogart ""Bogie""",Curtiz,,"two\r\nlines",\r\n',
+        '3,2,,,,,,\r\n',
+    ]
+    seeds = {
+        'collector': (0, collector + ''.join(rows)),
+        'collector-indexed-into-entries': (4 | 8, collector + ''.join(rows)),
+        'professional': (2 | 4 | 8, professional + '7,2,Zulu,Caine,Endfield,,,,Baker,,,war,1964,PG,good,,,Diamond,'
+                         'Barry,Prebble,wide,138 min,A1\r\n'),
+        'labels-and-no-status': (1, 'TITLE,CO-STAR(s),year\nMetropolis,Helm,1927\nBrazil,,1985\n'),
+        'byte-order-mark': (8, '\ufeffTITLE,STATUS\r\n\u00c9t\u00e9,2\r\n'),
+        'code-page-437-characters': (2 | 4, 'TITLE,STUDIO\r\n"\u2591\u2592\u2593 \u00bd \u00f1",\u00e9\r\n'),
+        # Refused files: each leaves the catalogue as it was.
+        'unclosed-quote': (4 | 8, collector + '1,2,"Alien,x,y,,,\r\n'),
+        'row-of-the-wrong-width': (8, collector + '1,2,Alien\r\n'),
+        'bad-status': (4 | 8, collector + '1,5,Alien,,,,,\r\n'),
+        'column-the-level-lacks': (0 | 8, 'TITLE,STUDIO\r\nAlien,Ealing\r\n'),
+        'field-too-long': (8, 'TITLE\r\n' + 'x' * 41 + '\r\n'),
+        'character-the-code-page-lacks': (4 | 8, 'TITLE\r\n\u20acuro\r\n'),
+        'header-only': (4, collector),
+        'empty': (8, ''),
+    }
+    for name, (options, text) in seeds.items():
+        write('csv_import', name, bytes([options]) + text.encode('utf-8'))
+
+
 if __name__ == '__main__':
-    for target in ['ndx', 'records', 'startup', 'key_script']:
+    for target in ['ndx', 'records', 'startup', 'key_script', 'csv_import']:
         shutil.rmtree(os.path.join(HERE, 'corpus', target), ignore_errors=True)
     records_seeds()
     ndx_seeds()
     startup_seeds()
     key_script_seeds()
+    csv_import_seeds()
     sys.exit(0)

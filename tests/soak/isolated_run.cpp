@@ -18,7 +18,6 @@ namespace kornix::testing {
 
 namespace {
 
-constexpr int ProblemsStatus = 3;
 constexpr int ThrewStatus = 4;
 constexpr int LeakStatus = 5;
 
@@ -42,7 +41,6 @@ void writeAll(int fd, const std::string& text) {
   std::string report;
   try {
     report = work();
-    status = report.empty() ? 0 : ProblemsStatus;
   } catch (const std::exception& error) {
     report = error.what();
     status = ThrewStatus;
@@ -61,11 +59,11 @@ void writeAll(int fd, const std::string& text) {
 
 std::string IsolatedOutcome::summary() const {
   switch (end) {
-    case End::Sound: return "sound";
-    case End::Problems: return "problems";
+    case End::Answered: return "answered";
+    case End::Threw: return "threw";
     case End::Failed:
       return "exit status " + std::to_string(code) + (code == 1 ? " (a sanitizer's report)" : "") +
-             (code == ThrewStatus ? " (threw)" : "") + (code == LeakStatus ? " (leaks)" : "");
+             (code == LeakStatus ? " (leaks)" : "");
     case End::Signalled: return "signal " + std::to_string(code);
     case End::TimedOut: return "no end in time";
   }
@@ -101,9 +99,9 @@ IsolatedOutcome runIsolated(const std::function<std::string()>& work, std::chron
     outcome.end = outcome.code == SIGALRM ? IsolatedOutcome::End::TimedOut : IsolatedOutcome::End::Signalled;
   } else {
     outcome.code = WEXITSTATUS(status);
-    outcome.end = outcome.code == 0               ? IsolatedOutcome::End::Sound
-                  : outcome.code == ProblemsStatus ? IsolatedOutcome::End::Problems
-                                                   : IsolatedOutcome::End::Failed;
+    outcome.end = outcome.code == 0             ? IsolatedOutcome::End::Answered
+                  : outcome.code == ThrewStatus ? IsolatedOutcome::End::Threw
+                                                : IsolatedOutcome::End::Failed;
   }
   return outcome;
 }

@@ -13,20 +13,19 @@ namespace {
 using End = IsolatedOutcome::End;
 constexpr std::chrono::seconds Limit{20};
 
-TEST(IsolatedRun, AnswersWhatTheWorkFound) {
-  EXPECT_EQ(runIsolated([] { return std::string(); }, Limit, true).end, End::Sound);
+TEST(IsolatedRun, AnswersWhatTheWorkAnswered) {
   const IsolatedOutcome found = runIsolated([] { return std::string("[links] entry 2"); }, Limit, true);
-  EXPECT_EQ(found.end, End::Problems);
+  EXPECT_EQ(found.end, End::Answered);
   EXPECT_EQ(found.report, "[links] entry 2");
 }
 
-TEST(IsolatedRun, TellsACrashAThrowAndAHangFromProblems) {
+TEST(IsolatedRun, TellsACrashAThrowAndAHangFromAnAnswer) {
   const IsolatedOutcome crashed = runIsolated([]() -> std::string { std::abort(); }, Limit, true);
   EXPECT_EQ(crashed.end, End::Signalled);
   EXPECT_EQ(crashed.code, SIGABRT);
 
   const IsolatedOutcome threw = runIsolated([]() -> std::string { throw std::runtime_error("no files"); }, Limit, true);
-  EXPECT_EQ(threw.end, End::Failed);
+  EXPECT_EQ(threw.end, End::Threw);
   EXPECT_EQ(threw.report, "no files");
 
   const IsolatedOutcome hung = runIsolated(

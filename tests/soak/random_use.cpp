@@ -46,7 +46,7 @@ std::string programName(Program program) { return program == Program::Catalogue 
 
 // How a run failed, as far as a shrunk run must fail the same way: the end, and the kind of the first problem.
 std::string failureKind(const IsolatedOutcome& outcome) {
-  if (outcome.end != IsolatedOutcome::End::Problems) return outcome.summary();
+  if (!outcome.answered()) return outcome.summary();
   const std::size_t open = outcome.report.find('[');
   const std::size_t close = outcome.report.find(']', open);
   return open == std::string::npos || close == std::string::npos ? "" : outcome.report.substr(open, close - open + 1);
@@ -153,9 +153,10 @@ IsolatedOutcome runRandomUseOn(const RandomUseRun& run, const std::vector<Script
 std::string checkRandomUse(const RandomUseRun& run, std::size_t mostShrinkingAttempts) {
   std::vector<ScriptItem> typed;
   const IsolatedOutcome outcome = runRandomUse(run, typed);
-  if (outcome.sound()) return "";
+  if (outcome.answered() && outcome.report.empty()) return "";
   std::ostringstream failure;
-  failure << "random use failed: " << run.description() << ": " << outcome.summary() << "\n"
+  failure << "random use failed: " << run.description() << ": " << (outcome.answered() ? "problems" : outcome.summary())
+          << "\n"
           << outcome.report << "replay: " << run.replayVariable() << " soak_tests --gtest_filter=RandomUse.Replay\n";
   if (mostShrinkingAttempts == 0) return failure.str();
   const std::string kind = failureKind(outcome);
