@@ -14,11 +14,12 @@
 
 namespace kornix::testing {
 
-// A directory of its own for one test, removed with everything in it at the end.
+// A directory of its own for one test, removed with everything in it at the end; in the system's directory for
+// temporary files unless another is named.
 class TemporaryDirectory {
  public:
-  TemporaryDirectory() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kornix-test-XXXXXX").string();
+  explicit TemporaryDirectory(const std::filesystem::path& parent = std::filesystem::temp_directory_path()) {
+    std::string pattern = (parent / "kornix-test-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) throw std::system_error(errno, std::generic_category(), "mkdtemp");
     path_ = pattern;
   }
