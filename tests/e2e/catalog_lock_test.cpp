@@ -223,13 +223,13 @@ TEST(CatalogLock, TheUtilitiesAndBackHoldTheCatalogueThroughout) {
   ASSERT_TRUE(session.waitForText(FilmsInTheMenu)) << session.capture().screenText();
 
   session.type("4");
-  ASSERT_TRUE(session.waitForText("LIBRARY UTILITIES")) << session.capture().screenText();
+  ASSERT_TRUE(session.waitForText(" <1> Rebuild The Indexes ")) << session.capture().screenText();
   auto before = filesIn(session.directory());
   ScriptedRun second = runScripted(session.directory(), "x");
   EXPECT_NE(second.screens.find(inUseBy("kornix-utility (process ")), std::string::npos) << second.screens;
   EXPECT_EQ(changedFiles(before, filesIn(session.directory())), "");
 
-  session.type("x");
+  session.sendKeys({"F10"});  // leaves the utilities for kornix
   ASSERT_TRUE(session.waitForText(" <1> Make New Entries ")) << session.capture().screenText();
   before = filesIn(session.directory());
   second = runScripted(session.directory(), "x");
