@@ -124,6 +124,17 @@ TEST_P(CopyPrompt, TheNewEntrysOwnNumberIsRefusedAndNumbersOutsideCopyTheEntryBe
   }
 }
 
+TEST_P(CopyPrompt, AFractionIsRoundedToTheEntryNearestToIt) {
+  RunResult result = runKornix("1{F3}3.5{Enter}");
+  EXPECT_EQ(result.waitingText(4, 8, 40), padded("ENTRY 4"));
+  result = runKornix("1{F3}3.5{Enter}{F3}");
+  EXPECT_EQ(result.waitingText(23, 10, 55), offer(4)) << "the next copy offers the whole number";
+  result = runKornix("1{F3}9.6{Enter}{F3}");
+  EXPECT_EQ(result.waitingText(23, 10, 55), offer(10)) << "entry 10 is the one before the new entry";
+  result = runKornix("1{F3}10.5{Enter}");
+  EXPECT_EQ(result.waitingText(23, 10, 63), "THE NUMBER YOU ENTERED IS GREATER THAN THE TOTAL ENTRIES.      ");
+}
+
 TEST_P(CopyPrompt, ACopySavedIsANewEntryOfItsOwn) {
   runKornix("1{F3}4{Enter}{Down}COPY{F5}{Esc}");
   const catalog::CatalogRecord copy = readEntry(11);
