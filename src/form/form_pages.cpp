@@ -20,12 +20,6 @@ constexpr int CatalogNoTrailingBlanks = 25;
 const std::string PageDownHint = " PgDn - NEXT PAGE     ";
 const std::string PageUpHint = " PgUp - PREVIOUS PAGE ";
 
-struct PageStart {
-  int row;
-  int column;
-};
-constexpr PageStart FirstCell[] = {{4, 8}, {8, 13}, {10, 9}};
-
 // The renamable field's number, 1 to 11, or 0 for a field with a fixed label.
 int renamableNumber(Field field) {
   const int n = static_cast<int>(field) - static_cast<int>(Field::Renamable1) + 1;
@@ -96,11 +90,6 @@ bool paintsValuesWhenDrawn(state::FormMode mode) {
          static_cast<int>(mode) >= static_cast<int>(state::FormMode::SearchHit);
 }
 
-void setCursorToFirstCell(state::ProgramState& state, int page) {
-  const PageStart start = FirstCell[page - 1];
-  state.form.cursor = {start.row, start.column};
-}
-
 // Shows the page's display page; true when the page is there already and need not be drawn.
 bool showDisplayPage(state::ProgramState& state, int page) {
   if (state.settings.singlePageMode) return false;
@@ -113,7 +102,7 @@ void drawFieldLines(state::ProgramState& state, int page) {
 }
 
 void drawFirstPage(state::ProgramState& state) {
-  setCursorToFirstCell(state, 1);
+  state.form.cursor = firstCellOf(1);
   if (showDisplayPage(state, 1)) return;
   drawTitleRow(state);
   writeLegend(state);
@@ -138,7 +127,7 @@ void drawLaterPage(state::ProgramState& state, int page) {
 
 void drawFormPage(state::ProgramState& state, int page) {
   if (page == 1) return drawFirstPage(state);
-  setCursorToFirstCell(state, page);
+  state.form.cursor = firstCellOf(page);
   if (page == 2) writeEntryNumber(state);
   drawLaterPage(state, page);
 }
