@@ -68,12 +68,8 @@ void drawFieldLine(state::ProgramState& state, const FieldSlot& slot) {
 }
 
 void drawTitleRow(state::ProgramState& state) {
-  console::Screen& screen = state.screen();
   state.normalColours();
-  screen.clear();
-  screen.write(std::string(TitleRowLength, static_cast<char>(HeaderBlock)));
-  screen.locate(1, FormTitleColumn);
-  screen.write(state.form.formTitle);
+  clearToTitleRow(state);
   if (state.form.mode() != state::FormMode::CriteriaEntry) writeEntryNumber(state);
 }
 
@@ -156,6 +152,14 @@ void paintPageHeader(state::ProgramState& state, int page) {
     screen.write(shownText(slotText(state.form.grid, slot)));
   }
   if (state.settings.singlePageMode) paintPageValues(state, page);
+}
+
+void clearToTitleRow(state::ProgramState& state) {
+  console::Screen& screen = state.screen();
+  screen.clear();
+  screen.write(std::string(TitleRowLength, static_cast<char>(HeaderBlock)));
+  screen.locate(1, FormTitleColumn);
+  screen.write(state.form.formTitle);
 }
 
 void writeEntryNumber(state::ProgramState& state) {
