@@ -214,7 +214,13 @@ bool RecordFile::cutBackTo(std::uint64_t size) { return ::ftruncate(fd_, static_
 
 void RecordFile::sync() {
   requireOpen("sync");
-  if (writeRefusal_ == 0 && ::fdatasync(fd_) != 0) throwErrno(errno, "sync", path_);
+  if (writeRefusal_ != 0) return;
+  if (::fdatasync(fd_) != 0) throwErrno(errno, "sync", path_);
+  // A file whose last name has gone (its directory or drive removed under the program) takes writes that no
+  // one will ever read again: like a disk taken out of its drive, it is not ready.
+  struct stat status {};
+  if (::fstat(fd_, &status) != 0) throwErrno(errno, "stat", path_);
+  if (status.st_nlink == 0) throw PlatformError(errorcode::DiskNotReady, path_ + " is no longer on its disk");
 }
 
 void RecordFile::close() {

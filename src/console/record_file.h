@@ -83,7 +83,8 @@ class RecordFile {
   // Writes the record of the snapshot back and cuts off what the file has grown by since.
   void restore(const Snapshot& snapshot);
 
-  // Makes what was written durable (fdatasync).
+  // Makes what was written durable (fdatasync). A file that no longer has a name on its disk (removed while
+  // open) raises PlatformError 71, disk not ready, as what was written to it is lost.
   void sync();
   void close();
 

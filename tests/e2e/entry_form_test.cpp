@@ -149,6 +149,21 @@ TEST(EntryFormOnAFullDisk, TheSaveThatPassesAFileSizeLimitShowsTheDiskFullScreen
   EXPECT_EQ(fs::file_size(session.directory() / "VIDEOS.DAT"), 5u * 200u) << "five entries fit below the limit, and nothing of the sixth is left";
 }
 
+// Files removed under the program (their directory deleted, a drive taken away) would take the saves into
+// files no one reads again: the save says the disk is not ready instead of opening the form for the next entry.
+TEST_F(EntryForm, ASaveIntoFilesRemovedUnderTheProgramSaysTheDiskIsNotReady) {
+  session.type("1");
+  expect(" INFORMATION ENTRY SCREEN ");
+  session.type("Kept");
+  session.sendKeys({"F5"});
+  expect("ENTRY:          2");
+  for (const char* name : {"VIDEOS.DAT", "VIDEOS.DA2", "VIDEOS.KXR"}) fs::remove(session.directory() / name);
+  session.type("Lost");
+  session.sendKeys({"F5"});
+  expect("DATA DISK NOT READY.");
+  expect("Push F1 to enter a new drive and filename.");
+}
+
 // The terminal's output passes through `script`, which keeps a copy of every byte in a log.
 class TypingOutput : public ::testing::Test {
  protected:

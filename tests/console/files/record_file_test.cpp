@@ -182,6 +182,15 @@ TEST_F(RecordFileTest, ARestoredSnapshotPutsTheRecordBackAndCutsOffWhatWasAddedB
   }
 }
 
+TEST_F(RecordFileTest, AFileRemovedWhileOpenIsADiskNotReadyWhenItIsSynced) {
+  RecordFile file = RecordFile::open(path_, 4);
+  file.write(1, recordOf(4, "AAAA"));
+  file.sync();
+  std::filesystem::remove(path_);
+  file.write(2, recordOf(4, "BBBB"));
+  EXPECT_EQ(raisedCode([&] { file.sync(); }), errorcode::DiskNotReady) << "what was written is lost with the file";
+}
+
 // Permissions do not bind root, so the case runs in a child process that gives up root first.
 TEST_F(RecordFileTest, AReadOnlyFileOpensForReadingAndRefusesWritesAsPermissionDenied) {
   writeFileBytes(path_, "0123456789");
