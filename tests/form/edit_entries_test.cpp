@@ -42,6 +42,8 @@ TEST_F(EditEntries, ThePromptShowsEachCharacterAsItsDigitValue) {
   EXPECT_EQ(result.waitingText(6, 29, 8), "1       ") << "Backspace shows the number typed before the letter";
   result = runKornix("21x{BS}{BS}{BS}{Left}7");
   EXPECT_EQ(result.waitingText(6, 29, 2), "7 ") << "Backspace with nothing typed leaves it empty";
+  result = runKornix("2123456789{BS}");
+  EXPECT_EQ(result.waitingText(6, 29, 10), "12345678  ") << "no digit of a longer number is left behind";
 }
 
 TEST_F(EditEntries, ANumberAboveTheCountIsRefusedAndThePromptComesBack) {
