@@ -1,8 +1,10 @@
 #include "catalog/data_files.h"
 
 #include <utility>
+#include <vector>
 
 #include "catalog/level.h"
+#include "console/platform_error.h"
 
 namespace kornix::catalog {
 namespace {
@@ -45,17 +47,35 @@ CatalogRecord DataFiles::read(std::uint32_t entry) {
 }
 
 void DataFiles::rewrite(std::uint32_t entry, CatalogRecord record) {
-  // The DAT record, whose status word makes the entry one in use, goes last.
-  if (da2_.isOpen()) {
-    record.setDa2Status(entrystatus::InUse);
-    da2_.write(entry, record.part(RecordPart::Da2));
+  // The DAT record, whose status word makes the entry one in use, goes last. When a record cannot be written,
+  // those written before it are put back, so that the entry is never left half saved.
+  std::vector<std::pair<console::RecordFile*, console::RecordFile::Snapshot>> written;
+  const auto writePart = [&](console::RecordFile& file, RecordPart part) {
+    console::RecordFile::Snapshot before = file.snapshot(entry);
+    file.write(entry, record.part(part));
+    written.emplace_back(&file, std::move(before));
+  };
+  try {
+    if (da2_.isOpen()) {
+      record.setDa2Status(entrystatus::InUse);
+      writePart(da2_, RecordPart::Da2);
+    }
+    if (da3_.isOpen()) {
+      record.setDa3Status(entrystatus::InUse);
+      writePart(da3_, RecordPart::Da3);
+    }
+    record.setStatus(entrystatus::InUse);
+    dat_.write(entry, record.part(RecordPart::Dat));
+  } catch (const console::PlatformError&) {
+    for (auto& [file, before] : written) {
+      try {
+        file->restore(before);
+      } catch (const console::PlatformError&) {
+        // The failure that stopped the save is the one to report.
+      }
+    }
+    throw;
   }
-  if (da3_.isOpen()) {
-    record.setDa3Status(entrystatus::InUse);
-    da3_.write(entry, record.part(RecordPart::Da3));
-  }
-  record.setStatus(entrystatus::InUse);
-  dat_.write(entry, record.part(RecordPart::Dat));
 }
 
 void DataFiles::writeNew(std::uint32_t entry, const CatalogRecord& fromForm, ControlFile& control,

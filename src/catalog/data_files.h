@@ -27,7 +27,8 @@ class DataFiles {
   CatalogRecord read(std::uint32_t entry);
 
   // Writes an existing entry n as given (links and reserved bytes included), as in use in every file of the
-  // level; the DAT record, whose status word marks the entry in use, last.
+  // level; the DAT record, whose status word marks the entry in use, last. When a record cannot be written,
+  // the records written before it are put back as they were, and the failure is raised.
   void rewrite(std::uint32_t entry, CatalogRecord record);
 
   // Writes entry n as a new entry behind the entry written last: writes entry n from the fields of `fromForm`

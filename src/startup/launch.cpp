@@ -1,5 +1,7 @@
 #include "startup/launch.h"
 
+#include <signal.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <exception>
@@ -68,6 +70,15 @@ std::unique_ptr<console::Terminal> openTerminal(const CommandLine& commandLine) 
   return std::make_unique<console::CursesTerminal>();
 }
 
+// Past a file size limit (`ulimit -f`) a write is to fail with EFBIG, which the program reports as a full disk,
+// instead of SIGXFSZ ending it halfway through a record. The printer gives the programs it starts the default.
+void keepFileSizeSignalFromEnding() {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  ::sigaction(SIGXFSZ, &ignore, nullptr);
+}
+
 }  // namespace
 
 int launch(const std::string& programName, int argc, char** argv, const ProgramBody& body) {
@@ -87,6 +98,7 @@ int launch(const std::string& programName, int argc, char** argv, const ProgramB
     return 0;
   }
 
+  keepFileSizeSignalFromEnding();
   std::unique_ptr<console::Terminal> terminal;
   try {
     terminal = openTerminal(commandLine);
