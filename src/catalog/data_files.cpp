@@ -37,6 +37,15 @@ CatalogRecord DataFiles::readDat(std::uint32_t entry) {
   return record;
 }
 
+console::Record DataFiles::readPart(RecordPart part, std::uint32_t entry) {
+  switch (part) {
+    case RecordPart::Dat: return dat_.read(entry);
+    case RecordPart::Da2: return da2_.isOpen() ? da2_.read(entry) : console::Record(Da2RecordLength);
+    case RecordPart::Da3: break;
+  }
+  return da3_.isOpen() ? da3_.read(entry) : console::Record(Da3RecordLength);
+}
+
 CatalogRecord DataFiles::read(std::uint32_t entry) {
   CatalogRecord record = readDat(entry);
   if (da2_.isOpen()) record.setPart(RecordPart::Da2, da2_.read(entry));

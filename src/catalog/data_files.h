@@ -25,6 +25,9 @@ class DataFiles {
 
   // The records of entry n in the files of the level; parts of the files the level does not use are zero bytes.
   CatalogRecord read(std::uint32_t entry);
+  // One record of entry n (zero bytes for a file the level does not use), for a search that reads the DA2 and
+  // DA3 records only of the entries that pass the tests of the DAT record.
+  console::Record readPart(RecordPart part, std::uint32_t entry);
 
   // Writes an existing entry n as given (links and reserved bytes included), as in use in every file of the
   // level.

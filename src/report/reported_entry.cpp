@@ -10,4 +10,10 @@ LayoutLevel layoutLevel(int level) {
   return LayoutLevel::Collector;
 }
 
+std::string leadingText(const ReportedEntry& entry, catalog::Field field, std::size_t width) {
+  std::string text = entry.text(field).substr(0, width);
+  text.resize(width, ' ');
+  return text;
+}
+
 }  // namespace kornix::report

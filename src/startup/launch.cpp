@@ -23,6 +23,7 @@ state::Platform platformFor(const CommandLine& commandLine) {
   state::Platform platform;
   for (const auto& [letter, directory] : commandLine.drives) platform.drives.map(letter, directory);
   platform.printerDestination = commandLine.printer;
+  platform.printerUtf8 = commandLine.printerUtf8;
   platform.chain = [arguments = platformArguments(commandLine)](const std::string& program) {
     console::chainTo(console::siblingExecutable(program), arguments);
   };

@@ -133,5 +133,33 @@ TEST(PrinterOutOfPaper, CallsTheHandlerAndTriesTheWriteAgain) {
   EXPECT_EQ(calls, 3);
 }
 
+
+// A line of code page 437: a line-drawing character (196), a small e acute (130) and a form feed behind it.
+constexpr std::string_view Cp437Job = "\xC4 CAF\x82\r\n\f";
+
+TEST_F(PrinterTest, TheQueueGetsUtf8WithTheLineEndsAndFormFeedsKept) {
+  const std::string lp = directory_.file("lp");
+  writeFileBytes(lp, "#!/bin/sh\nexec /bin/cat > \"${0%/lp}/PRN.TXT\"\n");
+  std::filesystem::permissions(lp, std::filesystem::perms::owner_all);
+  searchOnlyTheDirectoryForPrograms();
+  Printer printer;
+  printer.write(Cp437Job);
+  printer.endJob();
+  EXPECT_EQ(fileBytes(output_), "\u2500 CAF\u00E9\r\n\f");
+}
+
+TEST_F(PrinterTest, AFileGetsTheCodePageBytesUnlessUtf8IsAskedFor) {
+  Printer asByPc(output_);
+  asByPc.write(Cp437Job);
+  asByPc.endJob();
+  EXPECT_EQ(fileBytes(output_), Cp437Job);
+
+  const std::string second = directory_.file("UTF8.TXT");
+  Printer inUtf8("|tee " + second, true);
+  inUtf8.write(Cp437Job);
+  inUtf8.endJob();
+  EXPECT_EQ(fileBytes(second), "\u2500 CAF\u00E9\r\n\f");
+}
+
 }  // namespace
 }  // namespace kornix::console
