@@ -38,6 +38,8 @@ class CandidateSource {
   virtual Candidate next(Direction direction) = 0;
   // The DAT record of the last entry given, or nothing when the source did not read it.
   virtual const console::Record* datRecord() const { return nullptr; }
+  // The candidates are the entries by number, which a scan shows as it goes.
+  virtual bool scansByNumber() const { return false; }
   // A save on the result screen is about to change the shown entry's keys, and has changed them.
   virtual void beforeSave() {}
   virtual void afterSave() {}
@@ -52,6 +54,7 @@ class EntryNumbers final : public CandidateSource {
 
   Candidate next(Direction direction) override;
   const console::Record* datRecord() const override { return dat_ ? &*dat_ : nullptr; }
+  bool scansByNumber() const override { return true; }
 
  private:
   catalog::DataFiles& files_;

@@ -31,6 +31,7 @@ Continuation runStep(state::ProgramState& state, Continuation step) {
     // The entry form, the edit screen and the search screen are still to come; until then their items lead
     // back to the menu.
     case Continuation::NewEntries:
+    case Continuation::NewEntryFromCriteria:
     case Continuation::EditEntry:
     case Continuation::SearchScreen: return Continuation::MainMenu;
     case Continuation::EndAtOnce: break;

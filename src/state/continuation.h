@@ -12,6 +12,7 @@ enum class Continuation {
   ReloadToMenu,          // settings and catalogue re-read, then the main menu
   MainMenu,              // the main menu drawn again without re-reading anything
   NewEntries,            // main menu item 1
+  NewEntryFromCriteria,  // a new entry typed over the criteria still on the form (an indexed search's offer)
   EditEntry,             // main menu item 2
   SearchScreen,          // main menu item 3
   Utilities,             // main menu item 4
