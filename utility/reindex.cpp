@@ -86,7 +86,7 @@ ReindexResult reindexCatalog(const console::DriveMap& drives) {
   data.open(names, catalog::CollectorLevel, drives);
   for (int member = 1; member <= index::IndexSet::Members; ++member) {
     RebuiltIndex& rebuilt = result.indexes[static_cast<std::size_t>(member - 1)];
-    rebuilt.fileName = indexNames.names[static_cast<std::size_t>(member - 1)] + ".NDX";
+    rebuilt.fileName = indexNames.names[static_cast<std::size_t>(member - 1)];
     const std::string path = drives.resolve(rebuilt.fileName);
     const std::string temporary = path + ".new";
     const std::vector<KeyEntry> keys = keysOfMember(data, member);

@@ -31,10 +31,13 @@ class PlatformError : public std::runtime_error {
   int code_;
 };
 
-// The error code for a failed system call's errno: no space 61; read-only file system and permission 70;
-// I/O error 72; no such file or directory (a file is created when missing, so it is the directory that is
-// missing), not a directory 76; name too long or invalid 64; a directory where a file is expected 75; anything
-// else 1000 + errno, which the handler reports as any other code.
+// The error code of the program's list nearest to a failed system call's errno, so the user only ever sees
+// those codes: no space or file too large 61; read-only file system and permission 70; I/O and media errors 72;
+// a device or network file system that does not answer 71; no such file or directory (a file is created when
+// missing, so it is the directory that is missing) and not a directory 76; a name too long, invalid or
+// looping through symbolic links, and a file number that is not open 64; too many open files 25, whose screen
+// names the limit on open files; a directory where a file is expected, a file in use or locked, and every other
+// error 75.
 int errorCodeFromErrno(int error);
 
 // Throws the PlatformError for errno `error`, naming the operation and the file.

@@ -153,7 +153,12 @@ void RecordFile::fillBuffer(std::uint32_t number) {
   bufferRecords_ = static_cast<std::uint32_t>(count);
 }
 
+void RecordFile::requireOpen(const char* operation) const {
+  if (fd_ < 0) throwErrno(EBADF, operation, path_.empty() ? "a file never opened" : path_);
+}
+
 Record RecordFile::read(std::uint32_t number) {
+  requireOpen("read");
   checkRecordNumber(number, path_);
   if (!isBuffered(number)) fillBuffer(number);
   lastRead_ = number;
@@ -164,6 +169,7 @@ Record RecordFile::read(std::uint32_t number) {
 }
 
 void RecordFile::write(std::uint32_t number, const Record& record) {
+  requireOpen("write");
   checkRecordNumber(number, path_);
   if (record.size() != length_) {
     throw std::invalid_argument("record of " + std::to_string(record.size()) + " bytes for " + path_);
@@ -192,7 +198,8 @@ void RecordFile::write(std::uint32_t number, const Record& record) {
 }
 
 void RecordFile::sync() {
-  if (fd_ >= 0 && writeRefusal_ == 0 && ::fdatasync(fd_) != 0) throwErrno(errno, "sync", path_);
+  requireOpen("sync");
+  if (writeRefusal_ == 0 && ::fdatasync(fd_) != 0) throwErrno(errno, "sync", path_);
 }
 
 void RecordFile::close() {

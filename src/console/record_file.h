@@ -41,7 +41,8 @@ class Record {
 // raises PlatformError 70. A record beyond the end of the file reads as zero bytes; writing past the end
 // extends the file. A scan in either direction is read in blocks of records, so it does not cost a system
 // call per record; a write goes to the file at once and keeps the buffer coherent. Every failure raises
-// PlatformError with the code for its errno.
+// PlatformError with the code for its errno; reading, writing or syncing a file that is not open (never
+// opened, or closed) raises 64, as for a bad file number.
 class RecordFile {
  public:
   RecordFile() = default;
@@ -75,6 +76,7 @@ class RecordFile {
   void close();
 
  private:
+  void requireOpen(const char* operation) const;
   bool isBuffered(std::uint32_t number) const;
   void fillBuffer(std::uint32_t number);
 

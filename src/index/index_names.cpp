@@ -1,10 +1,18 @@
 #include "index/index_set.h"
 
+#include "ndx/index_name.h"
+
 namespace kornix::index {
 
 namespace {
 constexpr std::size_t ScannedPositions = 14;
 constexpr const char* MemberDigits[IndexSet::Members] = {"01", "02", "03"};
+
+// The name as the engine opens it; a name it cannot take is kept, and opening it answers 102.
+std::string asOpened(const std::string& name) {
+  std::string opened;
+  return ndx::normaliseIndexName(name, opened) ? opened : name;
+}
 }  // namespace
 
 IndexNames indexNamesFor(const std::string& dataFileName) {
@@ -29,7 +37,7 @@ IndexNames indexNamesFor(const std::string& dataFileName) {
   for (int k = 0; k < IndexSet::Members; ++k) {
     std::string name = base;
     name.replace(baseLength - 2, 2, MemberDigits[k]);
-    result.names[static_cast<std::size_t>(k)] = name;
+    result.names[static_cast<std::size_t>(k)] = asOpened(name);
   }
   return result;
 }

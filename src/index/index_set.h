@@ -6,28 +6,32 @@
 #include "ndx/index_engine.h"
 
 namespace kornix::console {
-class Console;
 class DriveMap;
 }
 
 namespace kornix::index {
 
-// The catalogue's three key indexes, always handled in the order TITLE, STAR(s), DIRECTOR.
+// The catalogue's three key indexes, always handled in the order TITLE, STAR(s), DIRECTOR. The set draws
+// nothing: the screens that reopen it tell the user how it went.
 class IndexSet {
  public:
   static constexpr int Members = 3;
   static constexpr int KeyLength = 40;
 
   struct Member {
-    std::string fileName;
+    std::string fileName;  // as the engine opens it, e.g. VIDEOS01.NDX
     int handle = 0;  // 0 while not open
   };
 
   enum class Outcome {
     Opened,         // all three open
-    Off,            // a file is missing: " THE INDEX IS OFF... " and the index switch off
-    Unusable,       // another failure: the screen telling the user to rebuild or switch on the indexes
-    NumberInName,   // the data file name holds a digit: message shown, the file name dialog comes next
+    Off,            // a file is missing: the index switch goes off
+    Unusable,       // another failure: the user is to rebuild or switch on the indexes
+    NumberInName,   // the data file name holds a digit 1 to 9: nothing opened, the file name dialog comes next
+  };
+  struct Reopened {
+    Outcome outcome;
+    int indexSwitch;  // the index switch to keep from now on: 0 when a file is missing, else as it was
   };
 
   // Index files are found like every other file of the catalogue: through the drive map, which must outlive
@@ -35,8 +39,8 @@ class IndexSet {
   explicit IndexSet(const console::DriveMap& drives);
 
   // Closes the set, checks the data file name, names the three files and opens them, stopping at the first
-  // failure (members before it stay open, those after it closed). Writes the messages on the console.
-  Outcome reopen(console::Console& console, const std::string& dataFileName, int& indexSwitch);
+  // failure (members before it stay open, those after it closed). `indexSwitch` is the switch in force.
+  Reopened reopen(const std::string& dataFileName, int indexSwitch);
   // Closes every member; their statuses are not looked at.
   void close();
 
@@ -51,8 +55,10 @@ class IndexSet {
   std::array<Member, Members> members_;
 };
 
-// The names of the three index files for a data file name (without ".NDX", which the engine adds), or nothing
-// when the name holds a digit 1 to 9 before its ".".
+// The names of the three index files for a data file name, as the engine opens them and as the utilities
+// program writes them: the base name padded with "X" and ending in the member's digits, blanks dropped,
+// letters upper-cased, ".NDX" added (VIDEOS.DAT gives VIDEOS01.NDX, "AB CD.DAT" ABCDX01.NDX). Nothing when
+// the name holds a digit 1 to 9 before its ".".
 struct IndexNames {
   bool numberInName = false;
   std::array<std::string, IndexSet::Members> names;

@@ -1,5 +1,7 @@
 #include "menu/file_name_dialog.h"
 
+#include <algorithm>
+
 #include "console/format.h"
 #include "console/key.h"
 
@@ -23,9 +25,16 @@ bool holdsDotOrDigit(const std::string& name) {
   return false;
 }
 
+// Esc and the other control characters would go into the names of the catalogue's files.
+bool holdsControlCharacter(const std::string& name) {
+  return std::ranges::any_of(name, [](char c) { return static_cast<unsigned char>(c) < ' '; });
+}
+
 }  // namespace
 
-bool isValidCatalogName(const std::string& name) { return !tooLong(name) && !holdsDotOrDigit(name); }
+bool isValidCatalogName(const std::string& name) {
+  return !tooLong(name) && !holdsDotOrDigit(name) && !holdsControlCharacter(name);
+}
 
 Continuation runFileNameDialog(state::ProgramState& state) {
   console::Screen& screen = state.screen();

@@ -9,7 +9,7 @@ namespace kornix::menu {
 state::Continuation runFileNameDialog(state::ProgramState& state);
 
 // Whether a typed name (without extension) may name a catalogue: at most 8 characters, or 10 with a drive
-// letter and colon; no "." and no digit 1 to 9.
+// letter and colon; no "." and no digit 1 to 9; no character below code 32.
 bool isValidCatalogName(const std::string& name);
 
 }  // namespace kornix::menu

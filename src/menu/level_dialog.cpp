@@ -54,9 +54,12 @@ Continuation runLevelDialog(state::ProgramState& state) {
 
   const std::optional<int> level = chosenLevel(*key);
   if (!level) return Continuation::ReloadToMenu;
+  // Opened afresh for the catalogue the menu names: the pass that led here may have stopped before opening it.
+  catalog::ControlFile& control = state.catalog.control;
+  control.open(state.platform.drives.resolve(state.catalog.names.controlFile));
   screen.write(" VERSION SELECTED");
   state.console.discardKey();
-  state.catalog.control.setLevel(*level);
+  control.setLevel(*level);
   return Continuation::StartOver;
 }
 

@@ -1,6 +1,7 @@
 #include "ndx/index_engine.h"
 
 #include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -14,6 +15,7 @@ namespace kornix::ndx {
 
 struct IndexEngine::Impl {
   PathResolver resolver;
+  PageWriter writer;
   std::array<std::unique_ptr<IndexTree>, MaxOpenIndexes> trees;
   std::uint64_t closedPageReads = 0;
 
@@ -23,8 +25,9 @@ struct IndexEngine::Impl {
   }
 };
 
-IndexEngine::IndexEngine(PathResolver resolver) : impl_(std::make_unique<Impl>()) {
+IndexEngine::IndexEngine(PathResolver resolver, PageWriter writer) : impl_(std::make_unique<Impl>()) {
   impl_->resolver = std::move(resolver);
+  impl_->writer = writer ? std::move(writer) : PageWriter(::pwrite);
 }
 
 IndexEngine::~IndexEngine() = default;
@@ -43,7 +46,7 @@ int IndexEngine::open(std::string_view name, int& handle, IndexHeader* header) {
   }
   const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
   if (fd < 0) return statusFromErrno(errno);
-  const int opened = IndexTree::open(fd, *free, header);
+  const int opened = IndexTree::open(fd, impl_->writer, *free, header);
   if (opened == status::Ok) handle = static_cast<int>(free - trees.begin()) + 1;
   return opened;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -54,12 +56,17 @@ struct IndexHeader {
 // directory, status::BadName for a name that cannot be a file).
 using PathResolver = std::function<int(const std::string& name, std::string& path)>;
 
+// Writes `size` bytes at `offset` of the open file `fd` as pwrite(2) does, answering the bytes written or -1
+// with errno set. The engine writes its pages through ::pwrite; a test puts a failing writer in its place.
+using PageWriter = std::function<ssize_t(int fd, const void* bytes, std::size_t size, off_t offset)>;
+
 // dBASE III .NDX index files, up to 25 open at once, each known by a handle from 1 to 25 (0: not open).
 // Every operation answers with a status (namespace status). Changed pages and the header are written back at
-// the end of each add and delete, so a program that ends between operations leaves a valid file.
+// the end of each add and delete, so a program that ends between operations leaves a valid file; an add or
+// delete whose write-back fails (a full disk, a short write) answers its status with the file as it was.
 class IndexEngine {
  public:
-  explicit IndexEngine(PathResolver resolver = {});
+  explicit IndexEngine(PathResolver resolver = {}, PageWriter writer = {});
   ~IndexEngine();  // closes every open index
   IndexEngine(const IndexEngine&) = delete;
   IndexEngine& operator=(const IndexEngine&) = delete;

@@ -23,7 +23,7 @@ int rightmost(const NodeReader& node) { return node.isLeaf() ? node.count() - 1 
 
 }  // namespace
 
-int IndexTree::open(int fd, std::unique_ptr<IndexTree>& tree, IndexHeader* header) {
+int IndexTree::open(int fd, const PageWriter& writer, std::unique_ptr<IndexTree>& tree, IndexHeader* header) {
   struct stat info {};
   if (::fstat(fd, &info) != 0) {
     const int error = errno;
@@ -43,7 +43,7 @@ int IndexTree::open(int fd, std::unique_ptr<IndexTree>& tree, IndexHeader* heade
     return status::NotAnIndex;
   }
   try {
-    tree.reset(new IndexTree(fd, decoded, page));
+    tree.reset(new IndexTree(fd, writer, decoded, page));
   } catch (const IndexFault& fault) {
     return fault.status;
   } catch (const std::bad_alloc&) {
@@ -53,9 +53,9 @@ int IndexTree::open(int fd, std::unique_ptr<IndexTree>& tree, IndexHeader* heade
   return status::Ok;
 }
 
-IndexTree::IndexTree(int fd, const DecodedHeader& decoded, const Page& header)
+IndexTree::IndexTree(int fd, const PageWriter& writer, const DecodedHeader& decoded, const Page& header)
     : file_(
-          fd, decoded.header.totalPages, header,
+          fd, writer, decoded.header.totalPages, header,
           [this](const Page& page, std::uint32_t pages) { return NodeReader(page.data(), geometry_).isSound(pages); },
           [this](const Page& page) { return !NodeReader(page.data(), geometry_).isLeaf(); }),
       header_(header),

@@ -20,8 +20,9 @@ namespace kornix::ndx {
 // a failure midway (a damaged page, a failed read or write) leaves the file as it was before the operation.
 class IndexTree {
  public:
-  // Reads and checks the header and the root page of the open file `fd`, which the tree then owns.
-  static int open(int fd, std::unique_ptr<IndexTree>& tree, IndexHeader* header);
+  // Reads and checks the header and the root page of the open file `fd`, which the tree then owns and writes
+  // through `writer`.
+  static int open(int fd, const PageWriter& writer, std::unique_ptr<IndexTree>& tree, IndexHeader* header);
 
   int add(std::string_view key, std::int32_t record);
   int remove(std::string_view key, std::int32_t record);
@@ -36,7 +37,7 @@ class IndexTree {
     int index = 0;
   };
 
-  IndexTree(int fd, const DecodedHeader& decoded, const Page& header);
+  IndexTree(int fd, const PageWriter& writer, const DecodedHeader& decoded, const Page& header);
 
   template <typename Operation>
   int guarded(Operation operation);

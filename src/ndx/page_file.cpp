@@ -1,5 +1,6 @@
 #include "ndx/page_file.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,8 +19,10 @@ constexpr std::size_t CachedLeafPages = 512;
 
 }  // namespace
 
-PageFile::PageFile(int fd, std::uint32_t totalPages, const Page& header, Check check, IsInterior isInterior)
+PageFile::PageFile(int fd, PageWriter writer, std::uint32_t totalPages, const Page& header, Check check,
+                   IsInterior isInterior)
     : fd_(fd),
+      writer_(std::move(writer)),
       totalPages_(totalPages),
       committedTotalPages_(totalPages),
       check_(std::move(check)),
@@ -64,8 +67,11 @@ const Page& PageFile::read(std::uint32_t number) { return fetch(number).bytes; }
 
 Page& PageFile::modify(std::uint32_t number) {
   Slot& slot = fetch(number);
-  if (!slot.dirty) dirty_.push_back(&slot);
-  slot.dirty = true;
+  if (!slot.dirty) {
+    originals_.push_back({number, slot.bytes});
+    dirty_.push_back(&slot);
+    slot.dirty = true;
+  }
   return slot.bytes;
 }
 
@@ -81,26 +87,72 @@ std::uint32_t PageFile::append(Page*& page) {
   return number;
 }
 
+int PageFile::putPage(std::uint32_t number, const Page& bytes) {
+  const off_t offset = static_cast<off_t>(number) * PageSize;
+  std::size_t done = 0;
+  while (done < PageSize) {
+    const ssize_t put = writer_(fd_, bytes.data() + done, PageSize - done, offset + static_cast<off_t>(done));
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0) return errno;
+    if (put == 0) return ENOSPC;
+    done += static_cast<std::size_t>(put);  // a short write goes on with the rest, which then tells the error
+  }
+  return 0;
+}
+
 void PageFile::writePage(std::uint32_t number, const Page& bytes) {
-  const ssize_t put = ::pwrite(fd_, bytes.data(), PageSize, static_cast<off_t>(number) * PageSize);
-  if (put < 0) throwErrno(errno);
-  if (put != PageSize) throwErrno(ENOSPC);
+  if (const int error = putPage(number, bytes)) throwErrno(error);
+}
+
+std::uint64_t PageFile::fileSize() {
+  struct stat info {};
+  if (::fstat(fd_, &info) != 0) throwErrno(errno);
+  return static_cast<std::uint64_t>(info.st_size);
 }
 
 void PageFile::commit(const Page& header) {
-  std::sort(dirty_.begin(), dirty_.end(), [](const Slot* a, const Slot* b) { return a->number < b->number; });
+  // Appended pages first, in the order of the file, then the pages that may point to them.
+  std::sort(dirty_.begin(), dirty_.end(), [this](const Slot* a, const Slot* b) {
+    const bool aAppended = a->number >= committedTotalPages_;
+    const bool bAppended = b->number >= committedTotalPages_;
+    return aAppended != bAppended ? aAppended : a->number < b->number;
+  });
+  const bool extends = totalPages_ > committedTotalPages_;
+  const std::uint64_t sizeBefore = extends ? fileSize() : 0;
+  const bool headerChanged = header != writtenHeader_;
+  std::size_t attempted = 0;
+  try {
+    for (; attempted < dirty_.size(); ++attempted) writePage(dirty_[attempted]->number, dirty_[attempted]->bytes);
+    if (headerChanged) writePage(0, header);
+  } catch (const IndexFault&) {
+    undoWrites(std::min(attempted + 1, dirty_.size()), headerChanged && attempted == dirty_.size(), sizeBefore);
+    throw;
+  }
   for (Slot* slot : dirty_) {
-    writePage(slot->number, slot->bytes);
     slot->dirty = false;
     classify(byNumber_.at(slot->number));  // a page appended empty may have become interior
   }
   dirty_.clear();
-  if (header != writtenHeader_) {
-    writePage(0, header);
-    writtenHeader_ = header;
-  }
+  originals_.clear();
+  writtenHeader_ = header;
   committedTotalPages_ = totalPages_;
   trim();
+}
+
+// Puts back what the first `pagesAttempted` pages of the write-back (and the header) held, then cuts off what
+// was appended. Nothing more can be done when these writes fail too, so their failures are not looked at.
+void PageFile::undoWrites(std::size_t pagesAttempted, bool headerAttempted, std::uint64_t sizeBefore) {
+  for (std::size_t i = 0; i < pagesAttempted; ++i) {
+    const std::uint32_t number = dirty_[i]->number;
+    const auto original = std::find_if(originals_.begin(), originals_.end(),
+                                       [number](const Original& page) { return page.number == number; });
+    if (original != originals_.end()) (void)putPage(number, original->bytes);
+  }
+  if (headerAttempted) (void)putPage(0, writtenHeader_);
+  if (totalPages_ > committedTotalPages_) {
+    const int cut = ::ftruncate(fd_, static_cast<off_t>(sizeBefore));
+    static_cast<void>(cut);
+  }
 }
 
 void PageFile::rollback() {
@@ -110,6 +162,7 @@ void PageFile::rollback() {
     byNumber_.erase(at);
   }
   dirty_.clear();
+  originals_.clear();
   totalPages_ = committedTotalPages_;
   trim();
 }

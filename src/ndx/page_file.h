@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ndx/geometry.h"
+#include "ndx/index_engine.h"
 
 namespace kornix::ndx {
 
@@ -23,9 +24,11 @@ class PageFile {
   using Check = std::function<bool(const Page&, std::uint32_t totalPages)>;
   using IsInterior = std::function<bool(const Page&)>;
 
-  // Takes over `fd`, whose page 0 holds `header`. `check` judges every page read from the file; a page it
-  // refuses answers 120. `isInterior` tells the pages that the cache keeps in preference.
-  PageFile(int fd, std::uint32_t totalPages, const Page& header, Check check, IsInterior isInterior);
+  // Takes over `fd`, whose page 0 holds `header`, and writes to it through `writer`. `check` judges every page
+  // read from the file; a page it refuses answers 120. `isInterior` tells the pages that the cache keeps in
+  // preference.
+  PageFile(int fd, PageWriter writer, std::uint32_t totalPages, const Page& header, Check check,
+           IsInterior isInterior);
   ~PageFile();
   PageFile(const PageFile&) = delete;
   PageFile& operator=(const PageFile&) = delete;
@@ -38,7 +41,8 @@ class PageFile {
   std::uint32_t totalPages() const { return totalPages_; }
   std::uint64_t pageReads() const { return pageReads_; }
 
-  // Writes the changed pages, then `header` as page 0 when it changed.
+  // Writes the pages appended, the pages changed, then `header` as page 0 when it changed; raises IndexFault
+  // with the file as it was when a write fails.
   void commit(const Page& header);
   void rollback();
   // Ends a read-only operation: lets the cache shrink back to its size.
@@ -58,9 +62,19 @@ class PageFile {
   void classify(Slots::iterator slot);
   void evictLast(Slots& slots);
   void trim();
+  // The page's bytes written in full, or the errno of the failure.
+  int putPage(std::uint32_t number, const Page& bytes);
   void writePage(std::uint32_t number, const Page& bytes);
+  void undoWrites(std::size_t pagesAttempted, bool headerAttempted, std::uint64_t sizeBefore);
+  std::uint64_t fileSize();
+
+  struct Original {
+    std::uint32_t number;
+    Page bytes;
+  };
 
   int fd_;
+  PageWriter writer_;
   std::uint32_t totalPages_;
   std::uint32_t committedTotalPages_;
   Check check_;
@@ -68,6 +82,7 @@ class PageFile {
   Slots leaves_;
   Slots interiors_;
   std::vector<Slot*> dirty_;
+  std::vector<Original> originals_;  // what the changed pages that were in the file held before the operation
   std::unordered_map<std::uint32_t, Slots::iterator> byNumber_;
   Page writtenHeader_{};
   std::uint64_t pageReads_ = 0;

@@ -1,6 +1,7 @@
 #include "startup/startup_sequence.h"
 
 #include "catalog/level.h"
+#include "menu/index_set_messages.h"
 
 namespace kornix::startup {
 
@@ -75,14 +76,19 @@ Continuation resumeAfterPages(state::ProgramState& state) {
 
 Continuation reloadToMenu(state::ProgramState& state) {
   state.console.discardKey();
+  // The files of the catalogue opened by the last pass are done with, whether or not this pass gets as far as
+  // opening the next catalogue's: nothing may go on writing into them under another catalogue's name.
+  state.closeFiles();
   readSettings(state);
 
   state.catalog.names = catalog::deriveCatalogNames(state.settings.dataFileName);
   if (state.catalog.names.replacedByDefault) state.settings.dataFileName = state.catalog.names.dataFile;
 
-  const auto outcome =
-      state.indexes.reopen(state.console, state.settings.dataFileName, state.settings.indexSwitch);
-  if (outcome == index::IndexSet::Outcome::NumberInName) return Continuation::FileNameDialog;
+  const index::IndexSet::Reopened reopened =
+      state.indexes.reopen(state.settings.dataFileName, state.settings.indexSwitch);
+  state.settings.indexSwitch = reopened.indexSwitch;
+  menu::showIndexSetOutcome(state.console, reopened.outcome, state.settings.dataFileName);
+  if (reopened.outcome == index::IndexSet::Outcome::NumberInName) return Continuation::FileNameDialog;
 
   readControlFile(state);
   state.catalog.dataFiles.open(state.catalog.names, state.catalog.level, state.platform.drives);

@@ -1,5 +1,7 @@
 #include "state/settings_file.h"
 
+#include <string_view>
+
 namespace kornix::state {
 
 namespace {
@@ -14,7 +16,9 @@ constexpr std::size_t LaunchMarkerOffset = 18;
 
 std::string dataFileNameInUse(const std::string& stored) {
   if (stored.empty() || static_cast<unsigned char>(stored[0]) < '0') return "VIDEOS.DAT";
-  return stored.substr(0, stored.find_last_not_of(' ') + 1);
+  // Other writers of the settings file pad the name with zero bytes instead of blanks.
+  constexpr std::string_view Padding(" \0", 2);
+  return stored.substr(0, stored.find_last_not_of(Padding) + 1);
 }
 
 SettingsFile SettingsFile::open(const std::string& path) {

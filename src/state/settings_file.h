@@ -11,7 +11,7 @@ namespace kornix::state {
 // the colours and the data file name, record 2 the index switch and the launch marker. Every change reads the
 // record, changes its fields and writes the same record back, so the other bytes are carried over.
 // The data file name to use for a stored one: "VIDEOS.DAT" when the stored name begins with a code below
-// that of "0", otherwise the stored name without its trailing blanks.
+// that of "0", otherwise the stored name without its trailing blanks and zero bytes.
 std::string dataFileNameInUse(const std::string& stored);
 
 class SettingsFile {

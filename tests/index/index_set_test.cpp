@@ -10,7 +10,7 @@
 namespace kornix::testing {
 namespace {
 
-const std::filesystem::path Fixtures = std::filesystem::path(KORNIX_SHARED_DIR) / "fixtures" / "ndx";
+const std::filesystem::path Fixtures = std::filesystem::path(KORNIX_FIXTURE_DIR) / "ndx";
 
 TEST(IndexNames, FollowTheDataFileName) {
   struct Case {
@@ -18,11 +18,13 @@ TEST(IndexNames, FollowTheDataFileName) {
     std::array<const char*, 3> names;
   };
   for (const Case& c : {
-           Case{"VIDEOS.DAT", {"VIDEOS01", "VIDEOS02", "VIDEOS03"}},
-           Case{"TAPES.DAT", {"TAPESX01", "TAPESX02", "TAPESX03"}},
-           Case{"B:FILMS.DAT", {"B:FILMSX01", "B:FILMSX02", "B:FILMSX03"}},
-           Case{"VIDEOTAP.DAT", {"VIDEOT01", "VIDEOT02", "VIDEOT03"}},
-           Case{"VIDEO0.DAT", {"VIDEO001", "VIDEO002", "VIDEO003"}},
+           Case{"VIDEOS.DAT", {"VIDEOS01.NDX", "VIDEOS02.NDX", "VIDEOS03.NDX"}},
+           Case{"TAPES.DAT", {"TAPESX01.NDX", "TAPESX02.NDX", "TAPESX03.NDX"}},
+           Case{"B:FILMS.DAT", {"B:FILMSX01.NDX", "B:FILMSX02.NDX", "B:FILMSX03.NDX"}},
+           Case{"VIDEOTAP.DAT", {"VIDEOT01.NDX", "VIDEOT02.NDX", "VIDEOT03.NDX"}},
+           Case{"VIDEO0.DAT", {"VIDEO001.NDX", "VIDEO002.NDX", "VIDEO003.NDX"}},
+           Case{"AB CD.DAT", {"ABCDX01.NDX", "ABCDX02.NDX", "ABCDX03.NDX"}},
+           Case{"films.dat", {"FILMSX01.NDX", "FILMSX02.NDX", "FILMSX03.NDX"}},
        }) {
     const index::IndexNames names = index::indexNamesFor(c.dataFile);
     EXPECT_FALSE(names.numberInName) << c.dataFile;
@@ -40,13 +42,14 @@ class IndexSetOpening : public ::testing::Test {
     std::filesystem::permissions(directory.path() / name, std::filesystem::perms::owner_write,
                                  std::filesystem::perm_options::add);
   }
+  // Reopens the set with the switch on and keeps the switch it hands back.
   index::IndexSet::Outcome reopen(int& indexSwitch) {
-    return indexes.reopen(console, "VIDEOS.DAT", indexSwitch);
+    const index::IndexSet::Reopened reopened = indexes.reopen("VIDEOS.DAT", indexSwitch);
+    indexSwitch = reopened.indexSwitch;
+    return reopened.outcome;
   }
 
   WorkingDirectory directory;
-  ScenarioTerminal terminal{"x"};
-  console::Console console{terminal};
   console::DriveMap drives;
   index::IndexSet indexes{drives};
 };
@@ -65,7 +68,6 @@ TEST_F(IndexSetOpening, NoIndexFilesSwitchTheIndexOff) {
   int indexSwitch = 1;
   EXPECT_EQ(reopen(indexSwitch), index::IndexSet::Outcome::Off);
   EXPECT_EQ(indexSwitch, 0);
-  EXPECT_EQ(console.screen().shownRow(25).substr(0, 21), " THE INDEX IS OFF... ");
   EXPECT_EQ(indexes.indexStatus, 2);
 }
 
@@ -89,8 +91,6 @@ TEST_F(IndexSetOpening, ADamagedFirstMemberShowsTheRebuildScreenAndKeepsTheSwitc
   EXPECT_EQ(indexSwitch, 1);
   EXPECT_EQ(indexes.indexStatus, 120);
   for (int k = 1; k <= 3; ++k) EXPECT_EQ(indexes.member(k).handle, 0) << k;
-  EXPECT_EQ(console.screen().shownRow(18).substr(0, 33), "CAN'T USE and/or FIND THE INDEXES");
-  EXPECT_EQ(console.screen().shownRow(25).substr(0, 28), "Push any key to continue... ");
 }
 
 TEST_F(IndexSetOpening, FileNamesDifferingInCaseAreFound) {

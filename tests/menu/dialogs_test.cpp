@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+
 #include "console/mbf.h"
 #include "menu/file_name_dialog.h"
 #include "support/scenario.h"
@@ -20,7 +23,8 @@ TEST(CatalogNames, LengthDotsAndDigits) {
   };
   for (const Case& c : {Case{"VIDEO", true}, Case{"ABCDEFGH", true}, Case{"ABCDEFGHI", false},
                         Case{"B:ABCDEFGH", true}, Case{"B:ABCDEFGHI", false}, Case{"FILM0", true},
-                        Case{"FILM7", false}, Case{"A.B", false}, Case{"my-list", true}}) {
+                        Case{"FILM7", false}, Case{"A.B", false}, Case{"my-list", true}, Case{"C\x1b", false},
+                        Case{"TAB\tS", false}}) {
     EXPECT_EQ(menu::isValidCatalogName(c.name), c.valid) << c.name;
   }
 }
@@ -55,6 +59,16 @@ TEST_F(FileNameDialog, AnInvalidNameIsRefusedAndThePromptRepeatedBelow) {
   EXPECT_EQ(result.waitingText(6, 1, 41), "INVALID FILENAME. ENTER ANOTHER FILENAME.");
   EXPECT_EQ(result.waitingText(8, 1, 24), "Current Filename: VIDEOS");
   EXPECT_EQ(result.waitingText(10, 1, 34), "Enter drive and file name to use: ");
+}
+
+TEST_F(FileNameDialog, ANameWithAControlCharacterIsRefused) {
+  const RunResult result = runKornix("5C{Esc}{Enter}");
+  EXPECT_EQ(storedName().substr(0, 1), std::string(1, '\0')) << "nothing stored";
+  EXPECT_EQ(result.waitingText(6, 1, 41), "INVALID FILENAME. ENTER ANOTHER FILENAME.");
+  EXPECT_EQ(result.waitingText(10, 1, 34), "Enter drive and file name to use: ");
+  for (const auto& entry : std::filesystem::directory_iterator(directory.path())) {
+    EXPECT_EQ(entry.path().filename().string().find('\x1b'), std::string::npos) << entry.path();
+  }
 }
 
 TEST_F(FileNameDialog, EscAndF10GoBackWithTheOldName) {
@@ -116,6 +130,68 @@ TEST_F(LevelDialog, AnyOtherKeyLeavesTheLevelAlone) {
     EXPECT_EQ(storedLevel(), 3) << keys;
     EXPECT_EQ(result.waitingText(15, 28, 28), " <6> Level [ ADVANCED     ] ") << keys;
   }
+}
+
+}  // namespace
+}  // namespace kornix::testing
+
+namespace kornix::testing {
+namespace {
+
+// Another catalogue's files, which nothing in these cases may change.
+class LevelDialogAfterAFailedStart : public ::testing::Test {
+ protected:
+  LevelDialogAfterAFailedStart() {
+    std::vector<std::uint8_t> control(14, 0);
+    control[0] = 1;
+    control[2] = 0x83;  // an entry count of 4
+    directory.write("VIDEOS.KXR", control);
+    directory.write("VIDEOS.DAT", std::vector<std::uint8_t>(200, 'v'));
+  }
+  void expectVideosUnchanged(const std::string& keys) {
+    std::vector<std::uint8_t> control(14, 0);
+    control[0] = 1;
+    control[2] = 0x83;
+    EXPECT_EQ(directory.read("VIDEOS.KXR"), control) << keys;
+    EXPECT_EQ(directory.read("VIDEOS.DAT"), std::vector<std::uint8_t>(200, 'v')) << keys;
+  }
+  WorkingDirectory directory;
+};
+
+// The pass that led to the menu stopped before it opened the control file; the dialog opens the one of the
+// catalogue now named, and where that cannot be opened the user sees the program's own error screen.
+TEST_F(LevelDialogAfterAFailedStart, OpensTheControlFileOfTheNameInForce) {
+  struct Case {
+    const char* keys;
+    std::function<void()> prepare;
+    std::string errorCode;  // "" when the level is stored
+  };
+  const std::vector<Case> cases = {
+      {"x{F10}6{F3}", [&] { directory.write("KORNIX.KXF", settingsBytes(7, 0, "TAPES2.DAT")); }, ""},
+      {"x{F10}6{F1}", [&] { std::filesystem::create_directory("KORNIX.KXF"); }, "ERROR CODE:  64 "},
+      {"xx{F10}6{F3}", [&] { directory.write("KORNIX.KXF", settingsBytes(7, 0, "B:FILMS.DAT")); },
+       "ERROR CODE:  76 "},
+  };
+  for (const Case& c : cases) {
+    c.prepare();
+    const RunResult result = runKornix(c.keys);
+    if (c.errorCode.empty()) {
+      EXPECT_EQ(recordInteger(directory.read("TAPES2.KXR"), 14, 1, 0), 3) << c.keys;
+      EXPECT_EQ(result.waitingText(7, 1, 38), "Numbers may not be used in a filename.") << "start over";
+    } else {
+      EXPECT_EQ(result.waitingText(3, 1, 16), c.errorCode) << c.keys;
+      EXPECT_EQ(result.waitingText(8, 1, 48), "THE SPECIFIED FILE OR DISK DRIVE DOES NOT EXIST.") << c.keys;
+    }
+    expectVideosUnchanged(c.keys);
+    std::filesystem::remove_all("KORNIX.KXF");
+  }
+}
+
+TEST_F(LevelDialogAfterAFailedStart, NeverWritesThePreviousCataloguesControlFile) {
+  const RunResult result = runKornix("5B:FILMS{Enter}xx{F10}6{F3}");
+  EXPECT_EQ(recordText(directory.read("KORNIX.KXF"), 22, 1, 4, 14), "B:FILMS.DAT   ");
+  EXPECT_EQ(result.waitingText(3, 1, 16), "ERROR CODE:  76 ") << "B:FILMS.KXR cannot be opened";
+  expectVideosUnchanged("");
 }
 
 }  // namespace

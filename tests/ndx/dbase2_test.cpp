@@ -69,15 +69,7 @@ class Dbase2Index : public ::testing::Test {
     EXPECT_EQ(engine_.open("OLD", handle, header), status::Ok);
     return handle;
   }
-  std::vector<Entry> forwards(int handle) {
-    std::vector<Entry> entries;
-    std::string key;
-    std::int32_t record = 0;
-    for (int mode = stepmode::First; engine_.step(handle, key, record, mode) == status::Ok; mode = stepmode::Next) {
-      entries.push_back({key, record});
-    }
-    return entries;
-  }
+  std::vector<Entry> forwards(int handle) { return testing::walkForwards(engine_, handle); }
   std::filesystem::path file() const { return dir_.path() / "OLD.NDX"; }
 
   testing::TempDir dir_;

@@ -66,6 +66,16 @@ fs::path TempDir::copy(const fs::path& source, const std::string& name) const {
   return target;
 }
 
+std::vector<Entry> walkForwards(IndexEngine& engine, int handle) {
+  std::vector<Entry> entries;
+  std::string key;
+  std::int32_t record = 0;
+  for (int mode = stepmode::First; engine.step(handle, key, record, mode) == status::Ok; mode = stepmode::Next) {
+    entries.push_back({key, record});
+  }
+  return entries;
+}
+
 PathResolver namesIn(fs::path directory) {
   return [directory = std::move(directory)](const std::string& name, std::string& path) {
     path = (directory / name).string();
@@ -80,7 +90,7 @@ PathResolver everyNameTo(fs::path file) {
   };
 }
 
-fs::path fixtureDir() { return fs::path(KORNIX_SHARED_DIR) / "fixtures" / "ndx"; }
+fs::path fixtureDir() { return fs::path(KORNIX_FIXTURE_DIR) / "ndx"; }
 
 std::vector<Entry> readKeysFile(const fs::path& file) { return parseEntries(readFile(file)); }
 

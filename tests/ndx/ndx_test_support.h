@@ -45,6 +45,9 @@ std::vector<Entry> readWithPerl(const std::filesystem::path& index, bool& failed
 std::string numericKey(double value);
 std::string perlNumber(double value);
 
+// Every entry of an open index in key order, as the engine steps through them from the first.
+std::vector<Entry> walkForwards(IndexEngine& engine, int handle);
+
 // A character key of `length` bytes: `text` padded with blanks.
 std::string paddedKey(std::string_view text, std::size_t length = 40);
 

@@ -50,6 +50,8 @@ TEST(SettingsFile, DataFileNameInUse) {
   EXPECT_EQ(state::dataFileNameInUse(" FILMS.DAT    "), "VIDEOS.DAT") << "a blank is below the code of 0";
   EXPECT_EQ(state::dataFileNameInUse("0FILMS.DAT    "), "0FILMS.DAT");
   EXPECT_EQ(state::dataFileNameInUse("FILMS.DAT     "), "FILMS.DAT");
+  EXPECT_EQ(state::dataFileNameInUse(std::string("FILMS.DAT\0 \0\0\0", 14)), "FILMS.DAT") << "zero bytes pad too";
+  EXPECT_EQ(state::dataFileNameInUse(std::string("AB CD.DAT\0\0\0\0\0", 14)), "AB CD.DAT");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "console/console.h"
 #include "console/mbf.h"
 #include "startup/startup_sequence.h"
+#include "support/raised_code.h"
 #include "support/scenario.h"
 
 namespace kornix::testing {
@@ -173,6 +174,39 @@ TEST_F(StartUp, AnUnmappedDriveEndsInAMessageAndAWayBack) {
   EXPECT_EQ(result.waitingText(1, 1, 26), "AN ERROR HAS BEEN DETECTED");
   EXPECT_EQ(result.waitingText(3, 1, 16), "ERROR CODE:  76 ");
   EXPECT_EQ(result.waitingText(8, 1, 48), "THE SPECIFIED FILE OR DISK DRIVE DOES NOT EXIST.");
+}
+
+TEST_F(StartUp, ANamePaddedWithZeroBytesOpensItsCatalogue) {
+  std::vector<std::uint8_t> settings = settingsBytes(7, 0);
+  const std::string name("FILMS.DAT\0\0\0\0\0", 14);
+  std::copy(name.begin(), name.end(), settings.begin() + 4);
+  directory.write("KORNIX.KXF", settings);
+  const RunResult result = runKornix("");
+  EXPECT_EQ(result.waitingText(13, 28, 30), " <5> File Name [ FILMS      ] ");
+  for (const char* file : {"FILMS.DAT", "FILMS.KXR"}) EXPECT_TRUE(directory.exists(file)) << file;
+}
+
+// The system's own errors never reach the user as numbers outside the program's list.
+TEST_F(StartUp, ASettingsFileThatLoopsThroughSymbolicLinksIsABadFileName) {
+  std::filesystem::create_symlink("KORNIX.KXF", directory.path() / "KORNIX.KXF");
+  const RunResult result = runKornix("");
+  EXPECT_EQ(result.waitingText(3, 1, 16), "ERROR CODE:  64 ");
+  EXPECT_EQ(result.waitingText(8, 1, 48), "THE SPECIFIED FILE OR DISK DRIVE DOES NOT EXIST.");
+}
+
+// A pass that cannot open the next catalogue leaves none of the last catalogue's files open to be written
+// under the new name.
+TEST_F(StartUp, APassThatFailsLeavesNoFileOfThePreviousCatalogueOpen) {
+  ScenarioTerminal terminal("x");  // the key that dismisses the screen about the indexes
+  console::Console console(terminal);
+  state::ProgramState state(console, state::Platform{});
+  ASSERT_EQ(startup::programStart(state), state::Continuation::MainMenu);
+  ASSERT_TRUE(state.catalog.control.isOpen());
+  ASSERT_TRUE(state.catalog.dataFiles.isOpen());
+  state.openSettings().setDataFileName("B:FILMS.DAT");
+  EXPECT_EQ(raisedCode([&] { startup::reloadToMenu(state); }), 76) << "drive B is not mapped";
+  EXPECT_FALSE(state.catalog.control.isOpen());
+  EXPECT_FALSE(state.catalog.dataFiles.isOpen());
 }
 
 TEST_F(StartUp, AMappedDriveHoldsTheCatalogue) {

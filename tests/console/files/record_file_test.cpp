@@ -119,6 +119,20 @@ TEST_F(RecordFileTest, RefusesRecordNumberZero) {
   EXPECT_EQ(raisedCode([&] { file.write(0, zeros(10)); }), errorcode::BadRecordNumber);
 }
 
+// A file never opened has no record length; a closed one still remembers its path and length.
+TEST_F(RecordFileTest, AFileNotOpenRefusesEveryRecordOperationAsABadFileNumber) {
+  RecordFile neverOpened;
+  RecordFile closed = RecordFile::open(path_, 10);
+  closed.write(1, recordOf(10, "KEPT"));
+  closed.close();
+  for (RecordFile* file : {&neverOpened, &closed}) {
+    EXPECT_EQ(raisedCode([&] { file->read(1); }), errorcode::BadFileName);
+    EXPECT_EQ(raisedCode([&] { file->write(1, zeros(file->recordLength())); }), errorcode::BadFileName);
+    EXPECT_EQ(raisedCode([&] { file->sync(); }), errorcode::BadFileName);
+  }
+  EXPECT_EQ(fileBytes(path_), std::string("KEPT") + std::string(6, ' '));
+}
+
 TEST_F(RecordFileTest, OpeningADirectoryIsAPathFileAccessError) {
   EXPECT_EQ(raisedCode([&] { RecordFile::open(directory_.path().string(), 10); }), errorcode::PathFileAccess);
 }

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+#include "console/console.h"
+#include "index/index_set.h"
+
+namespace kornix::menu {
+
+// Tells the user how reopening the index set went: nothing when all three opened; " THE INDEX IS OFF... " on
+// row 25 when a file is missing; when an index cannot be used, or the data file name holds a digit, a screen
+// of its own that waits for a key.
+void showIndexSetOutcome(console::Console& console, index::IndexSet::Outcome outcome,
+                         const std::string& dataFileName);
+
+}  // namespace kornix::menu

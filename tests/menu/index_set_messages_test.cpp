@@ -1,0 +1,60 @@
+#include "menu/index_set_messages.h"
+
+#include <gtest/gtest.h>
+
+#include "support/scenario.h"
+
+namespace kornix::testing {
+namespace {
+
+using Outcome = index::IndexSet::Outcome;
+
+bool keyLeft(console::Console& console) {
+  try {
+    return console.pollKeyIdle().has_value();
+  } catch (const console::InputExhausted&) {
+    return false;
+  }
+}
+
+// Each outcome of reopening the index set as the user sees it, and whether it waits for a key.
+TEST(IndexSetMessages, EachOutcomeHasItsMessage) {
+  struct Case {
+    Outcome outcome;
+    std::vector<std::pair<int, std::string>> rows;  // row, text from column 1
+    bool waitsForAKey;
+  };
+  const std::vector<Case> cases = {
+      {Outcome::Opened, {{25, std::string(80, ' ')}}, false},
+      {Outcome::Off, {{25, " THE INDEX IS OFF... "}}, false},
+      {Outcome::Unusable,
+       {{18, "CAN'T USE and/or FIND THE INDEXES"},
+        {19, ""},
+        {20, "GO TO THE UTILITIES AND EITHER TURN ON"},
+        {22, "THE INDEX FEATURE OR REBUILD YOUR INDEXES."},
+        {25, "Push any key to continue... "}},
+       true},
+      {Outcome::NumberInName,
+       {{5, "You are using filename: TAPES2.DAT"},
+        {7, "Numbers may not be used in a filename."},
+        {9, "Push any key for menu... "}},
+       true},
+  };
+  for (const Case& c : cases) {
+    ScenarioTerminal terminal("x");
+    console::Console console(terminal);
+    console.screen().locate(1, 1);
+    console.screen().write("THE MENU");
+    menu::showIndexSetOutcome(console, c.outcome, "TAPES2.DAT");
+    const int outcome = static_cast<int>(c.outcome);
+    for (const auto& [row, text] : c.rows) {
+      EXPECT_EQ(console.screen().shownRow(row).substr(0, text.size()), text) << outcome << " row " << row;
+    }
+    EXPECT_EQ(console.screen().shownRow(1).substr(0, 8) == "THE MENU", !c.waitsForAKey)
+        << outcome << ": a screen of its own clears what was shown";
+    EXPECT_EQ(keyLeft(console), !c.waitsForAKey) << outcome << ": the key is taken or left";
+  }
+}
+
+}  // namespace
+}  // namespace kornix::testing
