@@ -36,6 +36,9 @@ class ControlFile {
   // Labels the file holds no usable text for take their defaults.
   LabelTable labels();
 
+  // Makes what was written durable.
+  void sync() { file_.sync(); }
+
  private:
   console::RecordFile file_;
 };

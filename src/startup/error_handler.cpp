@@ -5,6 +5,7 @@
 #include "console/format.h"
 #include "console/key.h"
 #include "console/platform_error.h"
+#include "form/form_pages.h"
 
 namespace kornix::startup {
 
@@ -134,6 +135,7 @@ void askForPaper(state::ProgramState& state) {
   screen.write("push any key to continue... ");
   state.console.waitKey();
   state.form.setPageDrawn(1, false);
+  form::drawFormPage(state, 1);
 }
 
 }  // namespace kornix::startup

@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "console/platform_error.h"
+#include "form/edit_entries.h"
+#include "form/new_entries.h"
 #include "menu/file_name_dialog.h"
 #include "menu/level_dialog.h"
 #include "menu/main_menu.h"
@@ -28,11 +30,13 @@ Continuation runStep(state::ProgramState& state, Continuation step) {
     case Continuation::FileNameDialog: return menu::runFileNameDialog(state);
     case Continuation::LevelDialog: return menu::runLevelDialog(state);
     case Continuation::Exit: return menu::leaveProgram(state);
-    // The entry form, the edit screen and the search screen are still to come; until then their items lead
-    // back to the menu.
-    case Continuation::NewEntries:
+    case Continuation::NewEntries: return form::startNewEntries(state);
+    case Continuation::NewEntryForm: return form::openNewEntryForm(state);
+    case Continuation::EditEntry: return form::runEditNumberPrompt(state);
+    case Continuation::EditForm: return form::openEditForm(state);
+    case Continuation::EditFormResumed: return form::resumeEditForm(state);
+    // The search screen is still to come; until then its item leads back to the menu.
     case Continuation::NewEntryFromCriteria:
-    case Continuation::EditEntry:
     case Continuation::SearchScreen: return Continuation::MainMenu;
     case Continuation::EndAtOnce: break;
   }

@@ -1,0 +1,70 @@
+#include "form/entry_copy.h"
+
+#include <optional>
+#include <string>
+
+#include "catalog/catalog_record.h"
+#include "console/format.h"
+#include "form/working_copy.h"
+
+namespace kornix::form {
+
+namespace {
+
+constexpr int PromptRow = 23;
+constexpr int PromptColumn = 10;
+const std::string TooHigh = "THE NUMBER YOU ENTERED IS GREATER THAN THE TOTAL ENTRIES.      ";
+
+// The entry chosen at the prompt for the new entry N, or nothing when the number is refused. A number above N,
+// or not above 0, chooses the entry before N; a whole number (fractions are rounded) is an entry number.
+std::optional<float> chosenSource(const std::string& typed, float offered, float newEntry) {
+  if (typed.empty()) return offered;
+  const double number = console::readNumber(typed);
+  if (number > newEntry || number <= 0) return newEntry - 1;
+  if (number > newEntry - 1) return std::nullopt;
+  return static_cast<float>(catalog::recordNumberOf(static_cast<float>(number)));
+}
+
+void refuse(state::ProgramState& state) {
+  state.inverseColours();
+  state.screen().locate(PromptRow, PromptColumn);
+  state.screen().write(TooHigh);
+  state.normalColours();
+}
+
+}  // namespace
+
+void copyEntry(state::ProgramState& state) {
+  console::Screen& screen = state.screen();
+  state::FormState& form = state.form;
+  const float newEntry = state.catalog.entryNumber;
+  if (form.copySource == 0) form.copySource = newEntry - 1;
+
+  screen.locate(PromptRow, 1);
+  screen.write(std::string(79, ' '));
+  state.inverseColours();
+  screen.locate(PromptRow, PromptColumn);
+  screen.write(
+      console::formatNumber(" ENTRY TO COPY: ########,  TO CHANGE ENTER NEW NUMBER: ", form.copySource));
+  const std::optional<float> source = chosenSource(state.console.readLine(), form.copySource, newEntry);
+  // Entry numbers start at 1: before the first entry there is nothing to copy.
+  if (!source || catalog::recordNumberOf(*source) == 0) {
+    if (source) form.copySource = *source;
+    return refuse(state);
+  }
+  form.copySource = *source;
+
+  state.normalColours();
+  screen.locate(PromptRow, 1);
+  screen.write(std::string(78, ' '));
+  loadEntry(state, *source);
+  state.console.discardKey();
+  state.catalog.entryNumber = newEntry;
+  screen.locate(1, 68);
+  screen.write(console::formatNumber("#########, ", newEntry));
+  form.formPage = 1;
+  if (*source == newEntry - 1) form.copySource = 0;
+  state.normalColours();
+}
+
+}  // namespace kornix::form

@@ -1,0 +1,70 @@
+#include "form/new_entries.h"
+
+#include <string>
+
+#include "console/format.h"
+#include "form/entry_copy.h"
+#include "form/entry_save.h"
+#include "form/form_pages.h"
+#include "form/form_session.h"
+#include "form/glyphs.h"
+#include "form/key_loop.h"
+
+namespace kornix::form {
+
+using state::Continuation;
+
+namespace {
+
+constexpr int SearchingRow = 10;
+constexpr int SearchingColumn = 50;
+
+}  // namespace
+
+Continuation startNewEntries(state::ProgramState& state) {
+  state.form.setMode(state::FormMode::NewEntry);
+  console::Screen& screen = state.screen();
+  screen.clear();
+  screen.write(std::string(75, static_cast<char>(HeaderBlock)));
+  state.form.formTitle = " INFORMATION ENTRY SCREEN ";
+  screen.locate(1, 18);
+  screen.write(state.form.formTitle);
+  return openNewEntryForm(state);
+}
+
+Continuation openNewEntryForm(state::ProgramState& state) {
+  state.normalColours();
+  drawFormPage(state, 1);
+  state.form.formPage = 1;
+  placeNewEntry(state);
+  resumeForm(state);
+  for (;;) {
+    switch (runKeyLoop(state)) {
+      case FormAction::Leave: return leaveForm(state);
+      case FormAction::Save:
+        return saveEntry(state) == SaveOutcome::Saved ? Continuation::NewEntryForm : Continuation::StartOver;
+      case FormAction::Copy: copyEntry(state); break;
+      case FormAction::ResetSearch:
+        // The entries saved in this visit must be seen by the search and the edit prompt.
+        writeEntryCount(state);
+        return Continuation::SearchScreen;
+      default: break;
+    }
+  }
+}
+
+void placeNewEntry(state::ProgramState& state) {
+  state::Catalog& catalog = state.catalog;
+  console::Screen& screen = state.screen();
+  const std::uint32_t free = catalog.dataFiles.firstFree(catalog::recordNumberOf(catalog.entryNumber));
+  while (catalog::recordNumberOf(catalog.entryNumber) < free) {
+    catalog.entryNumber += 1;
+    screen.locate(SearchingRow, SearchingColumn);
+    screen.write(console::formatNumber("SEARCHING #########, ... ", catalog.entryCount));
+    catalog.entryCount += 1;
+  }
+  screen.locate(SearchingRow, SearchingColumn);
+  screen.write(std::string(29, ' '));
+}
+
+}  // namespace kornix::form

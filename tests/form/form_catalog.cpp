@@ -1,0 +1,105 @@
+#include "form/form_catalog.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "catalog/level.h"
+#include "console/record_file.h"
+#include "ndx/bulk_build.h"
+#include "ndx/index_engine.h"
+#include "support/scenario.h"
+
+namespace kornix::testing {
+
+namespace {
+
+constexpr const char* IndexNames[] = {"VIDEOS01.NDX", "VIDEOS02.NDX", "VIDEOS03.NDX"};
+
+void writeSettings(int indexSwitch) {
+  const std::vector<std::uint8_t> bytes = settingsBytes(7, 0, "", indexSwitch);
+  std::ofstream("KORNIX.KXF", std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+}  // namespace
+
+void forgetCatalogue() {
+  for (const char* name : {"VIDEOS.DAT", "VIDEOS.DA2", "VIDEOS.DA3", "VIDEOS.KXR"}) std::filesystem::remove(name);
+}
+
+void writeControl(int level, double entryCount, float lastEntry) {
+  console::RecordFile control = console::RecordFile::open("VIDEOS.KXR", 14);
+  console::Record counts = control.read(1);
+  counts.setInteger(0, static_cast<std::int16_t>(level));
+  counts.setDoublePrecision(2, entryCount);
+  control.write(1, counts);
+  if (lastEntry > 0) {
+    console::Record last = control.read(5);
+    last.setSingle(2, lastEntry);
+    last.setText(6, 4, "    ");
+    control.write(5, last);
+  }
+}
+
+void writeEntry(int level, std::uint32_t entry, const Fields& fields, int status) {
+  catalog::CatalogRecord record;
+  for (const auto& [field, text] : fields) record.setField(field, text);
+  record.setStatus(status);
+  console::RecordFile::open("VIDEOS.DAT", catalog::DatRecordLength).write(entry, record.part(catalog::RecordPart::Dat));
+  if (catalog::usesSecondFile(level)) {
+    record.setDa2Status(2);
+    console::RecordFile::open("VIDEOS.DA2", catalog::Da2RecordLength).write(entry, record.part(catalog::RecordPart::Da2));
+  }
+  if (catalog::usesThirdFile(level)) {
+    record.setDa3Status(2);
+    console::RecordFile::open("VIDEOS.DA3", catalog::Da3RecordLength).write(entry, record.part(catalog::RecordPart::Da3));
+  }
+}
+
+catalog::CatalogRecord readEntry(std::uint32_t entry) {
+  catalog::CatalogRecord record;
+  record.setPart(catalog::RecordPart::Dat, console::RecordFile::open("VIDEOS.DAT", catalog::DatRecordLength).read(entry));
+  record.setPart(catalog::RecordPart::Da2, console::RecordFile::open("VIDEOS.DA2", catalog::Da2RecordLength).read(entry));
+  record.setPart(catalog::RecordPart::Da3, console::RecordFile::open("VIDEOS.DA3", catalog::Da3RecordLength).read(entry));
+  return record;
+}
+
+ControlRecords readControl() {
+  console::RecordFile control = console::RecordFile::open("VIDEOS.KXR", 14);
+  const console::Record counts = control.read(1);
+  const console::Record last = control.read(5);
+  return {counts.integer(0), counts.doublePrecision(2), last.single(2), last.text(6, 4)};
+}
+
+void makeIndexes(bool unique) {
+  for (const char* name : IndexNames) {
+    ndx::BulkBuilder builder(name, {40, 0, unique, "TITLE"});
+    ASSERT_EQ(builder.finish(), ndx::status::Ok) << name;
+  }
+  writeSettings(1);
+}
+
+std::vector<std::pair<std::string, std::int32_t>> indexEntries(int member) {
+  ndx::IndexEngine engine;
+  int handle = 0;
+  EXPECT_EQ(engine.open(IndexNames[member - 1], handle), ndx::status::Ok);
+  std::vector<std::pair<std::string, std::int32_t>> entries;
+  std::string key;
+  std::int32_t record = 0;
+  for (int mode = ndx::stepmode::First; engine.step(handle, key, record, mode) == ndx::status::Ok;
+       mode = ndx::stepmode::Next) {
+    entries.emplace_back(key, record);
+  }
+  engine.close(handle);
+  return entries;
+}
+
+std::string padded(const std::string& text, std::size_t width) {
+  std::string result = text;
+  result.resize(width, ' ');
+  return result;
+}
+
+}  // namespace kornix::testing
