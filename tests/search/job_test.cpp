@@ -64,8 +64,7 @@ class JobTest : public ::testing::Test {
     state->catalog.dataFiles.open(state->catalog.names, level, state->platform.drives);
     state->catalog.entryCount = static_cast<float>(catalog.count());
     state->settings.indexSwitch = 1;
-    int indexSwitch = 1;
-    state->indexes.reopen(*console, "VIDEOS.DAT", indexSwitch);
+    state->indexes.reopen("VIDEOS.DAT", 1);
   }
 
   Continuation run(JobKind kind, std::unique_ptr<CandidateSource> source) {
