@@ -109,7 +109,8 @@ SaveOutcome saveEntry(state::ProgramState& state) {
   if (form.mode() == FormMode::NewEntry || form.mode() == FormMode::EditEntry) state.catalog.entryNumber += 1;
   emptyForm(form.grid, state.catalog.level);
 
-  if (form.mode() == FormMode::AlphabeticalHit) return SaveOutcome::Saved;
+  // An entry of the alphabetical listing is brought in step like any other: the listing goes on from where its
+  // old key stood.
   return updateIndexes(state, record, static_cast<std::int32_t>(entry));
 }
 

@@ -9,6 +9,8 @@
 #include "menu/file_name_dialog.h"
 #include "menu/level_dialog.h"
 #include "menu/main_menu.h"
+#include "search/new_entry_from_criteria.h"
+#include "search/search_screen.h"
 #include "startup/error_handler.h"
 #include "startup/startup_sequence.h"
 
@@ -35,9 +37,8 @@ Continuation runStep(state::ProgramState& state, Continuation step) {
     case Continuation::EditEntry: return form::runEditNumberPrompt(state);
     case Continuation::EditForm: return form::openEditForm(state);
     case Continuation::EditFormResumed: return form::resumeEditForm(state);
-    // The search screen is still to come; until then its item leads back to the menu.
-    case Continuation::NewEntryFromCriteria:
-    case Continuation::SearchScreen: return Continuation::MainMenu;
+    case Continuation::SearchScreen: return search::runSearchScreen(state);
+    case Continuation::NewEntryFromCriteria: return search::startNewEntryFromCriteria(state);
     case Continuation::EndAtOnce: break;
   }
   return Continuation::EndAtOnce;

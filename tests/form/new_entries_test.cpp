@@ -191,9 +191,9 @@ TEST_F(NewEntries, InsertModeShowsItsMarkAndF5EndingItOnPageOneSaves) {
 }
 
 TEST_F(NewEntries, F1ToTheSearchWritesTheCountSoTheEntriesCanBeEdited) {
-  RunResult result = runKornix("1One{F5}Two{F5}{F1}2");
+  RunResult result = runKornix("1One{F5}Two{F5}{F1}{Esc}2");
   EXPECT_EQ(readControl().entryCount, 2);
-  result = runKornix("1One{F5}Two{F5}{F1}22{Enter}");
+  result = runKornix("1One{F5}Two{F5}{F1}{Esc}22{Enter}");
   EXPECT_EQ(result.waitingText(4, 8, 40), padded("Two")) << "entry 2 is within the count in memory";
 }
 

@@ -23,6 +23,7 @@ TEST(ReportFileName, AppendsDocAndRefusesExtensionsAndLongNames) {
       {"AB:CDEFGHIJ", std::nullopt},     // a colon elsewhere does not lengthen the limit
       {"A\\B\\C", "A\\B\\C.DOC"},        // a path that fits is taken as typed
       {".", std::nullopt},
+      {"A\x1b", std::nullopt},  // Esc typed into the line
   };
   for (const NameCase& c : cases) EXPECT_EQ(reportFileNameFor(c.typed), c.name) << c.typed;
 }
