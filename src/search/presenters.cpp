@@ -1,5 +1,7 @@
 #include "search/presenters.h"
 
+#include <utility>
+
 #include "catalog/level.h"
 #include "console/format.h"
 #include "form/entry_save.h"
@@ -77,8 +79,14 @@ Answer ResultScreen::present(std::uint32_t entry) {
   }
 }
 
+// F7, F8 and the non-indexed search after an offer switch the indexes off for their scan only; a save still
+// brings the indexes in step as the search screen had them, or indexed searches would miss the change.
 std::optional<Continuation> ResultScreen::save() {
-  if (form::saveEntry(state_) == form::SaveOutcome::IndexFailed) return Continuation::StartOver;
+  int& indexSwitch = state_.settings.indexSwitch;
+  const int scanSwitch = std::exchange(indexSwitch, state_.settings.startupIndexSwitch);
+  const form::SaveOutcome outcome = form::saveEntry(state_);
+  indexSwitch = scanSwitch;
+  if (outcome == form::SaveOutcome::IndexFailed) return Continuation::StartOver;
   return std::nullopt;
 }
 

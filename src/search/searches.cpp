@@ -46,7 +46,10 @@ Continuation runNormalSearch(state::ProgramState& state, IndexUse indexUse) {
   blankAt(screen, 17, 48, 30);
   state.form.setMode(state::FormMode::SearchHit);
   const auto typed = state.console.pollKey();
-  if (typed && typed->is(console::keycode::Esc)) return Continuation::MainMenu;
+  if (typed && typed->is(console::keycode::Esc)) {
+    state.console.discardKey();  // the Enter of F10 would run the menu's first item
+    return Continuation::MainMenu;
+  }
   for (int row = 20; row <= 23; ++row) blankAt(screen, row, 1, 79);
   if (catalog::usesSecondFile(state.catalog.level)) {
     state.inverseColours();

@@ -10,6 +10,7 @@
 #include "console/key_script.h"
 #include "console/scripted_terminal.h"
 #include "ndx/index_engine.h"
+#include "search/search_scenario.h"
 #include "search/test_catalog.h"
 #include "support/scenario.h"
 
@@ -20,14 +21,7 @@ using catalog::Field;
 using state::Continuation;
 using testing::TestCatalog;
 
-// Row n (from 1) of a screen dump, padded with blanks to 80 columns.
-std::string dumpRow(const std::string& dump, int n) {
-  std::size_t start = 0;
-  for (int row = 1; row < n; ++row) start = dump.find('\n', start) + 1;
-  std::string line = dump.substr(start, dump.find('\n', start) - start);
-  line.resize(80, ' ');
-  return line;
-}
+using testing::dumpRow;
 
 // Records what a job presents and answers from a list (then "next").
 class RecordingPresenter final : public Presenter {

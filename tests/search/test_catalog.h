@@ -14,12 +14,12 @@ namespace kornix::testing {
 // 0, the index switch), the control file (level, entry count) and the entries' DAT, DA2 and DA3 records.
 class TestCatalog {
  public:
-  using Fields = std::vector<std::pair<catalog::Field, std::string>>;
+  using FieldTexts = std::vector<std::pair<catalog::Field, std::string>>;
 
   explicit TestCatalog(int level = 1, int indexSwitch = 0);
 
   // Adds the entry with the next number: the fields given, the rest blanks, the status word as given.
-  std::uint32_t add(const Fields& fields, int status = 2);
+  std::uint32_t add(const FieldTexts& fields, int status = 2);
   // Entry n's DAT record holds only zero bytes (a record never written).
   std::uint32_t addNeverWritten();
   // Writes the settings and the control file, and the three indexes as the utilities program builds them.
