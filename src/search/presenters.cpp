@@ -1,6 +1,5 @@
 #include "search/presenters.h"
 
-#include <utility>
 
 #include "catalog/level.h"
 #include "console/format.h"
@@ -80,10 +79,14 @@ Answer ResultScreen::present(std::uint32_t entry) {
 }
 
 // F7, F8 and the non-indexed search after an offer switch the indexes off for their scan only; a save still
-// brings the indexes in step as the search screen had them, or indexed searches would miss the change.
+// brings the indexes in step when the settings have them on and all three are open, or indexed searches would
+// miss the change.
 std::optional<Continuation> ResultScreen::save() {
   int& indexSwitch = state_.settings.indexSwitch;
-  const int scanSwitch = std::exchange(indexSwitch, state_.settings.startupIndexSwitch);
+  const bool indexesOpen = state_.indexes.member(1).handle && state_.indexes.member(2).handle &&
+                           state_.indexes.member(3).handle;
+  const int scanSwitch = indexSwitch;
+  if (state_.settings.startupIndexSwitch == 1 && indexesOpen) indexSwitch = 1;
   const form::SaveOutcome outcome = form::saveEntry(state_);
   indexSwitch = scanSwitch;
   if (outcome == form::SaveOutcome::IndexFailed) return Continuation::StartOver;
