@@ -1,10 +1,12 @@
 # The two commands a user needs: `make run` and `make test`.
 BUILD := build
 ASAN_BUILD := build-asan
+FUZZ_BUILD := build-fuzz
+SOAK_SECONDS ?= 60
 JOBS := $(shell nproc)
 CMAKE_FLAGS := -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: deps build run test test-asan bench clean
+.PHONY: deps build run test test-asan fuzz soak bench clean
 
 deps:
 	@./scripts/install-deps.sh
@@ -17,16 +19,26 @@ run: build
 	@mkdir -p catalog
 	@cd catalog && ../$(BUILD)/kornix
 
-test: build test-asan
+test: build test-asan fuzz
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	@ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -LE e2e
+	@ctest --test-dir $(FUZZ_BUILD) --output-on-failure -j $(JOBS)
 
 test-asan: deps
 	@cmake -S . -B $(ASAN_BUILD) $(CMAKE_FLAGS) -DKORNIX_SANITIZE=ON >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 
+# The libFuzzer targets of fuzz/, built with clang; `make test` runs each over its seed corpus.
+fuzz: deps
+	@cmake -S . -B $(FUZZ_BUILD) $(CMAKE_FLAGS) -DCMAKE_CXX_COMPILER=clang++ -DKORNIX_FUZZ=ON >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS)
+
+# Each fuzz target fuzzes for SOAK_SECONDS (make soak SOAK_SECONDS=600).
+soak: fuzz
+	@./fuzz/soak.sh $(FUZZ_BUILD) $(SOAK_SECONDS)
+
 bench: build
 	@./bench/run.sh $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -2,8 +2,8 @@
 # Installs the Debian packages the build and the tests need, when any is missing.
 # As root it installs them; otherwise it prints the command to run and fails.
 set -euo pipefail
-packages=(cmake ninja-build g++ libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev tmux
-          libdbd-xbase-perl coreutils)
+packages=(cmake ninja-build g++ clang libclang-rt-dev libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev
+          tmux libdbd-xbase-perl coreutils)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -54,8 +54,7 @@ CatalogRecord DataFiles::read(std::uint32_t entry) {
 }
 
 void DataFiles::rewrite(std::uint32_t entry, CatalogRecord record) {
-  record.setStatus(entrystatus::InUse);
-  dat_.write(entry, record.part(RecordPart::Dat));
+  // The DAT record, whose status word makes the entry one in use, goes last.
   if (da2_.isOpen()) {
     record.setDa2Status(entrystatus::InUse);
     da2_.write(entry, record.part(RecordPart::Da2));
@@ -64,6 +63,8 @@ void DataFiles::rewrite(std::uint32_t entry, CatalogRecord record) {
     record.setDa3Status(entrystatus::InUse);
     da3_.write(entry, record.part(RecordPart::Da3));
   }
+  record.setStatus(entrystatus::InUse);
+  dat_.write(entry, record.part(RecordPart::Dat));
 }
 
 void DataFiles::writeNew(std::uint32_t entry, const CatalogRecord& fromForm, ControlFile& control,
@@ -71,17 +72,19 @@ void DataFiles::writeNew(std::uint32_t entry, const CatalogRecord& fromForm, Con
   const std::uint32_t last = recordNumberOf(lastEntry);
   CatalogRecord lastRecord = readDat(last);
   lastRecord.setNextEntry(static_cast<float>(entry));
-  dat_.write(last, lastRecord.part(RecordPart::Dat));
 
-  control.setLastEntry(static_cast<float>(entry));
-  lastEntry = static_cast<float>(entry);
-
+  // The new entry is in its files before anything points to it: then the link of the entry written last,
+  // then the control record.
   CatalogRecord record = fromForm;
   record.setPart(RecordPart::Dat, lastRecord.part(RecordPart::Dat));
   record.copyFields(fromForm, RecordPart::Dat);
   record.setPreviousEntry(static_cast<float>(last));
   record.setNextEntry(static_cast<float>(entry));
   rewrite(entry, std::move(record));
+
+  if (last != entry) dat_.write(last, lastRecord.part(RecordPart::Dat));
+  control.setLastEntry(static_cast<float>(entry));
+  lastEntry = static_cast<float>(entry);
 }
 
 int DataFiles::toggleDeleted(std::uint32_t entry) {

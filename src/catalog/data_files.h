@@ -30,12 +30,12 @@ class DataFiles {
   console::Record readPart(RecordPart part, std::uint32_t entry);
 
   // Writes an existing entry n as given (links and reserved bytes included), as in use in every file of the
-  // level.
+  // level; the DAT record, whose status word marks the entry in use, last.
   void rewrite(std::uint32_t entry, CatalogRecord record);
 
-  // Writes entry n as a new entry behind the entry written last: links that entry to n, records n in the
-  // control file and in `lastEntry`, and writes entry n from the fields of `fromForm` over the reserved bytes of
-  // that entry, linked back to it and pointing to itself.
+  // Writes entry n as a new entry behind the entry written last: writes entry n from the fields of `fromForm`
+  // over the reserved bytes of that entry, linked back to it and pointing to itself; then links that entry to n
+  // and records n in the control file and in `lastEntry`. Nothing points to entry n before it is written.
   void writeNew(std::uint32_t entry, const CatalogRecord& fromForm, ControlFile& control, float& lastEntry);
 
   // Marks entry n deleted, or a deleted entry empty, in the DAT file only. Returns the new status.

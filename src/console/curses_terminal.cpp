@@ -3,9 +3,12 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
+#include <sstream>
 #include <stdexcept>
+#include <utility>
 
 #include "console/cp437.h"
 
@@ -23,42 +26,76 @@ constexpr auto BusyLookInterval = 30ms;
 constexpr int IdleWaitMilliseconds = 50;
 constexpr int EscapeDelayMilliseconds = 25;
 constexpr int Forever = -1;
-constexpr const char* TooSmallMessage = "kornix needs a terminal of at least 80 columns and 25 rows";
-constexpr std::array<int, 4> RestoringSignals{SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+constexpr std::array<int, 4> CaughtSignals{SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+constexpr bool asksToEnd(int signalNumber) { return signalNumber == SIGTERM || signalNumber == SIGHUP; }
 
 // curses' colour for each of the PC's eight base colours (black, blue, green, cyan, red, magenta, brown, grey).
 constexpr std::array<short, 8> CursesColor{COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
                                            COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 
+// How light each PC colour looks (its luma on the PC's screen, 0 to 255), in PC order.
+constexpr std::array<int, 16> Lightness{0, 19, 100, 119, 51, 70, 101, 170, 85, 110, 180, 200, 126, 146, 236, 255};
+
 // A signal handler cannot reach the terminal object; it only needs to know whether curses holds the terminal.
 volatile std::sig_atomic_t cursesActive = 0;
+// The SIGTERM or SIGHUP received, 0 before one comes.
+volatile std::sig_atomic_t endRequested = 0;
 
 // A terminal that has gone away answers every read at once; the program then ends as if its keys ran out
 // instead of spinning.
-bool inputHungUp() {
-  pollfd input{STDIN_FILENO, POLLIN, 0};
+bool inputHungUp(int fd) {
+  pollfd input{fd, POLLIN, 0};
   return ::poll(&input, 1, 0) == 1 && (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
-extern "C" void restoreTerminalAndReraise(int signalNumber) {
-  if (cursesActive) endwin();
-  cursesActive = 0;
+void setDefaultAction(int signalNumber) {
   struct sigaction standard {};
   standard.sa_handler = SIG_DFL;
   sigemptyset(&standard.sa_mask);
   sigaction(signalNumber, &standard, nullptr);
+}
+
+// Without SA_RESTART: a read of the terminal that the signal interrupts returns, so a program waiting for a
+// key sees the request at once.
+extern "C" void takeSignal(int signalNumber) {
+  if (asksToEnd(signalNumber)) {
+    endRequested = signalNumber;
+    return;
+  }
+  if (cursesActive) endwin();
+  cursesActive = 0;
+  setDefaultAction(signalNumber);
   raise(signalNumber);  // delivered when this handler returns, with the default action
+}
+
+// Words of `text` laid into lines of at most `width` characters; a longer word is cut.
+void wrapInto(std::vector<std::string>& lines, const std::string& text, int width) {
+  const auto limit = static_cast<std::size_t>(width);
+  std::istringstream words(text);
+  std::string line;
+  for (std::string word; words >> word;) {
+    if (!line.empty() && line.size() + 1 + word.size() > limit) {
+      lines.push_back(line);
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + word;
+    while (line.size() > limit) {
+      lines.push_back(line.substr(0, limit));
+      line.erase(0, limit);
+    }
+  }
+  if (!line.empty()) lines.push_back(line);
 }
 
 }  // namespace
 
-CursesTerminal::CursesTerminal() {
-  // Only the character type: wide output and input need it, and numbers must not take the locale's form.
-  if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
+CursesTerminal::CursesTerminal(const Device& device) : inputFd_(::fileno(device.input)) {
+  if (!::isatty(inputFd_) || !::isatty(::fileno(device.output))) {
     throw std::runtime_error("standard input and output must be a terminal (or give the keys with --keys FILE)");
   }
+  // Only the character type: wide output and input need it, and numbers must not take the locale's form.
   std::setlocale(LC_CTYPE, "");
-  terminal_ = newterm(nullptr, stdout, stdin);
+  terminal_ = newterm(device.type ? device.type->c_str() : nullptr, device.output, device.input);
   if (terminal_ == nullptr) throw std::runtime_error("cannot use this terminal (is TERM set?)");
   set_term(terminal_);
   active_ = true;
@@ -81,12 +118,15 @@ CursesTerminal::CursesTerminal() {
 }
 
 void CursesTerminal::catchSignals() {
-  struct sigaction restoring {};
-  restoring.sa_handler = restoreTerminalAndReraise;
-  sigemptyset(&restoring.sa_mask);
-  for (std::size_t i = 0; i < RestoringSignals.size(); ++i) {
-    savedSignals_[i].number = RestoringSignals[i];
-    sigaction(RestoringSignals[i], &restoring, &savedSignals_[i].action);
+  struct sigaction taking {};
+  taking.sa_handler = takeSignal;
+  sigemptyset(&taking.sa_mask);
+  for (std::size_t i = 0; i < CaughtSignals.size(); ++i) {
+    SavedSignal& saved = savedSignals_[i];
+    saved.number = CaughtSignals[i];
+    sigaction(saved.number, &taking, &saved.action);
+    // A signal ignored by whoever started the program (nohup) stays ignored.
+    if (saved.action.sa_handler == SIG_IGN) sigaction(saved.number, &saved.action, nullptr);
   }
 }
 
@@ -131,6 +171,8 @@ void CursesTerminal::bell() {
 
 void CursesTerminal::finish(const Screen&) { release(); }
 
+int CursesTerminal::endingSignal() const { return endRequested; }
+
 void CursesTerminal::release() {
   if (!active_) return;
   for (const auto& saved : savedSignals_) sigaction(saved.number, &saved.action, nullptr);
@@ -161,16 +203,19 @@ void CursesTerminal::drawCell(int row, int column, Cell cell) {
   const int foreground = cell.attribute & 0x0F;
   const int background = (cell.attribute >> 4) & 0x07;
   const bool bright = foreground >= 8;
-  attr_t attributes = (cell.attribute & 0x80) ? A_BLINK : A_NORMAL;
+  attr_t attributes = A_NORMAL;
   short pair = 0;
   if (colors_) {
     const short base = CursesColor[static_cast<std::size_t>(foreground & 0x07)];
     pair = colorPair(static_cast<short>(bright && brightColors_ ? base + 8 : base),
                      CursesColor[static_cast<std::size_t>(background)]);
     if (bright && !brightColors_) attributes |= A_BOLD;
+    if (cell.attribute & 0x80) attributes |= A_BLINK;
   } else {
-    if (bright) attributes |= A_BOLD;
-    if (background != 0) attributes |= A_REVERSE;
+    const MonochromeLook look = monochromeLook(cell.attribute);
+    if (look.reverse) attributes |= A_REVERSE;
+    if (look.bold) attributes |= A_BOLD;
+    if (look.blink) attributes |= A_BLINK;
   }
   const wchar_t glyph[2] = {static_cast<wchar_t>(cp437ToUnicode(cell.ch)), L'\0'};
   cchar_t character;
@@ -197,17 +242,33 @@ short CursesTerminal::colorPair(short foreground, short background) {
   return pair;
 }
 
+// Only a program that waits for a key is ended (by a hang-up or a signal): one that polls while busy finishes
+// its work first.
 std::optional<KeyStroke> CursesTerminal::readKey(int timeoutMilliseconds) {
-  timeout(timeoutMilliseconds);
-  wint_t value = 0;
-  const int status = get_wch(&value);
-  if (status == KEY_CODE_YES && value == KEY_RESIZE) {
+  const bool waiting = timeoutMilliseconds != 0;
+  if (waiting && endRequested) throw InputExhausted{};
+  const Input input = nextInput(timeoutMilliseconds);
+  if (input.status == KEY_CODE_YES && input.value == KEY_RESIZE) {
     fitToSize();
     return std::nullopt;
   }
-  if (status == ERR && timeoutMilliseconds != 0 && inputHungUp()) throw InputExhausted{};
+  if (input.status == ERR && waiting && (endRequested || inputHungUp(inputFd_))) throw InputExhausted{};
   if (tooSmall_) return std::nullopt;
-  return decodeCursesInput(status, value);
+  if (input.status == OK && input.value == keycode::Esc) {
+    // Alt with a key arrives as Esc and that key at once; a lone Esc has nothing behind it.
+    const Input next = nextInput(0);
+    if (const auto functionKey = altFunctionKey(next.status, next.value)) return functionKey;
+    if (next.status != ERR) pending_ = next;
+  }
+  return decodeCursesInput(input.status, input.value);
+}
+
+CursesTerminal::Input CursesTerminal::nextInput(int timeoutMilliseconds) {
+  if (pending_) return *std::exchange(pending_, std::nullopt);
+  timeout(timeoutMilliseconds);
+  wint_t value = 0;
+  const int status = get_wch(&value);
+  return {status, value};
 }
 
 void CursesTerminal::fitToSize() {
@@ -218,9 +279,41 @@ void CursesTerminal::fitToSize() {
     curs_set(0);
     cursorVisibility_ = 0;
     attrset(A_NORMAL);
-    mvaddstr(0, 0, TooSmallMessage);
+    int row = 0;
+    for (const std::string& line : tooSmallMessage(COLS, LINES)) mvaddstr(row++, 0, line.c_str());
   }
   refresh();
+}
+
+void endBySignal(int signalNumber) {
+  setDefaultAction(signalNumber);
+  raise(signalNumber);
+  _exit(128 + signalNumber);  // not reached: the default action of the signals asking to end is to end
+}
+
+std::optional<KeyStroke> altFunctionKey(int status, std::wint_t value) {
+  if (status != OK || value < '0' || value > '9') return std::nullopt;
+  return KeyStroke::extended(scan::functionKey(value == '0' ? 10 : static_cast<int>(value - '0')));
+}
+
+MonochromeLook monochromeLook(std::uint8_t attribute) {
+  const int foreground = attribute & 0x0F;
+  const int background = (attribute >> 4) & 0x07;
+  const auto lightness = [](int colour) { return Lightness[static_cast<std::size_t>(colour)]; };
+  return {lightness(background) > lightness(foreground), foreground >= 8, (attribute & 0x80) != 0};
+}
+
+std::vector<std::string> tooSmallMessage(int columns, int rows) {
+  std::vector<std::string> lines;
+  for (const std::string& sentence :
+       {"kornix needs a terminal of at least " + std::to_string(CursesTerminal::MinimumColumns) + " columns and " +
+            std::to_string(CursesTerminal::MinimumRows) + " rows.",
+        "This window has " + std::to_string(columns) + " columns and " + std::to_string(rows) + " rows.",
+        std::string("Please enlarge it: kornix goes on when it is big enough.")}) {
+    wrapInto(lines, sentence, columns);
+  }
+  lines.resize(std::min(lines.size(), static_cast<std::size_t>(std::max(rows, 0))));
+  return lines;
 }
 
 std::optional<KeyStroke> decodeCursesInput(int status, std::wint_t value) {

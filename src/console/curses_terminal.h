@@ -4,8 +4,11 @@
 #include <chrono>
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <cwchar>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "console/screen.h"
 #include "console/terminal.h"
@@ -15,16 +18,31 @@ struct screen;  // ncurses' SCREEN
 namespace kornix::console {
 
 // The real terminal through ncursesw: the page shown drawn on curses' screen with the PC colours and code page
-// 437 glyphs, keys read through terminfo. Only what changed since the last draw is sent. The terminal is given
-// back on every way out: finish(), destruction, and the signals INT, TERM, HUP and QUIT (which then end the
-// program as they would have). Raw input: Ctrl-C arrives as the character 3. One at a time per process.
+// 437 glyphs (reverse video for the inverse colours where the terminal has none), keys read through terminfo,
+// Alt+1 ... Alt+0 standing for F1 ... F10. Only what changed since the last draw is sent. A window smaller than
+// the screen shows a request to enlarge it and takes no keys until it is large enough.
+//
+// The terminal is given back on every way out. SIGTERM and SIGHUP ask the program to end: the next time it
+// waits for a key it ends as when its keys run out (InputExhausted), so nothing is left half-done, and
+// endingSignal() tells the caller to end by that signal once everything is closed. SIGINT and SIGQUIT give the
+// terminal back and end the program at once, as they would have. Signals ignored when the terminal is taken
+// stay ignored. Raw input: Ctrl-C arrives as the character 3. One at a time per process.
 class CursesTerminal final : public Terminal {
  public:
   static constexpr int MinimumRows = Screen::Rows;
   static constexpr int MinimumColumns = Screen::Columns;
 
-  // Throws std::runtime_error when standard input and output are not a terminal curses can drive.
-  CursesTerminal();
+  // The terminal curses drives: standard input and output as $TERM describes them, or another terminal device
+  // of a named terminfo type.
+  struct Device {
+    std::FILE* input = stdin;
+    std::FILE* output = stdout;
+    std::optional<std::string> type;
+  };
+
+  // Throws std::runtime_error when the device is not a terminal curses can drive.
+  CursesTerminal() : CursesTerminal(Device{}) {}
+  explicit CursesTerminal(const Device& device);
   ~CursesTerminal() override;
   CursesTerminal(const CursesTerminal&) = delete;
   CursesTerminal& operator=(const CursesTerminal&) = delete;
@@ -34,12 +52,20 @@ class CursesTerminal final : public Terminal {
   KeyStroke waitKey(const Screen& screen) override;
   void bell() override;
   void finish(const Screen& screen) override;
+  int endingSignal() const override;
 
  private:
+  // What one wget_wch gave.
+  struct Input {
+    int status;
+    std::wint_t value;
+  };
+
   void show(const Screen& screen);
   void drawCell(int row, int column, Cell cell);
   void placeCursor(const Screen& screen);
   std::optional<KeyStroke> readKey(int timeoutMilliseconds);
+  Input nextInput(int timeoutMilliseconds);
   void fitToSize();
   short colorPair(short foreground, short background);
   void release();
@@ -52,6 +78,7 @@ class CursesTerminal final : public Terminal {
   };
 
   ::screen* terminal_ = nullptr;
+  int inputFd_;
   bool active_ = false;
   bool tooSmall_ = false;
   bool brightColors_ = false;
@@ -64,10 +91,33 @@ class CursesTerminal final : public Terminal {
   short nextPair_ = 1;
   std::chrono::steady_clock::time_point nextBusyLook_{};
   std::array<SavedSignal, 4> savedSignals_{};
+  std::optional<Input> pending_;  // read after an Esc to see whether it was Alt with a digit, and not that
 };
+
+// Ends the process by `signalNumber` with the signal's default action (after the program has closed what it
+// had open).
+[[noreturn]] void endBySignal(int signalNumber);
 
 // The key that one wget_wch result stands for (its status and value), or nothing for input without a key of
 // its own here (a character code page 437 lacks, an unknown key, a resize).
 std::optional<KeyStroke> decodeCursesInput(int status, std::wint_t value);
+
+// The function key that Alt with this key stands for (the terminal sends Esc, then the key): Alt+1 to Alt+9
+// are F1 to F9 and Alt+0 is F10, for terminals that keep F1 or F10 to themselves. Nothing for any other key.
+std::optional<KeyStroke> altFunctionKey(int status, std::wint_t value);
+
+// How a cell is shown on a terminal without colours: dark on light (reverse video) when its background is
+// lighter than its foreground, so the inverse colours of a highlight stand out whatever colours are in use;
+// a bright foreground in bold; blink as it is.
+struct MonochromeLook {
+  bool reverse = false;
+  bool bold = false;
+  bool blink = false;
+  friend bool operator==(const MonochromeLook&, const MonochromeLook&) = default;
+};
+MonochromeLook monochromeLook(std::uint8_t attribute);
+
+// The request shown while the window is smaller than the screen, as lines that fit its width.
+std::vector<std::string> tooSmallMessage(int columns, int rows);
 
 }  // namespace kornix::console

@@ -79,6 +79,10 @@ class Reader {
       if ((follow & 0xC0) != 0x80) fail("not UTF-8 text");
       value = (value << 6) | (follow & 0x3F);
     }
+    // A character spelt longer than it needs (C0 8A for a line end), a surrogate or a code past Unicode's
+    // end is no UTF-8 either.
+    constexpr char32_t Shortest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (value < Shortest[length] || (value >= 0xD800 && value <= 0xDFFF) || value > 0x10FFFF) fail("not UTF-8 text");
     offset_ += length;
     if (value == U'\n') {
       ++line_;

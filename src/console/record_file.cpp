@@ -185,7 +185,10 @@ void RecordFile::write(std::uint32_t number, const Record& record) {
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       const int error = n < 0 ? errno : ENOSPC;
-      fileSize_ = std::max<std::uint64_t>(fileSize_, offset + written);
+      // A record left half written behind the end would read as one of its own: the file keeps its length.
+      if (offset + written > fileSize_ && ::ftruncate(fd_, static_cast<off_t>(fileSize_)) != 0) {
+        fileSize_ = offset + written;
+      }
       bufferFirst_ = 0;  // the record may be partly written
       throwErrno(error, "write", path_);
     }

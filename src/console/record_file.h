@@ -40,9 +40,10 @@ class Record {
 // a file that may only be read (permissions, read-only file system) opens for reading, and writing to it
 // raises PlatformError 70. A record beyond the end of the file reads as zero bytes; writing past the end
 // extends the file. A scan in either direction is read in blocks of records, so it does not cost a system
-// call per record; a write goes to the file at once and keeps the buffer coherent. Every failure raises
-// PlatformError with the code for its errno; reading, writing or syncing a file that is not open (never
-// opened, or closed) raises 64, as for a bad file number.
+// call per record; a write goes to the file at once and keeps the buffer coherent, and a write that fails while
+// extending the file leaves it at its length. Every failure raises PlatformError with the code for its errno;
+// reading, writing or syncing a file that is not open (never opened, or closed) raises 64, as for a bad file
+// number.
 class RecordFile {
  public:
   RecordFile() = default;

@@ -31,10 +31,14 @@ class Terminal {
   // The program ends or hands over to another program: show the last screen where the backend keeps one and
   // give the terminal back as it was.
   virtual void finish(const Screen& screen) = 0;
+
+  // The signal that asked the program to end (a backend that takes SIGTERM or SIGHUP as a request to end), or
+  // 0. Once the program has ended as through the main menu's exit, it ends by that signal.
+  virtual int endingSignal() const { return 0; }
 };
 
-// Thrown by a terminal whose keys have run out (a script at its end): the program ends as through the main
-// menu's exit.
+// Thrown by a terminal whose keys have run out (a script at its end, a terminal hung up, or asked by a signal
+// to end) while the program waits for a key: the program ends as through the main menu's exit.
 struct InputExhausted {};
 
 }  // namespace kornix::console

@@ -6,7 +6,6 @@
 #include "catalog/catalog_record.h"
 #include "console/format.h"
 #include "form/entry_save.h"
-#include "form/field_slots.h"
 #include "form/form_pages.h"
 #include "form/form_session.h"
 #include "form/glyphs.h"
@@ -135,7 +134,7 @@ Continuation runEditNumberPrompt(state::ProgramState& state) {
     drawPrompt(state);
     TypedNumber typed;
     if (readTypedNumber(state, typed) == PromptEnd::Left) {
-      for (int page = 1; page <= state::FormState::Pages; ++page) emptyPage(state.form.grid, page);
+      emptyAllSlots(state.form.grid);
       return Continuation::ReloadToMenu;
     }
     const double number = console::readNumber(typed.text());

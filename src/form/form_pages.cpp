@@ -160,7 +160,7 @@ void paintPageHeader(state::ProgramState& state, int page) {
   const std::size_t lines = page == 2 ? 2 : 3;
   for (const FieldSlot& slot : firstPage.first(lines)) {
     screen.locate(slot.row, 1);
-    screen.write(labelOf(slot, state.catalog.labels) + character(LeftMarker) +
+    screen.write(shownText(labelOf(slot, state.catalog.labels)) + character(LeftMarker) +
                  std::string(static_cast<std::size_t>(slot.width()), static_cast<char>(FillCharacter)) +
                  character(RightMarker));
     screen.locate(slot.row, slot.firstColumn);

@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "catalog/level.h"
 #include "console/format.h"
 #include "form/field_slots.h"
 #include "form/form_pages.h"
@@ -105,5 +106,7 @@ void emptyForm(state::FormGrid& grid, int level) {
     if (levelHasPage(level, page)) emptyPage(grid, page);
   }
 }
+
+void emptyAllSlots(state::FormGrid& grid) { emptyForm(grid, catalog::ProfessionalLevel); }
 
 }  // namespace kornix::form

@@ -24,5 +24,7 @@ void storeSlotTexts(const state::FormGrid& grid, int page, catalog::CatalogRecor
 
 // Empties the cells of page 1 and of the pages the level has.
 void emptyForm(state::FormGrid& grid, int level);
+// Empties the cells of all 21 slots, whatever the level.
+void emptyAllSlots(state::FormGrid& grid);
 
 }  // namespace kornix::form

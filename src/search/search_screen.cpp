@@ -1,10 +1,10 @@
 #include "search/search_screen.h"
 
 #include "console/format.h"
-#include "form/field_slots.h"
 #include "form/form_pages.h"
 #include "form/form_session.h"
 #include "form/key_loop.h"
+#include "form/working_copy.h"
 #include "search/alphabetical_listing.h"
 #include "search/job_screens.h"
 #include "search/range_listing.h"
@@ -37,7 +37,7 @@ void openSearchScreen(state::ProgramState& state) {
   state.report.outputMode = OutputMode::Monitor;
   state.form.cursor = {4, 8};
   state.search.searchStart = 1;
-  for (int page = 1; page <= state::FormState::Pages; ++page) form::emptyPage(state.form.grid, page);
+  form::emptyAllSlots(state.form.grid);
   state.form.setMode(state::FormMode::SearchSetup);
   form::drawFormPage(state, 1);
   writeAt(screen, 14, 48, "ENTER THE INFORMATION");

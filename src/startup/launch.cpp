@@ -90,6 +90,7 @@ int launch(const std::string& programName, int argc, char** argv, const ProgramB
   }
   console.finish();
   if (!commandLine.keysFile) leaveLastPage(console.screen());
+  if (const int signal = terminal->endingSignal()) console::endBySignal(signal);
   return status;
 }
 

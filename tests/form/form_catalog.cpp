@@ -9,6 +9,7 @@
 #include "console/record_file.h"
 #include "ndx/bulk_build.h"
 #include "ndx/index_engine.h"
+#include "support/index_entries.h"
 #include "support/scenario.h"
 
 namespace kornix::testing {
@@ -81,19 +82,8 @@ void makeIndexes(bool unique) {
   writeSettings(1);
 }
 
-std::vector<std::pair<std::string, std::int32_t>> indexEntries(int member) {
-  ndx::IndexEngine engine;
-  int handle = 0;
-  EXPECT_EQ(engine.open(IndexNames[member - 1], handle), ndx::status::Ok);
-  std::vector<std::pair<std::string, std::int32_t>> entries;
-  std::string key;
-  std::int32_t record = 0;
-  for (int mode = ndx::stepmode::First; engine.step(handle, key, record, mode) == ndx::status::Ok;
-       mode = ndx::stepmode::Next) {
-    entries.emplace_back(key, record);
-  }
-  engine.close(handle);
-  return entries;
+IndexEntries indexEntries(int member) {
+  return indexEntries(std::filesystem::current_path(), std::string(IndexNames[member - 1]).substr(0, 8));
 }
 
 std::string padded(const std::string& text, std::size_t width) {

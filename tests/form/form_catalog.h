@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "catalog/catalog_record.h"
+#include "support/index_entries.h"
 
 namespace kornix::testing {
 
@@ -34,7 +35,7 @@ ControlRecords readControl();
 // The three indexes VIDEOS01.NDX to VIDEOS03.NDX, empty, and the settings with the index switch on.
 void makeIndexes(bool unique = false);
 // The keys and record numbers of index member k (1 to 3) in index order.
-std::vector<std::pair<std::string, std::int32_t>> indexEntries(int member);
+IndexEntries indexEntries(int member);
 
 // A text padded with blanks to `width`.
 std::string padded(const std::string& text, std::size_t width = 40);

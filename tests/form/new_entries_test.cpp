@@ -195,6 +195,10 @@ TEST_F(NewEntries, F1ToTheSearchWritesTheCountSoTheEntriesCanBeEdited) {
   EXPECT_EQ(readControl().entryCount, 2);
   result = runKornix("1One{F5}Two{F5}{F1}{Esc}22{Enter}");
   EXPECT_EQ(result.waitingText(4, 8, 40), padded("Two")) << "entry 2 is within the count in memory";
+
+  forgetCatalogue();
+  runKornix("1One{F5}Typed{F1}{Esc}1{F5}");
+  EXPECT_EQ(readEntry(2).field(Field::Title), padded("")) << "what was typed before F1 is not saved later";
 }
 
 TEST_F(NewEntries, LeavingFromPageTwoWritesTheCountAndLosesWhatWasTyped) {

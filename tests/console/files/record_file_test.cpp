@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "support/file_size_limit.h"
 #include "support/raised_code.h"
 #include "console/files/temporary_directory.h"
 
@@ -144,6 +145,22 @@ TEST_F(RecordFileTest, OpeningInAMissingDirectoryIsPathNotFound) {
 TEST_F(RecordFileTest, WritingToAFullDiskIsDiskFull) {
   RecordFile full = RecordFile::open("/dev/full", 10);
   EXPECT_EQ(raisedCode([&] { full.write(1, zeros(10)); }), errorcode::DiskFull);
+}
+
+TEST_F(RecordFileTest, AWriteThatFailsWhileExtendingTheFileLeavesItAsItWas) {
+  RecordFile file = RecordFile::open(path_, 10);
+  Record record(10);
+  record.setText(0, 10, "0123456789");
+  file.write(1, record);
+  {
+    const kornix::testing::FileSizeLimit limit(14);  // room for 4 bytes of record 2
+    EXPECT_NE(raisedCode([&] { file.write(2, record); }), 0);
+  }
+  EXPECT_EQ(std::filesystem::file_size(path_), 10u);
+  EXPECT_EQ(file.recordCount(), 1u);
+  EXPECT_EQ(file.read(2), zeros(10));
+  file.write(2, record);
+  EXPECT_EQ(file.read(2), record) << "the file takes the record once there is room";
 }
 
 // Permissions do not bind root, so the case runs in a child process that gives up root first.

@@ -7,6 +7,7 @@
 #include <curses.h>
 
 #include <string>
+#include <vector>
 
 namespace kornix::console {
 namespace {
@@ -48,6 +49,56 @@ INSTANTIATE_TEST_SUITE_P(
                     InputCase{"CharacterTheCodePageLacksIsDropped", OK, L'€', std::nullopt},
                     InputCase{"NothingTyped", ERR, 0, std::nullopt}),
     [](const testing::TestParamInfo<InputCase>& testCase) { return std::string(testCase.param.name); });
+
+TEST(AltWithAKey, DigitsStandForTheFunctionKeysAndNothingElseDoes) {
+  for (int n = 1; n <= 9; ++n) {
+    EXPECT_EQ(altFunctionKey(OK, static_cast<std::wint_t>('0' + n)), ext(scan::functionKey(n))) << n;
+  }
+  EXPECT_EQ(altFunctionKey(OK, '0'), ext(scan::F10));
+  EXPECT_EQ(altFunctionKey(OK, 'x'), std::nullopt);
+  EXPECT_EQ(altFunctionKey(OK, 27), std::nullopt);
+  EXPECT_EQ(altFunctionKey(ERR, '1'), std::nullopt);
+  EXPECT_EQ(altFunctionKey(KEY_CODE_YES, static_cast<std::wint_t>(KEY_F(1))), std::nullopt);
+}
+
+struct LookCase {
+  const char* name;
+  std::uint8_t attribute;
+  MonochromeLook look;
+};
+
+class WithoutColours : public testing::TestWithParam<LookCase> {};
+
+TEST_P(WithoutColours, ACellLooksLikeItsColours) { EXPECT_EQ(monochromeLook(GetParam().attribute), GetParam().look); }
+
+// Attributes: foreground in bits 0-3, background in bits 4-6, blink in bit 7.
+INSTANTIATE_TEST_SUITE_P(
+    Colours, WithoutColours,
+    testing::Values(LookCase{"GreyOnBlack", 0x07, {false, false, false}},
+                    LookCase{"BlackOnGreyIsTheHighlight", 0x70, {true, false, false}},
+                    LookCase{"BrightWhiteOnBlueIsPlain", 0x1F, {false, true, false}},
+                    LookCase{"BlueOnGreyIsTheHighlightOfWhiteOnBlue", 0x71, {true, false, false}},
+                    LookCase{"YellowOnBlueIsPlainAndBold", 0x1E, {false, true, false}},
+                    LookCase{"BlackOnCyanIsReverse", 0x30, {true, false, false}},
+                    LookCase{"BlinkingRedOnBlack", 0x84, {false, false, true}}),
+    [](const testing::TestParamInfo<LookCase>& testCase) { return std::string(testCase.param.name); });
+
+TEST(TooSmallWindow, AsksToEnlargeItWithinItsWidthAndHeight) {
+  const std::vector<std::string> wide = tooSmallMessage(79, 25);
+  ASSERT_EQ(wide.size(), 3u);
+  EXPECT_EQ(wide[0], "kornix needs a terminal of at least 80 columns and 25 rows.");
+  EXPECT_EQ(wide[1], "This window has 79 columns and 25 rows.");
+  EXPECT_EQ(wide[2], "Please enlarge it: kornix goes on when it is big enough.");
+
+  const std::vector<std::string> narrow = tooSmallMessage(20, 6);
+  EXPECT_EQ(narrow.size(), 6u);
+  for (const std::string& line : narrow) EXPECT_LE(line.size(), 20u) << line;
+  EXPECT_EQ(narrow[0], "kornix needs a");
+
+  EXPECT_EQ(tooSmallMessage(8, 1), std::vector<std::string>{"kornix"});
+  EXPECT_TRUE(tooSmallMessage(4, 0).empty());
+  for (const std::string& line : tooSmallMessage(3, 40)) EXPECT_LE(line.size(), 3u) << line;
+}
 
 }  // namespace
 }  // namespace kornix::console

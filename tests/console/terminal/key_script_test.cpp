@@ -74,6 +74,10 @@ INSTANTIATE_TEST_SUITE_P(
                     ErrorCase{"CharacterTheCodePageLacks", "a€", 1, 2},
                     ErrorCase{"NotUtf8", "ab\xff", 1, 3},
                     ErrorCase{"TruncatedUtf8", "a\xc3", 1, 2},
+                    // C0 8A spells a line end in two bytes: no line end, and no UTF-8.
+                    ErrorCase{"OverlongLineEnd", "ab\xc0\x8a{x}", 1, 3},
+                    ErrorCase{"Surrogate", "a\xed\xa0\x80", 1, 2},
+                    ErrorCase{"PastUnicode", "\xf4\x90\x80\x80", 1, 1},
                     ErrorCase{"AheadAtTheEnd", "a{ahead}", 1, 2},
                     ErrorCase{"AheadBeforeADump", "{ahead}{dump}x", 1, 1},
                     ErrorCase{"AheadTwice", "x{ahead}{ahead}y", 1, 2}),

@@ -1,0 +1,168 @@
+// Figures for saving entries from the form: saves per second with the indexes on and off, and what one save
+// costs in writes, flushes and index pages. Each save is the form's own (`saveEntry` in `NewEntry` at level
+// PROFESSIONAL, TITLE, STAR(s) and DIRECTOR typed), without the key handling around it.
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "catalog/catalog_names.h"
+#include "console/console.h"
+#include "console/scripted_terminal.h"
+#include "form/entry_save.h"
+#include "form/field_slots.h"
+#include "ndx/bulk_build.h"
+#include "state/program_state.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using namespace kornix;
+
+constexpr int TimedSaves = 5'000;
+constexpr int CountedSaves = 200;
+
+// System calls counted while `counting` is on, by the kind of file they go to.
+enum Kind { Data, Control, Index, Other, Kinds };
+struct Calls {
+  std::array<long, Kinds> writes{};
+  std::array<long, Kinds> flushes{};
+};
+bool counting = false;
+Calls calls;
+
+Kind kindOf(int fd) {
+  char target[PATH_MAX];
+  const ssize_t length = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), target, sizeof target - 1);
+  if (length <= 0) return Other;
+  const std::string path(target, static_cast<std::size_t>(length));
+  const std::string extension = path.size() > 4 ? path.substr(path.size() - 4) : "";
+  if (extension == ".DAT" || extension == ".DA2" || extension == ".DA3") return Data;
+  if (extension == ".KXR") return Control;
+  if (extension == ".NDX") return Index;
+  return Other;
+}
+
+template <typename Function>
+Function real(const char* name) {
+  return reinterpret_cast<Function>(::dlsym(RTLD_NEXT, name));
+}
+
+}  // namespace
+
+extern "C" ssize_t pwrite(int fd, const void* buffer, size_t count, off_t offset) {
+  static const auto next = real<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite");
+  if (counting) ++calls.writes[kindOf(fd)];
+  return next(fd, buffer, count, offset);
+}
+extern "C" ssize_t pwrite64(int fd, const void* buffer, size_t count, off_t offset) { return pwrite(fd, buffer, count, offset); }
+extern "C" int fdatasync(int fd) {
+  static const auto next = real<int (*)(int)>("fdatasync");
+  if (counting) ++calls.flushes[kindOf(fd)];
+  return next(fd);
+}
+extern "C" int fsync(int fd) {
+  static const auto next = real<int (*)(int)>("fsync");
+  if (counting) ++calls.flushes[kindOf(fd)];
+  return next(fd);
+}
+
+namespace {
+
+void require(bool ok, const char* what) {
+  if (!ok) {
+    std::fprintf(stderr, "form_bench: %s failed\n", what);
+    std::exit(1);
+  }
+}
+
+// A fresh catalogue at level PROFESSIONAL with three empty indexes, opened as the start-up sequence opens it.
+struct Catalogue {
+  explicit Catalogue(const fs::path& directory, bool indexesOn)
+      : terminal({}), console(terminal), state(console, {}) {
+    fs::remove_all(directory);
+    fs::create_directories(directory);
+    fs::current_path(directory);
+    for (const char* name : {"VIDEOS01.NDX", "VIDEOS02.NDX", "VIDEOS03.NDX"}) {
+      ndx::BulkBuilder builder(name, {40, 0, false, "KEY"});
+      require(builder.finish() == ndx::status::Ok, "building an index");
+    }
+    state.settings.dataFileName = "VIDEOS.DAT";
+    state.settings.indexSwitch = indexesOn ? 1 : 0;
+    state.catalog.names = catalog::deriveCatalogNames(state.settings.dataFileName);
+    require(state.indexes.reopen("VIDEOS.DAT", state.settings.indexSwitch).outcome == index::IndexSet::Outcome::Opened,
+            "opening the indexes");
+    state.catalog.control.open(state.catalog.names.controlFile);
+    state.catalog.control.setLevel(5);
+    state.catalog.level = 5;
+    state.catalog.dataFiles.open(state.catalog.names, 5, state.platform.drives);
+    state.form.setMode(state::FormMode::NewEntry);
+  }
+  ~Catalogue() {
+    state.indexes.close();
+    state.closeFiles();
+  }
+
+  void type(catalog::Field field, const std::string& text) {
+    const form::FieldSlot& slot = form::slotOf(field);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      state.form.grid.set(slot.gridRow(), slot.firstColumn + static_cast<int>(i), static_cast<std::uint8_t>(text[i]));
+    }
+  }
+  void save(int n) {
+    type(catalog::Field::Title, "TITLE " + std::to_string(n * 7919 % 100'003));
+    type(catalog::Field::Stars, "STAR " + std::to_string(n % 977));
+    type(catalog::Field::Director, "DIRECTOR " + std::to_string(n % 131));
+    require(form::saveEntry(state) == form::SaveOutcome::Saved, "a save");
+  }
+
+  console::ScriptedTerminal terminal;
+  console::Console console;
+  state::ProgramState state;
+};
+
+double savesPerSecond(const fs::path& directory, bool indexesOn) {
+  Catalogue catalogue(directory, indexesOn);
+  const auto start = Clock::now();
+  for (int n = 1; n <= TimedSaves; ++n) catalogue.save(n);
+  return TimedSaves / std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void reportCosts(const fs::path& directory, bool indexesOn) {
+  Catalogue catalogue(directory, indexesOn);
+  for (int n = 1; n <= 1000; ++n) catalogue.save(n);  // an index of some height first
+  const std::uint64_t readsBefore = catalogue.state.indexes.engine().pageReads();
+  calls = {};
+  counting = true;
+  for (int n = 1001; n <= 1000 + CountedSaves; ++n) catalogue.save(n);
+  counting = false;
+  const auto per = [](long total) { return static_cast<double>(total) / CountedSaves; };
+  std::printf("  one save, indexes %s: %.2f data-record writes, %.2f control writes, %.2f index page writes, "
+              "%.2f flushes (data %.2f, control %.2f, index %.2f), %.2f index page reads\n",
+              indexesOn ? "on " : "off", per(calls.writes[Data]), per(calls.writes[Control]), per(calls.writes[Index]),
+              per(calls.flushes[Data] + calls.flushes[Control] + calls.flushes[Index]), per(calls.flushes[Data]),
+              per(calls.flushes[Control]), per(calls.flushes[Index]),
+              per(static_cast<long>(catalogue.state.indexes.engine().pageReads() - readsBefore)));
+}
+
+}  // namespace
+
+int main() {
+  const fs::path home = fs::current_path();
+  const fs::path directory = fs::temp_directory_path() / ("kornix-form-bench-" + std::to_string(::getpid()));
+  std::printf("saving new entries at level PROFESSIONAL (%d saves, each durable before its index keys)\n", TimedSaves);
+  std::printf("  indexes off: %.0f saves per second\n", savesPerSecond(directory, false));
+  std::printf("  indexes on:  %.0f saves per second\n", savesPerSecond(directory, true));
+  reportCosts(directory, false);
+  reportCosts(directory, true);
+  fs::current_path(home);
+  fs::remove_all(directory);
+  return 0;
+}

@@ -1,0 +1,128 @@
+#!/usr/bin/env python3
+"""Writes the seed corpora of the fuzz targets into corpus/: small catalogues and indexes, sound and damaged,
+laid out as each target takes its input apart. Run it again after changing a target's input layout."""
+import os
+import shutil
+import struct
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+FIXTURES = os.path.join(HERE, '..', 'tests', 'fixtures', 'ndx')
+
+
+def mbf(value, mantissa_bytes):
+    """A whole number in Microsoft Binary Format: mantissa bytes (low first, sign in the top bit of the last
+    one), then the exponent byte."""
+    if value == 0:
+        return bytes(mantissa_bytes + 1)
+    sign, value = (0x80, -value) if value < 0 else (0, value)
+    exponent = value.bit_length()
+    bits = mantissa_bytes * 8
+    mantissa = (value << (bits - exponent)) & ((1 << (bits - 1)) - 1)  # the leading 1 is implied
+    raw = mantissa.to_bytes(mantissa_bytes, 'little')
+    return raw[:-1] + bytes([raw[-1] | sign]) + bytes([exponent + 128])
+
+
+def text(value, width):
+    return value.encode('cp437').ljust(width, b' ')[:width]
+
+
+def settings(foreground=7, background=0, name='VIDEOS.DAT', index_switch=1):
+    record1 = struct.pack('<hh', foreground, background) + text(name, 14) + bytes(4)
+    record2 = struct.pack('<h', index_switch) + bytes(16) + struct.pack('<h', 0) + bytes(2)
+    return record1 + record2
+
+
+def control(level, count, last, labels=()):
+    records = [struct.pack('<h', level) + mbf(count, 7) + bytes(4),
+               bytes(10) + text('MEMO', 4), bytes(2) + text('SHELF', 8) + bytes(4), bytes(14),
+               bytes(2) + mbf(last, 3) + b'    ' + bytes(4), bytes(14)]
+    records += [text(label, 14) for label in labels]
+    return b''.join(records)
+
+
+def dat_record(title, star, director, previous, following, status=2):
+    return (text(star, 40) + text(director, 40) + text('VT-001', 14) + text('a note', 25) + mbf(following, 3) +
+            bytes(4) + mbf(previous, 3) + bytes(8) + text('19.95', 8) + text(title, 40) + struct.pack('<h', status) +
+            bytes(11))
+
+
+def catalogue(entries=3):
+    titles = ['Alien', 'Casablanca', 'Zulu', 'Metropolis', 'Brazil']
+    dat = b''.join(dat_record(titles[i % 5], 'Star %d' % i, 'Director %d' % i, max(i, 1), min(i + 2, entries))
+                   for i in range(entries))
+    da2 = b''.join(text('co-star', 40) * 3 + text('drama', 10) + text('1979', 8) + text('review', 60) * 3 +
+                   struct.pack('<h', 2) + text('PG', 20) for _ in range(entries))
+    da3 = b''.join(text('studio', 35) + text('score', 35) + text('writer', 30) + text('comment', 16) +
+                   text('117 min', 14) + text('A1', 4) + struct.pack('<h', 2) for _ in range(entries))
+    return dat, da2, da3
+
+
+def lengths_tail(lengths, widths):
+    """The lengths as FuzzedDataProvider takes them from the end: the first one last, each big end first."""
+    tail = b''
+    for length, width in zip(lengths, widths):
+        tail = length.to_bytes(width, 'big')[::-1] + tail
+    return tail
+
+
+def write(target, name, data):
+    folder = os.path.join(HERE, 'corpus', target)
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, name), 'wb') as out:
+        out.write(data)
+
+
+def records_seeds():
+    def seed(parts):
+        return b''.join(parts) + lengths_tail([len(p) for p in parts], [2] * 5)
+    dat, da2, da3 = catalogue()
+    write('records', 'professional', seed([settings(), control(5, 3, 3, ['CO-STAR(s)', 'MAKER']), dat, da2, da3]))
+    write('records', 'collector-truncated', seed([settings(15, 1), control(1, 2, 2), dat[:450], b'', b'']))
+    write('records', 'out-of-range', seed([settings(99, -4, 'éBAD.DAT', 3), control(7, -5, 40000),
+                                           dat + b'\xff' * 13, da2[:100], b'\x00' * 7]))
+
+
+def ndx_seeds():
+    operations = bytes(range(0, 48 * 5, 5))  # 12 operations of 4 bytes
+    for name in ['empty.ndx', 'small.ndx', 'small-unique.ndx', 'mid.ndx', 'years.ndx',
+                 'damaged/small-bad-count.ndx', 'damaged/small-short.ndx']:
+        with open(os.path.join(FIXTURES, name), 'rb') as source:
+            write('ndx', os.path.basename(name), source.read() + operations)
+
+
+def startup_seeds():
+    dat, _, _ = catalogue()
+    with open(os.path.join(FIXTURES, 'small.ndx'), 'rb') as source:
+        index = source.read()
+    keys = ['1', '2', '3', '4', '5', '6', '7', '0', 'A', '.', ':', 'Enter', 'Esc', 'BS', 'Up', 'Down', 'F1', 'F3',
+            'F5', 'F6', 'F10']
+
+    def seed(files, typed):
+        # Each key is a choice (1 byte) and whether it is typed ahead (1 byte), taken from the end.
+        key_bytes = b''.join(bytes([keys.index(k), 0]) for k in typed)[::-1]
+        return b''.join(files) + key_bytes + lengths_tail([len(f) for f in files], [1, 2, 2, 2])
+    write('startup', 'menu-keys', seed([settings(), control(1, 3, 3), dat, index],
+                                       ['Down', 'Down', 'Up', 'F6', 'F6']))
+    write('startup', 'level-dialog', seed([settings(), control(1, 3, 3), dat, index], ['6', 'F5', 'Esc']))
+    write('startup', 'file-name-dialog', seed([settings(), control(5, 3, 3), dat, b'not an index'],
+                                              ['Enter', '5', 'A', '7', 'Enter', 'A', 'Enter']))
+    write('startup', 'colours', seed([settings(15, 1, 'B:FILMS.DAT'), control(3, 0, 0), b'', b''], ['Enter', 'F1']))
+
+
+def key_script_seeds():
+    write('key_script', 'menu', b'{Down}{Up}1{Esc}\n{F10}')
+    write('key_script', 'dumps-and-ahead', b'abc{dump}{ahead}{F9}{#130}{{x}\r\n\xc3\xa9')
+    write('key_script', 'faults', b'{ahead}{dump}{F11}{#256}{unclosed')
+    # Found by fuzzing: a line end spelt in two bytes once counted as a line.
+    write('key_script', 'overlong-line-end', b'{ahead}{u\xc0\x8a\x91\x9c\x99\x90\x93\x8cd}')
+
+
+if __name__ == '__main__':
+    for target in ['ndx', 'records', 'startup', 'key_script']:
+        shutil.rmtree(os.path.join(HERE, 'corpus', target), ignore_errors=True)
+    records_seeds()
+    ndx_seeds()
+    startup_seeds()
+    key_script_seeds()
+    sys.exit(0)

@@ -1,0 +1,68 @@
+// The whole program on the scripted terminal, started on a catalogue of fuzzed files (the settings, the
+// control file, the data file and the first index) and driven by fuzzed keys of the main menu and its dialogs.
+// It must end when its keys run out (a hang is reported as a timeout), end with status 0, and leave the data
+// file and the index, which today's screens only read, as they were.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <array>
+
+#include "console/console.h"
+#include "console/key.h"
+#include "console/platform_error.h"
+#include "console/scripted_terminal.h"
+#include "fuzz_files.h"
+#include "startup/program_loop.h"
+
+namespace {
+
+using namespace kornix;
+using console::KeyStroke;
+
+constexpr std::size_t MostKeys = 48;
+
+// The keys that mean something to the main menu, the dialogs and the error screens, and a few that do not.
+constexpr std::array Keys{
+    KeyStroke::character('1'), KeyStroke::character('2'), KeyStroke::character('3'), KeyStroke::character('4'),
+    KeyStroke::character('5'), KeyStroke::character('6'), KeyStroke::character('7'), KeyStroke::character('0'),
+    KeyStroke::character('A'), KeyStroke::character('.'), KeyStroke::character(':'),
+    KeyStroke::character(console::keycode::Enter), KeyStroke::character(console::keycode::Esc),
+    KeyStroke::character(console::keycode::Backspace), KeyStroke::extended(console::scan::Up),
+    KeyStroke::extended(console::scan::Down), KeyStroke::extended(console::scan::functionKey(1)),
+    KeyStroke::extended(console::scan::functionKey(3)), KeyStroke::extended(console::scan::functionKey(5)),
+    KeyStroke::extended(console::scan::functionKey(6)), KeyStroke::extended(console::scan::functionKey(10))};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const fuzz::InEmptyScratchDirectory scratch;
+  FuzzedDataProvider input(data, size);
+  const char* names[] = {"KORNIX.KXF", "VIDEOS.KXR", "VIDEOS.DAT", "VIDEOS01.NDX"};
+  const std::size_t longest[] = {128, 512, 1024, 2048};
+  std::size_t lengths[std::size(names)];
+  for (std::size_t i = 0; i < std::size(names); ++i) {
+    lengths[i] = input.ConsumeIntegralInRange<std::size_t>(0, longest[i]);
+  }
+  for (std::size_t i = 0; i < std::size(names); ++i) {
+    fuzz::writeFile(names[i], input.ConsumeBytes<std::uint8_t>(lengths[i]));
+  }
+  const fuzz::Bytes dataFile = fuzz::readFile("VIDEOS.DAT");
+  const fuzz::Bytes index = fuzz::readFile("VIDEOS01.NDX");
+
+  std::vector<console::ScriptItem> script;
+  while (input.remaining_bytes() > 0 && script.size() < MostKeys) {
+    const KeyStroke key = Keys[input.ConsumeIntegralInRange<std::size_t>(0, Keys.size() - 1)];
+    script.push_back(input.ConsumeBool() ? console::ScriptItem::typedAhead(key) : console::ScriptItem::typed(key));
+  }
+
+  console::ScriptedTerminal terminal(std::move(script));
+  console::Console console(terminal);
+  state::Platform platform;
+  platform.chain = [](const std::string& program) {
+    throw console::PlatformError(console::errorcode::FileNotFound, "no " + program + " here");
+  };
+  fuzz::require(startup::runProgram(console, std::move(platform)) == 0);
+  console.finish();
+  fuzz::require(fuzz::readFile("VIDEOS.DAT") == dataFile);
+  fuzz::require(fuzz::readFile("VIDEOS01.NDX") == index);
+  return 0;
+}

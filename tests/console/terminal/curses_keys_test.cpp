@@ -1,0 +1,129 @@
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "console/curses_terminal.h"
+#include "console/screen.h"
+
+#define NCURSES_WIDECHAR 1
+#define NCURSES_NOMACROS 1
+#include <curses.h>
+#include <term.h>
+
+namespace kornix::console {
+namespace {
+
+// A pseudo terminal of 80 x 25: the program's side as two streams for curses, the other side typed into, with
+// what the program draws read away so that drawing never blocks.
+class PseudoTerminal {
+ public:
+  PseudoTerminal() {
+    master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) throw std::runtime_error("no pty");
+    const winsize size{Screen::Rows, Screen::Columns, 0, 0};
+    ::ioctl(master_, TIOCSWINSZ, &size);
+    const int slave = ::open(::ptsname(master_), O_RDWR | O_NOCTTY);
+    if (slave < 0) throw std::runtime_error("no pty slave");
+    input_ = ::fdopen(slave, "r");
+    output_ = ::fdopen(::dup(slave), "w");
+    reader_ = std::thread([this] { drain(); });
+  }
+  ~PseudoTerminal() {
+    stop_ = true;
+    reader_.join();
+    std::fclose(input_);
+    std::fclose(output_);
+    ::close(master_);
+  }
+  PseudoTerminal(const PseudoTerminal&) = delete;
+  PseudoTerminal& operator=(const PseudoTerminal&) = delete;
+
+  CursesTerminal::Device device(const std::string& type) const { return {input_, output_, type}; }
+  void type(std::string_view bytes) const {
+    if (::write(master_, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
+      throw std::runtime_error("cannot type into the pty");
+    }
+  }
+
+ private:
+  void drain() {
+    char buffer[4096];
+    while (!stop_) {
+      pollfd ready{master_, POLLIN, 0};
+      if (::poll(&ready, 1, 10) == 1 && (ready.revents & POLLIN) && ::read(master_, buffer, sizeof buffer) <= 0) {
+        return;
+      }
+    }
+  }
+
+  int master_ = -1;
+  std::FILE* input_ = nullptr;
+  std::FILE* output_ = nullptr;
+  std::atomic<bool> stop_{false};
+  std::thread reader_;
+};
+
+constexpr KeyStroke functionKey(int n) { return KeyStroke::extended(scan::functionKey(n)); }
+
+// What the terminal type's terminfo entry says its function key n sends.
+std::string functionKeySequence(int n) {
+  std::string name = "kf" + std::to_string(n);
+  const char* sequence = tigetstr(name.data());
+  if (sequence == nullptr || sequence == reinterpret_cast<char*>(-1)) return {};
+  return sequence;
+}
+
+class FunctionKeysUnder : public testing::TestWithParam<const char*> {
+ protected:
+  PseudoTerminal pty;
+  CursesTerminal terminal{pty.device(GetParam())};
+  Screen screen;
+};
+
+TEST_P(FunctionKeysUnder, TerminfoSequencesOfF1ToF10ArriveAsTheFunctionKeys) {
+  for (int n = 1; n <= 10; ++n) {
+    const std::string sequence = functionKeySequence(n);
+    ASSERT_FALSE(sequence.empty()) << GetParam() << " has no kf" << n;
+    pty.type(sequence);
+    EXPECT_EQ(terminal.waitKey(screen), functionKey(n)) << GetParam() << " F" << n;
+  }
+}
+
+TEST_P(FunctionKeysUnder, AltWithADigitIsTheFunctionKeyAndALoneEscStaysEsc) {
+  for (int digit = 0; digit <= 9; ++digit) {
+    pty.type(std::string{'\x1b', static_cast<char>('0' + digit)});
+    EXPECT_EQ(terminal.waitKey(screen), functionKey(digit == 0 ? 10 : digit)) << "Alt+" << digit;
+  }
+  pty.type("\x1b");
+  EXPECT_EQ(terminal.waitKey(screen), KeyStroke::character(keycode::Esc));
+  pty.type("1");  // after the Esc has arrived: a key of its own
+  EXPECT_EQ(terminal.waitKey(screen), KeyStroke::character('1'));
+  pty.type("\x1bx");  // Alt with a letter: Esc, then the letter, as before
+  EXPECT_EQ(terminal.waitKey(screen), KeyStroke::character(keycode::Esc));
+  EXPECT_EQ(terminal.waitKey(screen), KeyStroke::character('x'));
+}
+
+INSTANTIATE_TEST_SUITE_P(TerminalTypes, FunctionKeysUnder,
+                         testing::Values("xterm", "xterm-256color", "tmux", "tmux-256color", "screen",
+                                         "screen-256color", "linux", "rxvt-unicode"),
+                         [](const testing::TestParamInfo<const char*>& type) {
+                           std::string name = type.param;
+                           for (char& c : name) {
+                             if (c == '-') c = '_';
+                           }
+                           return name;
+                         });
+
+}  // namespace
+}  // namespace kornix::console
