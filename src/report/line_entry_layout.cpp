@@ -3,8 +3,14 @@
 namespace kornix::report {
 
 std::string lineEntryLine(const ReportedEntry& entry) {
-  return leadingText(entry, catalog::Field::Title, 30) + " - " + leadingText(entry, catalog::Field::Stars, 30) +
-         "  " + entry.text(catalog::Field::CatalogNo);
+  std::string line;
+  line.reserve(79);
+  appendLeading(line, entry, catalog::Field::Title, 30);
+  line += " - ";
+  appendLeading(line, entry, catalog::Field::Stars, 30);
+  line += "  ";
+  line += entry.text(catalog::Field::CatalogNo);
+  return line;
 }
 
 }  // namespace kornix::report

@@ -21,8 +21,8 @@ struct ReportedEntry {
   const std::string& label(int n) const { return labels.label(n); }
 };
 
-// The first `width` characters of the entry's field, padded with blanks when it is shorter.
-std::string leadingText(const ReportedEntry& entry, catalog::Field field, std::size_t width);
+// Appends the first `width` characters of the entry's field, padded with blanks when it is shorter.
+void appendLeading(std::string& line, const ReportedEntry& entry, catalog::Field field, std::size_t width);
 
 // The three shapes a report takes by the catalogue's level: page 1 only, pages 1 and 2, all three pages.
 enum class LayoutLevel { Collector, Advanced, Professional };

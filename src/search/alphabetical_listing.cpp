@@ -124,7 +124,10 @@ Continuation runAlphabeticalListing(state::ProgramState& state) {
   const std::unique_ptr<Presenter> presenter = matchPresenter(state);
   Job job;
   job.kind = JobKind::AlphabeticalListing;
-  job.source = std::make_unique<IndexOrder>(std::move(walk));
+  // A listing to the printer or a file reads ahead; on the screen it waits for the user at every entry.
+  catalog::DataFiles* readAhead =
+      state.report.outputMode == state::OutputMode::Monitor ? nullptr : &state.catalog.dataFiles;
+  job.source = std::make_unique<IndexOrder>(std::move(walk), readAhead);
   job.presenter = presenter.get();
   return runJob(state, job);
 }

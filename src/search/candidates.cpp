@@ -1,5 +1,8 @@
 #include "search/candidates.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "ndx/index_engine.h"
 
 namespace kornix::search {
@@ -62,7 +65,13 @@ void IndexedCandidates::afterSave() {
   walk_.previous();
 }
 
-Candidate IndexOrder::next(Direction) {
+IndexOrder::~IndexOrder() {
+  if (readAhead_) readAhead_->forgetReadAhead();
+}
+
+Candidate IndexOrder::next(Direction) { return readAhead_ ? nextReadAhead() : step(); }
+
+Candidate IndexOrder::step() {
   if (ended_) return {Kind::End};
   if (!standsOnNext_) {
     const int stepped = walk_.next();
@@ -72,6 +81,28 @@ Candidate IndexOrder::next(Direction) {
   standsOnNext_ = false;
   if (walk_.record() <= 0) return {Kind::NoEntry};
   return {Kind::Entry, static_cast<std::uint32_t>(walk_.record())};
+}
+
+// A window of about 32 MiB of records.
+Candidate IndexOrder::nextReadAhead() {
+  if (window_.empty() && !afterWindow_) {
+    const std::size_t windowEntries = std::max<std::size_t>(1, (32u << 20) / readAhead_->entryBytes());
+    std::vector<std::uint32_t> entries;
+    while (window_.size() < windowEntries) {
+      const Candidate candidate = step();
+      if (candidate.kind != Kind::Entry && candidate.kind != Kind::NoEntry) {
+        afterWindow_ = candidate;
+        break;
+      }
+      window_.push_back(candidate);
+      if (candidate.kind == Kind::Entry) entries.push_back(candidate.entry);
+    }
+    readAhead_->readAhead(entries);
+  }
+  if (window_.empty()) return *afterWindow_;
+  const Candidate candidate = window_.front();
+  window_.pop_front();
+  return candidate;
 }
 
 void IndexOrder::beforeSave() {

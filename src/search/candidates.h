@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 
@@ -88,11 +89,16 @@ class IndexedCandidates final : public CandidateSource {
 
 // `ListingStep`: the entries of one member of the index set in key order, from where the listing's start
 // placed it. After a save on the result screen the listing goes on with the entry that followed the saved
-// one's old key.
+// one's old key. A listing that does not wait for the user may read ahead: the index a window at a time, and
+// the records of that window from the data files in the order of their numbers, a block at a time.
 class IndexOrder final : public CandidateSource {
  public:
-  // `walk` stands on the first entry to give.
-  explicit IndexOrder(index::IndexWalk walk) : walk_(std::move(walk)) {}
+  // `walk` stands on the first entry to give; `readAhead` the data files to read ahead from, if any.
+  explicit IndexOrder(index::IndexWalk walk, catalog::DataFiles* readAhead = nullptr)
+      : walk_(std::move(walk)), readAhead_(readAhead) {}
+  ~IndexOrder() override;
+  IndexOrder(const IndexOrder&) = delete;
+  IndexOrder& operator=(const IndexOrder&) = delete;
 
   Candidate next(Direction direction) override;
   void beforeSave() override;
@@ -104,10 +110,17 @@ class IndexOrder final : public CandidateSource {
     std::int32_t record;
   };
 
+  // The next entry of the index, its record number, or the end of the listing.
+  Candidate step();
+  Candidate nextReadAhead();
+
   index::IndexWalk walk_;
   bool standsOnNext_ = true;  // the walk stands on the entry to give next
   bool ended_ = false;
   std::optional<Position> following_;  // across a save: the entry after the shown one, if any
+  catalog::DataFiles* readAhead_;
+  std::deque<Candidate> window_;  // read ahead, to be given
+  std::optional<Candidate> afterWindow_;  // how the index ended behind the window
 };
 
 }  // namespace kornix::search

@@ -1,7 +1,6 @@
 #include "search/job.h"
 
 #include "catalog/catalog_record.h"
-#include "console/format.h"
 #include "report/report_output.h"
 #include "search/job_screens.h"
 #include "search/type_ahead.h"
@@ -34,6 +33,7 @@ class JobRun {
   std::optional<Continuation> offerNonIndexedSearch();
   void switchToSequentialScan();
   void goOn();
+  void revealScreen();
 
   std::optional<Answer> keysDuringScan(std::uint32_t entry);
   std::optional<Answer> keysDuringRangeListing();
@@ -44,7 +44,7 @@ class JobRun {
   TypeAheadCheck typeAhead_;
   Direction direction_ = Direction::Next;
   bool showsProgress_ = false;  // a sequential scan shows the entry it examines
-  bool searchingShown_ = false;
+  bool searchingDue_ = false;   // "SEARCHING..." is to be shown when the screen is next looked at
 };
 
 Continuation JobRun::run() {
@@ -67,8 +67,7 @@ Continuation JobRun::run() {
       answer = examine(entry);
     }
     if (!answer) {
-      if (!searchingShown_) showSearching(state_);
-      searchingShown_ = true;
+      searchingDue_ = true;
       continue;
     }
     switch (answer->kind) {
@@ -90,12 +89,19 @@ Continuation JobRun::run() {
   }
 }
 
-// After an entry was presented: the keys are looked at again at once, and a search says it is searching.
+// After an entry was presented: a search says it is searching, and after the user's answer the keys are looked
+// at again at once.
 void JobRun::goOn() {
-  typeAhead_.soon();
-  if (job_.kind == JobKind::RangeListing) return;
-  showSearching(state_);
-  searchingShown_ = true;
+  if (job_.presenter->waitsForTheUser()) typeAhead_.soon();
+  searchingDue_ = job_.kind != JobKind::RangeListing;
+}
+
+// What was presented and what a search says while it searches are written on the screen only when it is about
+// to be looked at: before the keys are polled or a message is written.
+void JobRun::revealScreen() {
+  job_.presenter->reveal();
+  if (searchingDue_) showSearching(state_);
+  searchingDue_ = false;
 }
 
 std::optional<Answer> JobRun::examine(std::uint32_t entry) {
@@ -108,7 +114,6 @@ std::optional<Answer> JobRun::examine(std::uint32_t entry) {
     }
     case JobKind::RangeListing: {
       const Answer answer = present(entry);
-      writeAt(state_.screen(), 1, 60, console::formatNumber("LISTING:#########,", entry));
       if (answer.kind == Answer::Kind::End) return answer;
       if (auto stop = keysDuringRangeListing()) return stop;
       return Answer::next();
@@ -144,6 +149,7 @@ bool JobRun::passesCriteria(std::uint32_t entry) {
 
 std::optional<Continuation> JobRun::onNoEntry(const Candidate& candidate) {
   console::Screen& screen = state_.screen();
+  revealScreen();
   switch (candidate.kind) {
     case Kind::Entry: break;
     case Kind::End:
@@ -204,6 +210,7 @@ void JobRun::switchToSequentialScan() {
 // are thrown away.
 std::optional<Answer> JobRun::keysDuringScan(std::uint32_t entry) {
   if (!typeAhead_.due()) return std::nullopt;
+  revealScreen();
   if (showsProgress_) showScanProgress(state_, entry);
   while (const auto typed = state_.console.pollKey()) {
     if (typed->is(key::F9)) return Answer::end(Continuation::SearchScreen);
@@ -219,6 +226,7 @@ std::optional<Answer> JobRun::keysDuringScan(std::uint32_t entry) {
 // Esc stops the listing, F9 holds it until a key; other keys are thrown away.
 std::optional<Answer> JobRun::keysDuringRangeListing() {
   if (!typeAhead_.due()) return std::nullopt;
+  revealScreen();
   const auto typed = state_.console.pollKey();
   if (!typed) return std::nullopt;
   if (typed->is(key::Esc)) return Answer::end(Continuation::SearchScreen);
@@ -228,6 +236,7 @@ std::optional<Answer> JobRun::keysDuringRangeListing() {
 
 std::optional<Answer> JobRun::keysDuringAlphabeticalListing() {
   if (!typeAhead_.due()) return std::nullopt;
+  revealScreen();
   const auto typed = state_.console.pollKey();
   if (typed && (typed->is(key::Esc) || typed->is(key::F9))) return Answer::end(Continuation::SearchScreen);
   return std::nullopt;

@@ -39,6 +39,10 @@ class Presenter {
   // Stores the shown entry as changed on the form (F5). Nothing when the job goes on, else where the program
   // goes (a failed index update ends in `StartOver`).
   virtual std::optional<state::Continuation> save() { return std::nullopt; }
+  // The screen is about to be looked at: what was presented without being written on it is written now.
+  virtual void reveal() {}
+  // The presentation waits for the user, whose next keys are then looked at at once.
+  virtual bool waitsForTheUser() const { return false; }
 };
 
 // One search or listing: a candidate source, the tests a candidate must pass and the presentation of what

@@ -1,5 +1,6 @@
 #include "search/presenters.h"
 
+#include <utility>
 
 #include "catalog/level.h"
 #include "console/format.h"
@@ -18,15 +19,19 @@ namespace {
 using form::FormAction;
 using state::Continuation;
 
-// `PresentMatch`'s first steps, whatever the output: display page 1, the result screen's legend, the messages
-// taken away.
-void prepareToPresent(state::ProgramState& state) {
+// `PresentMatch`'s first steps on the form: form page 1 with the cursor on the TITLE row.
+void preparePageOne(state::ProgramState& state) {
+  state.form.formPage = 1;
+  state.form.cursor = {4, 17};
+}
+
+// `PresentMatch`'s first steps on the screen, whatever the output: display page 1, the result screen's legend,
+// the messages taken away.
+void prepareScreen(state::ProgramState& state) {
   console::Screen& screen = state.screen();
   if (!state.settings.singlePageMode) screen.setPages(1, 1);
-  state.form.formPage = 1;
   state.normalColours();
   blankAt(screen, 21, 1, 40);
-  state.form.cursor = {4, 17};
   blankAt(screen, 25, 1, 66);
   blankAt(screen, 14, 48, 30);
   blankAt(screen, 15, 48, 30);
@@ -40,24 +45,51 @@ void prepareToPresent(state::ProgramState& state) {
   blankAt(screen, 17, 48, 30);
 }
 
+}  // namespace
+
 // `OutputEntryToPrinter` and `OutputEntryToFile` (and the range listing's load in MONITOR): the entry loaded
-// into the form, then to the report. A DISK report at COLLECTOR looks for Esc after each entry, which stops the
-// job.
-Answer loadAndOutput(state::ProgramState& state, std::uint32_t entry, TypeAheadCheck& typeAhead) {
-  form::loadEntry(state, static_cast<float>(entry));
-  report::outputLoadedEntry(state);
-  const bool looksForEsc = state.report.outputMode == state::OutputMode::Disk && !catalog::usesSecondFile(state.catalog.level);
-  if (looksForEsc && typeAhead.due()) {
-    const auto typed = state.console.pollKey();
+// into the form, then to the report. The screen shows it when it is next looked at; on single sheets that is
+// at once, as the prompt for a new sheet may come during the output. A DISK report at COLLECTOR looks for Esc
+// after each entry, which stops the job.
+Answer ReportedEntries::present(std::uint32_t entry) {
+  preparePage(entry);
+  form::loadEntry(state_, static_cast<float>(entry), form::LoadDisplay::Unseen);
+  unseen_ = entry;
+  if (state_.report.outputMode == state::OutputMode::Single) reveal();
+  report::outputLoadedEntry(state_);
+  const bool looksForEsc =
+      state_.report.outputMode == state::OutputMode::Disk && !catalog::usesSecondFile(state_.catalog.level);
+  if (looksForEsc && typeAhead_.due()) {
+    reveal();
+    const auto typed = state_.console.pollKey();
     if (typed && typed->is(console::keycode::Esc)) return Answer::end(Continuation::SearchScreen);
   }
   return Answer::next();
 }
 
-}  // namespace
+void ReportedEntries::reveal() {
+  if (!unseen_) return;
+  showOnScreen(*std::exchange(unseen_, std::nullopt));
+}
+
+void MatchToReport::preparePage(std::uint32_t) { preparePageOne(state_); }
+
+void MatchToReport::showOnScreen(std::uint32_t entry) {
+  prepareScreen(state_);
+  form::writeEntryNumber(state_);
+  form::showUnseenEntry(state_);
+  state_.screen().setCursorVisible(false);
+  writeAt(state_.screen(), 1, 60, console::formatNumber(" ENTRY: #########,", entry));
+}
+
+void ListedEntry::showOnScreen(std::uint32_t entry) {
+  form::showUnseenEntry(state_);
+  writeAt(state_.screen(), 1, 60, console::formatNumber("LISTING:#########,", entry));
+}
 
 Answer ResultScreen::present(std::uint32_t entry) {
-  prepareToPresent(state_);
+  preparePageOne(state_);
+  prepareScreen(state_);
   form::drawFormPage(state_, 1);
   form::loadEntry(state_, static_cast<float>(entry));
   state_.normalColours();
@@ -93,15 +125,6 @@ std::optional<Continuation> ResultScreen::save() {
   return std::nullopt;
 }
 
-Answer MatchToReport::present(std::uint32_t entry) {
-  prepareToPresent(state_);
-  const Answer answer = loadAndOutput(state_, entry, typeAhead_);
-  state_.screen().setCursorVisible(false);
-  writeAt(state_.screen(), 1, 60, console::formatNumber(" ENTRY: #########,", entry));
-  return answer;
-}
-
-Answer ListedEntry::present(std::uint32_t entry) { return loadAndOutput(state_, entry, typeAhead_); }
 
 std::unique_ptr<Presenter> matchPresenter(state::ProgramState& state) {
   if (state.report.outputMode == state::OutputMode::Monitor) return std::make_unique<ResultScreen>(state);

@@ -16,32 +16,50 @@ class ResultScreen final : public Presenter {
   explicit ResultScreen(state::ProgramState& state) : state_(state) {}
   Answer present(std::uint32_t entry) override;
   std::optional<state::Continuation> save() override;
+  bool waitsForTheUser() const override { return true; }
 
  private:
   state::ProgramState& state_;
 };
 
-// `PresentMatch` in the printer and file modes: the entry loaded into the form (so shown and counted in
-// `TotalValue`) and sent to the report; the search goes on by itself.
-class MatchToReport final : public Presenter {
+// Entries loaded into the form one after another (counted in `TotalValue`) and sent to the report, without
+// waiting. Only the entry on the screen when the screen is looked at is written on it: the job reveals it
+// before it polls the keys or writes a message.
+class ReportedEntries : public Presenter {
  public:
-  explicit MatchToReport(state::ProgramState& state) : state_(state) {}
+  explicit ReportedEntries(state::ProgramState& state) : state_(state) {}
   Answer present(std::uint32_t entry) override;
+  void reveal() override;
+
+ protected:
+  // What the entry's presentation sets on the form at once, and what it writes on the screen when revealed.
+  virtual void preparePage(std::uint32_t) {}
+  virtual void showOnScreen(std::uint32_t entry) = 0;
+
+  state::ProgramState& state_;
 
  private:
-  state::ProgramState& state_;
   TypeAheadCheck typeAhead_;
+  std::optional<std::uint32_t> unseen_;
 };
 
-// An entry of the range listing: loaded into the form, and in the printer and file modes sent to the report.
-class ListedEntry final : public Presenter {
+// `PresentMatch` in the printer and file modes: the search goes on by itself.
+class MatchToReport final : public ReportedEntries {
  public:
-  explicit ListedEntry(state::ProgramState& state) : state_(state) {}
-  Answer present(std::uint32_t entry) override;
+  using ReportedEntries::ReportedEntries;
 
  private:
-  state::ProgramState& state_;
-  TypeAheadCheck typeAhead_;
+  void preparePage(std::uint32_t entry) override;
+  void showOnScreen(std::uint32_t entry) override;
+};
+
+// An entry of the range listing, in MONITOR only shown on the form.
+class ListedEntry final : public ReportedEntries {
+ public:
+  using ReportedEntries::ReportedEntries;
+
+ private:
+  void showOnScreen(std::uint32_t entry) override;
 };
 
 // The presenter of a search or of the alphabetical listing for the output mode.

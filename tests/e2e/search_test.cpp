@@ -86,8 +86,11 @@ TEST_F(Search, ToTheScreenF1GoesThroughTheMatchesOfTheTitleIndexAndF2Back) {
 TEST_F(Search, ADiskReportHoldsTheHeaderTheMatchesAndTheTotal) {
   session.type("3");
   ASSERT_TRUE(session.waitForText("[ INDEX ON ]")) << screen();
-  session.sendKeys({"F2", "F2", "F2"});
-  ASSERT_TRUE(session.waitForText(" F2 - DISK ")) << screen();
+  // F2 throws away a key typed behind it, so each waits for the one before to show.
+  for (const char* mode : {" F2 - CONTINUOUS", " F2 - SINGLE ", " F2 - DISK "}) {
+    session.sendKeys({"F2"});
+    ASSERT_TRUE(session.waitForText(mode)) << screen();
+  }
   session.type("STAR");
   session.sendKeys({"F8"});
   ASSERT_TRUE(session.waitForText("use for this report:")) << screen();

@@ -43,6 +43,7 @@ class RecordingPresenter final : public Presenter {
   std::deque<Answer> answers;
   int saves = 0;
   std::function<void()> onSave;
+  bool waitsForTheUser() const override { return true; }
 };
 
 // The program state on a catalogue written by the test, with keys for the job.
@@ -168,7 +169,6 @@ TEST_F(JobTest, ARangeListingTakesEveryRecordAndEndsWithEndOfListing) {
   EXPECT_EQ(run(JobKind::RangeListing, std::make_unique<EntryNumbers>(state->catalog.dataFiles, 2, 4)),
             Continuation::SearchScreen);
   EXPECT_EQ(presenter.presented, (std::vector<std::uint32_t>{2, 3, 4}));
-  EXPECT_EQ(row(1).substr(59, 18), "LISTING:         4");
   EXPECT_EQ(row(16).substr(47, 14), "END OF LISTING");
   EXPECT_EQ(state->search.totalValue, 0);
 }
@@ -179,8 +179,8 @@ TEST_F(JobTest, EscStopsARangeListingAndF9HoldsItUntilAKey) {
   start("{ahead}{F9}{dump}x{ahead}{Esc}");
   EXPECT_EQ(run(JobKind::RangeListing, std::make_unique<EntryNumbers>(state->catalog.dataFiles, 1, 3)),
             Continuation::SearchScreen);
-  EXPECT_EQ(presenter.presented, (std::vector<std::uint32_t>{1, 2}));
-  EXPECT_EQ(dumpRow(terminal->dumps().front(), 1).substr(59, 18), "LISTING:         1") << "held at entry 1";
+  EXPECT_EQ(presenter.presented, (std::vector<std::uint32_t>{1, 2})) << "held after entry 1, stopped after 2";
+  EXPECT_EQ(terminal->dumps().size(), 1u);
 }
 
 
