@@ -53,7 +53,9 @@ TEST_F(AlphabeticalListing, OffersTheThreeIndexes) {
 }
 
 TEST_F(AlphabeticalListing, ListsByCharacterCodeWithEqualKeysInTheOrderIndexed) {
-  runKornix("3{F2}{F2}{F2}{F4}LIST{Enter}{F1}x");
+  const RunResult result = runKornix("3{F2}{F2}{F2}{F4}LIST{Enter}{F1}");
+  EXPECT_EQ(result.waitingText(4, 8, 4), "zulu") << "the last entry reported stays on the form";
+  EXPECT_EQ(result.waitingText(18, 48, 22), "NO OTHER MATCHES FOUND");
   const std::string report = fileText("LIST.DOC");
   EXPECT_EQ(crLfLines(report).at(0), "ALPHABETICAL LISTING OF ALL ENTRIES");
   EXPECT_EQ(reportedTitles(report), (std::vector<std::string>{"ALIEN", "ALIEN", "ALIENS", "Zulu", "zulu"}));

@@ -169,6 +169,7 @@ TEST_F(SequentialSearch, TheSingleSheetPromptComesInTheMiddleOfASearch) {
   // 12 header lines and 7 entries of 6 lines fill the first sheet (54).
   const RunResult result = runKornix("3NIGHT{F2}{F2}{F6}{dump}x{dump}y", withPrinterFile());
   EXPECT_EQ(dumpRow(result.dumps.at(0), 21).substr(0, 39), "Put a new sheet of page in the printer.");
+  EXPECT_EQ(dumpRow(result.dumps.at(0), 4).substr(7, 7), "NIGHT 7") << "the entry that filled the sheet";
   EXPECT_EQ(dumpRow(result.dumps.at(0), 22).substr(0, 28), "Push any key to continue... ");
   EXPECT_EQ(dumpRow(result.dumps.at(1), 18).substr(47, 22), "NO OTHER MATCHES FOUND");
   const std::vector<std::string> printed = sheets(fileText("PRN.TXT"));
