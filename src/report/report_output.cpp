@@ -25,6 +25,16 @@ void printLines(state::ProgramState& state, const std::vector<std::string>& line
   for (const std::string& line : lines) state.printer.writeLine(line);
 }
 
+// The lines that open a report; on the printer they start the sheet's count.
+void outputOpening(state::ProgramState& state, const std::vector<std::string>& lines) {
+  if (goesToPrinter(state.report.outputMode)) {
+    printLines(state, lines);
+    state.report.pageLineCount = static_cast<int>(lines.size());
+  } else if (goesToReportFile(state.report.outputMode)) {
+    fileLines(state, lines);
+  }
+}
+
 void printLineEntry(state::ProgramState& state, const ReportedEntry& entry) {
   state.printer.writeLine(lineEntryLine(entry));
   if (++state.report.pageLineCount >= LineEntrySheetFullAt) pageBreak(state, pagingFor(state.report.outputMode));
@@ -41,15 +51,8 @@ bool goesToReportFile(OutputMode mode) { return mode == OutputMode::Disk || mode
 bool usesLineLayout(OutputMode mode) { return mode == OutputMode::LineCp || mode == OutputMode::LineDsk; }
 
 void outputCriteriaHeader(state::ProgramState& state) {
-  const OutputMode mode = state.report.outputMode;
-  const ReportForm form = goesToPrinter(mode) ? ReportForm::Printer : ReportForm::File;
-  const auto lines = criteriaHeaderLines(state.search.criteria, state.catalog.labels, state.catalog.level, form);
-  if (goesToPrinter(mode)) {
-    printLines(state, lines);
-    state.report.pageLineCount = static_cast<int>(lines.size());
-  } else if (goesToReportFile(mode)) {
-    fileLines(state, lines);
-  }
+  const ReportForm form = goesToPrinter(state.report.outputMode) ? ReportForm::Printer : ReportForm::File;
+  outputOpening(state, criteriaHeaderLines(state.search.criteria, state.catalog.labels, state.catalog.level, form));
 }
 
 void outputLoadedEntry(state::ProgramState& state) {
@@ -66,16 +69,7 @@ void outputLoadedEntry(state::ProgramState& state) {
   }
 }
 
-void outputListingHeading(state::ProgramState& state) {
-  const OutputMode mode = state.report.outputMode;
-  const auto lines = alphabeticalHeadingLines();
-  if (goesToPrinter(mode)) {
-    printLines(state, lines);
-    state.report.pageLineCount = static_cast<int>(lines.size());
-  } else if (goesToReportFile(mode)) {
-    fileLines(state, lines);
-  }
-}
+void outputListingHeading(state::ProgramState& state) { outputOpening(state, alphabeticalHeadingLines()); }
 
 void outputTotal(state::ProgramState& state) {
   const OutputMode mode = state.report.outputMode;

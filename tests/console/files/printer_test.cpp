@@ -24,6 +24,13 @@ class PrinterTest : public ::testing::Test {
   }
 
   void searchOnlyTheDirectoryForPrograms() { ASSERT_EQ(::setenv("PATH", directory_.path().c_str(), 1), 0); }
+  // An `lp` in the directory, the only place programs are looked for, that writes its job to the output file.
+  void installLpWritingTheOutput() {
+    const std::string lp = directory_.file("lp");
+    writeFileBytes(lp, "#!/bin/sh\nexec /bin/cat > \"${0%/lp}/PRN.TXT\"\n");
+    std::filesystem::permissions(lp, std::filesystem::perms::owner_all);
+    searchOnlyTheDirectoryForPrograms();
+  }
 
   TemporaryDirectory directory_;
   std::string output_ = directory_.file("PRN.TXT");
@@ -64,10 +71,7 @@ TEST_F(PrinterTest, PipesEachJobToAProgramStartedWithoutAShell) {
 }
 
 TEST_F(PrinterTest, WithoutDestinationJobsGoToLpOnThePath) {
-  const std::string lp = directory_.file("lp");
-  writeFileBytes(lp, "#!/bin/sh\nexec /bin/cat > \"${0%/lp}/PRN.TXT\"\n");
-  std::filesystem::permissions(lp, std::filesystem::perms::owner_all);
-  searchOnlyTheDirectoryForPrograms();
+  installLpWritingTheOutput();
   Printer printer;
   printer.writeLine("TO THE QUEUE");
   printer.endJob();
@@ -138,10 +142,7 @@ TEST(PrinterOutOfPaper, CallsTheHandlerAndTriesTheWriteAgain) {
 constexpr std::string_view Cp437Job = "\xC4 CAF\x82\r\n\f";
 
 TEST_F(PrinterTest, TheQueueGetsUtf8WithTheLineEndsAndFormFeedsKept) {
-  const std::string lp = directory_.file("lp");
-  writeFileBytes(lp, "#!/bin/sh\nexec /bin/cat > \"${0%/lp}/PRN.TXT\"\n");
-  std::filesystem::permissions(lp, std::filesystem::perms::owner_all);
-  searchOnlyTheDirectoryForPrograms();
+  installLpWritingTheOutput();
   Printer printer;
   printer.write(Cp437Job);
   printer.endJob();
