@@ -5,8 +5,10 @@ FUZZ_BUILD := build-fuzz
 SOAK_SECONDS ?= 60
 JOBS := $(shell nproc)
 CMAKE_FLAGS := -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+PREFIX ?= /usr/local
+DESTDIR ?=
 
-.PHONY: deps build run test test-asan fuzz soak bench clean
+.PHONY: deps build run test test-asan fuzz soak bench install clean
 
 deps:
 	@./scripts/install-deps.sh
@@ -39,6 +41,12 @@ soak: fuzz
 
 bench: build
 	@./bench/run.sh $(BUILD)
+
+# Both programs side by side (kornix starts kornix-utility from its own directory) and their manual pages.
+install: build
+	install -d $(DESTDIR)$(PREFIX)/bin $(DESTDIR)$(PREFIX)/share/man/man1
+	install -m 755 $(BUILD)/kornix $(BUILD)/kornix-utility $(DESTDIR)$(PREFIX)/bin/
+	install -m 644 man/kornix.1 man/kornix-utility.1 $(DESTDIR)$(PREFIX)/share/man/man1/
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

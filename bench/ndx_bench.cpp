@@ -1,8 +1,6 @@
 // Figures for the .NDX engine on a 1,000,000-key index of 40-byte keys: bulk build against GNU sort of the same
 // keys, random adds and deletes per second (each written back), and page reads per find against the height.
 #include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,12 +15,16 @@
 #include <vector>
 
 #include "ndx/bulk_build.h"
+#include "support/bench_tools.h"
 #include "ndx/index_engine.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using kornix::bench::Clock;
+using kornix::bench::gnuSortSeconds;
+using kornix::bench::require;
+using kornix::bench::secondsSince;
 using kornix::ndx::BulkBuilder;
 using kornix::ndx::IndexEngine;
 namespace status = kornix::ndx::status;
@@ -33,9 +35,6 @@ constexpr int ChangeCount = 100'000;
 constexpr int FindCount = 20'000;
 constexpr int KeyLength = 40;
 
-double secondsSince(Clock::time_point start) {
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
 
 std::string randomKey(std::mt19937_64& random) {
   std::string key(KeyLength, ' ');
@@ -44,26 +43,7 @@ std::string randomKey(std::mt19937_64& random) {
   return key;
 }
 
-void require(bool ok, const char* what) {
-  if (!ok) {
-    std::fprintf(stderr, "ndx_bench: %s failed\n", what);
-    std::exit(1);
-  }
-}
 
-double timeGnuSort(const fs::path& input, const fs::path& output) {
-  const std::string in = input.string();
-  const std::string out = output.string();
-  const char* argv[] = {"sort", "--parallel=1", "-o", out.c_str(), in.c_str(), nullptr};
-  const char* envp[] = {"LC_ALL=C", "PATH=/usr/bin:/bin", nullptr};
-  const auto start = Clock::now();
-  pid_t pid = 0;
-  require(posix_spawnp(&pid, "sort", nullptr, nullptr, const_cast<char**>(argv), const_cast<char**>(envp)) == 0,
-          "starting sort");
-  int wstatus = 0;
-  require(waitpid(pid, &wstatus, 0) == pid && WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 0, "sort");
-  return secondsSince(start);
-}
 
 // The number of levels, read from the file: the leftmost path from the root down to a leaf.
 int treeHeight(const fs::path& file) {
@@ -99,7 +79,7 @@ int main() {
     std::ofstream lines(dir / "keys.txt", std::ios::binary);
     for (const std::string& key : keys) lines << key << '\n';
   }
-  const double sortSeconds = timeGnuSort(dir / "keys.txt", dir / "sorted.txt");
+  const double sortSeconds = gnuSortSeconds(dir / "keys.txt", dir / "sorted.txt");
 
   std::vector<std::int32_t> order(KeyCount);
   std::iota(order.begin(), order.end(), 0);

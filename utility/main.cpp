@@ -1,51 +1,36 @@
-#include <cstring>
+#include <csignal>
 #include <iostream>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
-#include "console/platform_error.h"
-#include "startup/command_line.h"
+#include "kornix_version.h"
 #include "startup/launch.h"
-#include "utility/reindex.h"
-#include "utility/utility_screen.h"
-
-namespace {
-
-// kornix-utility reindex [--drive X=DIR]...: rebuilds the indexes without a screen.
-int reindexCommand(const std::vector<std::string>& arguments) {
-  using namespace kornix;
-  startup::CommandLine commandLine;
-  try {
-    commandLine = startup::parseCommandLine(arguments);
-  } catch (const std::invalid_argument& error) {
-    std::cerr << "kornix-utility reindex: " << error.what() << '\n';
-    return 2;
-  }
-  console::DriveMap drives;
-  for (const auto& [letter, directory] : commandLine.drives) drives.map(letter, directory);
-  try {
-    const utility::ReindexResult result = utility::reindexCatalog(drives);
-    for (const utility::RebuiltIndex& index : result.indexes) {
-      if (!index.fileName.empty() && result.status == 0) {
-        std::cout << index.fileName << ": " << index.keys << " keys\n";
-      }
-    }
-    if (result.status != 0) {
-      std::cerr << "kornix-utility reindex: " << result.message << '\n';
-      return 1;
-    }
-  } catch (const console::PlatformError& error) {
-    std::cerr << "kornix-utility reindex: " << error.what() << " (error " << error.code() << ")\n";
-    return 1;
-  }
-  return 0;
-}
-
-}  // namespace
+#include "utility/subcommands.h"
+#include "utility/utility_command_line.h"
+#include "utility/utility_menu.h"
 
 int main(int argc, char** argv) {
-  if (argc >= 2 && std::strcmp(argv[1], "reindex") == 0) {
-    return reindexCommand(std::vector<std::string>(argv + 2, argv + argc));
+  using namespace kornix::utility;
+  UtilityCommandLine commandLine;
+  try {
+    commandLine = parseUtilityCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  } catch (const std::invalid_argument& error) {
+    std::cerr << "kornix-utility: " << error.what() << "\n" << utilityUsageText();
+    return 2;
   }
-  return kornix::startup::launch("kornix-utility", argc, argv, kornix::utility::runUtilityScreen);
+  if (commandLine.help) {
+    std::cout << utilityUsageText();
+    return 0;
+  }
+  if (commandLine.version) {
+    std::cout << "kornix-utility " << KornixVersion << '\n';
+    return 0;
+  }
+  if (commandLine.command) {
+    // A closed pipe on standard output is a failed write, reported as one, not a signal that ends the command.
+    std::signal(SIGPIPE, SIG_IGN);
+    return runCommand(commandLine, std::cout, std::cerr);
+  }
+  return kornix::startup::launch("kornix-utility", argc, argv, runUtilityMenu);
 }

@@ -2,105 +2,259 @@
 
 #include <algorithm>
 #include <array>
-#include <string_view>
-#include <cerrno>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <new>
+#include <string_view>
+#include <thread>
 #include <vector>
 
-#include "catalog/catalog_names.h"
-#include "catalog/data_files.h"
+#include "catalog/catalog_record.h"
 #include "catalog/level.h"
 #include "index/index_keys.h"
-#include "index/index_set.h"
 #include "ndx/bulk_build.h"
 #include "ndx/index_engine.h"
-#include "state/settings_file.h"
+#include "utility/catalog_in_use.h"
+#include "utility/durable_file.h"
+#include "utility/utility_error.h"
 
 namespace kornix::utility {
 
 namespace {
 
-constexpr const char* Expressions[index::IndexSet::Members] = {"TITLE", "STARS", "DIRECTOR"};
+constexpr int Members = index::IndexSet::Members;
+constexpr const char* Expressions[Members] = {"TITLE", "STARS", "DIRECTOR"};
+constexpr auto ProgressInterval = std::chrono::milliseconds(100);
+constexpr std::uint32_t RecordsBetweenReports = 4096;
+// The data file is read in this many parts at once.
+constexpr std::uint32_t ReadingThreads = 4;
 
-// Kept compact: a rebuild holds one member's keys in memory at a time, 44 bytes an entry.
+// Kept compact, as a rebuild holds every key in memory: the first eight key bytes as one big-endian number,
+// which decides most comparisons at once, then the rest of the key.
 struct KeyEntry {
-  std::array<char, index::IndexSet::KeyLength> key;
+  static constexpr std::size_t PrefixLength = sizeof(std::uint64_t);
+
+  std::uint64_t prefix;
+  std::array<char, index::IndexSet::KeyLength - PrefixLength> rest;
   std::int32_t record;
 
-  std::string_view keyText() const { return {key.data(), key.size()}; }
+  void copyKeyTo(char* key) const {
+    for (std::size_t i = 0; i < PrefixLength; ++i) key[i] = static_cast<char>(prefix >> (8 * (PrefixLength - 1 - i)));
+    std::copy(rest.begin(), rest.end(), key + PrefixLength);
+  }
 };
 
-bool indexedStatus(int status) { return status == 2 || status == 9; }
-
-std::vector<KeyEntry> keysOfMember(catalog::DataFiles& data, int member) {
-  std::vector<KeyEntry> keys;
-  const catalog::Field field = index::keyField(member);
-  const std::uint32_t records = data.recordCount();
-  for (std::uint32_t entry = 1; entry <= records; ++entry) {
-    const catalog::CatalogRecord record = data.read(entry);
-    if (!indexedStatus(record.status())) continue;
-    const std::string key = record.field(field);
-    if (index::isBlankKey(key)) continue;
-    KeyEntry& added = keys.emplace_back();
-    std::copy_n(key.begin(), added.key.size(), added.key.begin());
-    added.record = static_cast<std::int32_t>(entry);
-  }
-  // Entries were read in entry order; a stable sort keeps that order among equal keys. Keys compare as
-  // unsigned bytes, as the index orders them.
-  std::stable_sort(keys.begin(), keys.end(),
-                   [](const KeyEntry& a, const KeyEntry& b) { return a.keyText() < b.keyText(); });
-  return keys;
+KeyEntry keyEntry(std::string_view key, std::uint32_t record) {
+  KeyEntry entry;
+  entry.prefix = 0;
+  for (std::size_t i = 0; i < KeyEntry::PrefixLength; ++i) entry.prefix = entry.prefix << 8 | static_cast<unsigned char>(key[i]);
+  std::copy_n(key.begin() + KeyEntry::PrefixLength, entry.rest.size(), entry.rest.begin());
+  entry.record = static_cast<std::int32_t>(record);
+  return entry;
 }
 
-int writeIndex(const std::string& path, int member, const std::vector<KeyEntry>& keys) {
-  ndx::IndexLayout layout;
-  layout.keyLength = index::IndexSet::KeyLength;
-  layout.expression = Expressions[member - 1];
-  ndx::BulkBuilder builder(path, layout);
-  for (const KeyEntry& entry : keys) {
-    if (const int status = builder.add(entry.keyText(), entry.record); status != ndx::status::Ok) return status;
+// Keys compare as unsigned bytes, as the index orders them; equal keys stand in entry order.
+bool inIndexOrder(const KeyEntry& a, const KeyEntry& b) {
+  if (a.prefix != b.prefix) return a.prefix < b.prefix;
+  const int order = std::memcmp(a.rest.data(), b.rest.data(), a.rest.size());
+  return order < 0 || (order == 0 && a.record < b.record);
+}
+
+// The keys of one member: room for one per record of the data file, filled by the readers part by part, then
+// closed up. The room is not touched before the readers write it, so the threads share the work of the pages.
+struct KeyTable {
+  std::unique_ptr<KeyEntry[]> entries;
+  std::size_t size = 0;
+
+  KeyEntry* begin() const { return entries.get(); }
+  KeyEntry* end() const { return entries.get() + size; }
+};
+
+bool indexedStatus(int status) { return status == catalog::entrystatus::InUse || status == catalog::entrystatus::Deleted; }
+
+// Runs the tasks side by side; meanwhile reports progress from this thread as `sample` tells it.
+void sideBySide(std::vector<std::function<void()>> tasks, const std::function<std::uint64_t()>& sample,
+                std::uint64_t total, const ProgressReport& progress) {
+  std::atomic<std::size_t> running{tasks.size()};
+  std::vector<std::thread> threads;
+  for (std::function<void()>& task : tasks) {
+    threads.emplace_back([&running, task = std::move(task)] {
+      task();
+      running.fetch_sub(1);
+    });
   }
-  return builder.finish();
+  while (progress && running.load() > 0) {
+    std::this_thread::sleep_for(ProgressInterval);
+    progress(sample(), total);
+  }
+  for (std::thread& thread : threads) thread.join();
+}
+
+// One part of the data file, read by a thread of its own: the keys of its entries for each member.
+struct RangeRead {
+  std::uint32_t first = 1;
+  std::uint32_t last = 0;
+  std::array<KeyEntry*, Members> out{};  // where its keys go, from the room of its first record on
+  std::array<std::size_t, Members> found{};
+  std::atomic<std::uint64_t> read{0};
+  std::exception_ptr failure;
+
+  void run(const catalog::CatalogNames& names, const console::DriveMap& drives) {
+    try {
+      catalog::DataFiles data;
+      data.open(names, catalog::CollectorLevel, drives);
+      std::array<catalog::FieldLocation, Members> fields;
+      for (int member = 1; member <= Members; ++member) {
+        fields[static_cast<std::size_t>(member - 1)] = catalog::fieldLocation(index::keyField(member));
+      }
+      for (std::uint32_t entry = first; entry <= last; ++entry) {
+        const catalog::CatalogRecord record = data.read(entry);
+        if (indexedStatus(record.status())) {
+          const auto bytes = record.part(catalog::RecordPart::Dat).bytes();
+          for (std::size_t k = 0; k < fields.size(); ++k) {
+            const std::string_view key(reinterpret_cast<const char*>(bytes.data()) + fields[k].offset, fields[k].width);
+            if (!index::isBlankKey(key)) out[k][found[k]++] = keyEntry(key, entry);
+          }
+        }
+        if ((entry - first) % RecordsBetweenReports == 0) read.store(entry - first, std::memory_order_relaxed);
+      }
+      read.store(last - first + 1, std::memory_order_relaxed);
+    } catch (...) {
+      failure = std::current_exception();
+    }
+  }
+};
+
+// One member's build: its keys sorted, then its file under the temporary name, made durable.
+struct MemberBuild {
+  std::string fileName;
+  std::string path;
+  KeyTable keys;
+  std::atomic<std::uint64_t> written{0};
+  int status = ndx::status::Ok;
+  std::exception_ptr failure;
+
+  void build(int member) {
+    try {
+      std::sort(keys.begin(), keys.end(), inIndexOrder);
+      ndx::IndexLayout layout;
+      layout.keyLength = index::IndexSet::KeyLength;
+      layout.expression = Expressions[member - 1];
+      ndx::BulkBuilder builder(temporaryNameFor(path).string(), layout);
+      std::array<char, index::IndexSet::KeyLength> key;
+      for (std::size_t i = 0; i < keys.size && status == ndx::status::Ok; ++i) {
+        keys.entries[i].copyKeyTo(key.data());
+        status = builder.add({key.data(), key.size()}, keys.entries[i].record);
+        if (i % RecordsBetweenReports == 0) written.store(i, std::memory_order_relaxed);
+      }
+      if (status == ndx::status::Ok) status = builder.finish();
+      if (status == ndx::status::Ok) syncFile(temporaryNameFor(path));
+      written.store(keys.size, std::memory_order_relaxed);
+    } catch (const std::bad_alloc&) {
+      status = ndx::status::NoMemory;
+    } catch (...) {
+      failure = std::current_exception();
+    }
+  }
+};
+
+// Reads the keys of every entry, the data file split among threads; each member's keys end in entry order.
+void readKeys(const CatalogInUse& where, const console::DriveMap& drives, std::uint32_t records,
+              std::array<MemberBuild, Members>& members, std::uint64_t total, const ProgressReport& progress) {
+  const std::uint32_t readers = records < 4 * RecordsBetweenReports ? 1 : ReadingThreads;
+  for (MemberBuild& member : members) member.keys.entries = std::make_unique_for_overwrite<KeyEntry[]>(records);
+  std::vector<RangeRead> ranges(readers);
+  std::vector<std::function<void()>> tasks;
+  for (std::uint32_t i = 0; i < readers; ++i) {
+    ranges[i].first = static_cast<std::uint32_t>(std::uint64_t{records} * i / readers) + 1;
+    ranges[i].last = static_cast<std::uint32_t>(std::uint64_t{records} * (i + 1) / readers);
+    for (std::size_t k = 0; k < members.size(); ++k) ranges[i].out[k] = members[k].keys.begin() + (ranges[i].first - 1);
+    tasks.push_back([&range = ranges[i], &where, &drives] { range.run(where.names, drives); });
+  }
+  sideBySide(std::move(tasks), [&ranges] {
+    std::uint64_t read = 0;
+    for (const RangeRead& range : ranges) read += range.read.load(std::memory_order_relaxed);
+    return read;
+  }, total, progress);
+  for (const RangeRead& range : ranges) {
+    if (range.failure) std::rethrow_exception(range.failure);
+  }
+  for (std::size_t k = 0; k < members.size(); ++k) {
+    KeyTable& keys = members[k].keys;
+    for (const RangeRead& range : ranges) {
+      keys.size = std::copy(range.out[k], range.out[k] + range.found[k], keys.end()) - keys.begin();
+    }
+  }
+}
+
+// Builds the three members side by side.
+void buildMembers(std::array<MemberBuild, Members>& members, std::uint64_t records, std::uint64_t total,
+                  const ProgressReport& progress) {
+  std::vector<std::function<void()>> tasks;
+  for (int member = 1; member <= Members; ++member) {
+    tasks.push_back([&members, member] { members[static_cast<std::size_t>(member - 1)].build(member); });
+  }
+  std::uint64_t keys = 0;
+  for (const MemberBuild& build : members) keys += build.keys.size;
+  sideBySide(std::move(tasks), [&] {
+    std::uint64_t written = 0;
+    for (const MemberBuild& build : members) written += build.written.load(std::memory_order_relaxed);
+    return records + (keys == 0 ? records : written * records / keys);
+  }, total, progress);
+}
+
+void removeTemporaries(const std::array<MemberBuild, Members>& members) {
+  for (const MemberBuild& build : members) std::remove(temporaryNameFor(build.path).c_str());
 }
 
 }  // namespace
 
-ReindexResult reindexCatalog(const console::DriveMap& drives) {
-  ReindexResult result;
-  std::string dataFileName;
-  {
-    auto settings = state::SettingsFile::open(drives.resolve(state::SettingsFile::FileName));
-    dataFileName = state::dataFileNameInUse(settings.dataFileName());
+ReindexResult reindexCatalog(const console::DriveMap& drives, const ProgressReport& progress) {
+  const CatalogInUse where = catalogInUse(readSettings(drives));
+  if (where.numberInName) {
+    throw UtilityError(where.dataFileName + ": numbers may not be used in a file name, so it has no indexes");
   }
-  const catalog::CatalogNames names = catalog::deriveCatalogNames(dataFileName);
-  if (names.replacedByDefault) dataFileName = names.dataFile;
-  const index::IndexNames indexNames = index::indexNamesFor(dataFileName);
-  if (indexNames.numberInName) {
-    result.status = ndx::status::BadName;
-    result.message = "Numbers may not be used in a filename: " + dataFileName;
-    return result;
-  }
+  if (!where.exists(drives)) throw UtilityError(noCatalogMessage(where));
 
-  catalog::DataFiles data;
-  data.open(names, catalog::CollectorLevel, drives);
-  for (int member = 1; member <= index::IndexSet::Members; ++member) {
-    RebuiltIndex& rebuilt = result.indexes[static_cast<std::size_t>(member - 1)];
-    rebuilt.fileName = indexNames.names[static_cast<std::size_t>(member - 1)];
-    const std::string path = drives.resolve(rebuilt.fileName);
-    const std::string temporary = path + ".new";
-    const std::vector<KeyEntry> keys = keysOfMember(data, member);
-    result.status = writeIndex(temporary, member, keys);
-    if (result.status == ndx::status::Ok && std::rename(temporary.c_str(), path.c_str()) != 0) {
-      result.status = errno;
-    }
-    if (result.status != ndx::status::Ok) {
-      std::remove(temporary.c_str());
-      result.message = "Could not write " + rebuilt.fileName + ": status " + std::to_string(result.status);
-      return result;
-    }
-    rebuilt.keys = keys.size();
+  std::array<MemberBuild, Members> members;
+  for (std::size_t k = 0; k < members.size(); ++k) {
+    members[k].fileName = where.indexFiles[k];
+    members[k].path = where.path(drives, where.indexFiles[k]);
   }
+  ReindexResult result;
+  onFile(where.names.dataFile, [&] {
+    catalog::DataFiles data;
+    data.open(where.names, catalog::CollectorLevel, drives);
+    result.records = data.recordCount();
+  });
+  const std::uint64_t total = std::uint64_t{result.records} * 2;
+  onFile(where.names.dataFile, [&] { readKeys(where, drives, result.records, members, total, progress); });
+  buildMembers(members, result.records, total, progress);
+
+  for (const MemberBuild& build : members) {
+    if (build.failure || build.status != ndx::status::Ok) {
+      removeTemporaries(members);
+      if (build.failure) {
+        try {
+          std::rethrow_exception(build.failure);
+        } catch (const console::PlatformError& error) {
+          throw UtilityError(build.fileName + ": " + platformFailureText(error.code()));
+        }
+      }
+      throw UtilityError(build.fileName + ": could not be written: " + indexStatusText(build.status));
+    }
+  }
+  for (std::size_t k = 0; k < members.size(); ++k) {
+    onFile(members[k].fileName, [&] { renameInPlace(temporaryNameFor(members[k].path), members[k].path); });
+    result.indexes[k] = {members[k].fileName, members[k].keys.size};
+  }
+  onFile(members.front().fileName, [&] { syncDirectory(directoryOf(members.front().path)); });
+  if (progress) progress(total, total);
   return result;
 }
 

@@ -2,9 +2,12 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
 
 #include "console/dos_path.h"
+#include "index/index_set.h"
 
 namespace kornix::utility {
 
@@ -14,15 +17,21 @@ struct RebuiltIndex {
 };
 
 struct ReindexResult {
-  int status = 0;  // 0, or the index status that stopped the rebuild
-  std::string message;  // what went wrong, for the user
-  std::array<RebuiltIndex, 3> indexes;
+  std::uint32_t records = 0;  // records of the data file read
+  std::array<RebuiltIndex, index::IndexSet::Members> indexes;
 };
+
+// How far a long piece of work has come: `done` of `total` steps. Called on the caller's thread, a few times a
+// second at most.
+using ProgressReport = std::function<void(std::uint64_t done, std::uint64_t total)>;
 
 // Rebuilds the three indexes of the catalogue named in the settings file from its DAT file: every entry in use
 // or marked deleted (status 2 or 9) gives its TITLE, STAR(s) and DIRECTOR as keys, entirely blank fields left
-// out, equal keys in entry order. Each index is written under a temporary name and renamed into place, so an
-// interrupted rebuild leaves the old file whole. Raises PlatformError for failures of the catalogue's files.
-ReindexResult reindexCatalog(const console::DriveMap& drives);
+// out, equal keys in entry order. The data file is read in parts side by side, then the three indexes are built
+// side by side, each under a temporary name and made
+// durable; only when all three are complete are they renamed into place (and the directory made durable), so
+// a failed or interrupted rebuild leaves the old indexes. A missing catalogue is refused without creating
+// anything. Failures raise UtilityError.
+ReindexResult reindexCatalog(const console::DriveMap& drives, const ProgressReport& progress = {});
 
 }  // namespace kornix::utility

@@ -1,49 +1,118 @@
 #include "utility/utility_screen.h"
 
+#include <algorithm>
 
-#include "console/platform_error.h"
-#include "state/settings_file.h"
+#include "console/cp437.h"
+#include "console/key.h"
 
 namespace kornix::utility {
 
 namespace {
 
-void drawScreen(console::Screen& screen) {
-  screen.setColors(7, 0);
-  screen.clear();
-  screen.locate(2, 1);
-  screen.writeLines({" LIBRARY UTILITIES", "", " These utilities will look after the catalogue named in the settings:",
-                      "", "   - create and rebuild the three indexes (TITLE, STAR(s), DIRECTOR)",
-                      "     (available now from the command line: kornix-utility reindex)",
-                      "   - switch the indexes on and off", "   - rename the eleven field labels",
-                      "   - check a catalogue", "   - export and import a catalogue as CSV", ""});
-  screen.write(" Push any key to continue... ");
-}
+constexpr std::size_t TitleWidth = 79;
+constexpr std::uint8_t TitleBlock = 178;
+constexpr int FirstLineRow = 3;
+constexpr int LastLineRow = 22;
+constexpr int EndingRow = 24;
 
 }  // namespace
 
-int runUtilityScreen(console::Console& console, state::Platform platform) {
-  drawScreen(console.screen());
-  try {
-    console.waitKey();
-  } catch (const console::InputExhausted&) {
-    return 0;
+std::vector<std::string> wrapText(std::string_view text, std::size_t width) {
+  std::vector<std::string> lines;
+  while (text.size() > width) {
+    std::size_t cut = text.rfind(' ', width);
+    if (cut == std::string_view::npos || cut == 0) cut = width;
+    lines.emplace_back(text.substr(0, cut));
+    text.remove_prefix(std::min(text.size(), cut + (text[cut] == ' ' ? 1 : 0)));
   }
-  bool fromMenu = false;
-  try {
-    auto settings = state::SettingsFile::open(platform.drives.resolve(state::SettingsFile::FileName));
-    fromMenu = settings.launchMarker() == state::SettingsFile::LaunchedFromMenu;
-  } catch (const console::PlatformError&) {
-    return 1;
+  lines.emplace_back(text);
+  return lines;
+}
+
+void UtilityScreen::begin(std::string_view title) {
+  normalColours();
+  screen().clear();
+  const std::size_t blocks = (TitleWidth - std::min(title.size(), TitleWidth)) / 2;
+  std::string row(blocks, static_cast<char>(TitleBlock));
+  row += title;
+  row.append(TitleWidth - row.size(), static_cast<char>(TitleBlock));
+  screen().locate(1, 1);
+  screen().write(row);
+}
+
+void UtilityScreen::writeAt(int row, int column, std::string_view utf8) {
+  screen().locate(row, column);
+  screen().write(console::utf8ToCp437(utf8));
+}
+
+void UtilityScreen::showLines(const std::vector<std::string>& lines, std::string_view ending) {
+  std::vector<std::string> wrapped;
+  for (const std::string& line : lines) {
+    for (std::string& part : wrapText(console::utf8ToCp437(line), console::Screen::Columns - 1)) {
+      wrapped.push_back(std::move(part));
+    }
   }
-  if (!fromMenu) return 0;
-  console.finish();
-  try {
-    platform.chain("kornix");
-  } catch (const console::PlatformError&) {
-    return 1;
+  const std::size_t perScreen = LastLineRow - FirstLineRow + 1;
+  std::size_t shown = 0;
+  do {
+    for (int row = FirstLineRow; row <= EndingRow; ++row) {
+      screen().locate(row, 1);
+      screen().write(std::string(console::Screen::Columns - 1, ' '));
+    }
+    const std::size_t end = std::min(wrapped.size(), shown + perScreen);
+    for (std::size_t i = shown; i < end; ++i) {
+      screen().locate(FirstLineRow + static_cast<int>(i - shown), 1);
+      screen().write(wrapped[i]);
+    }
+    shown = end;
+    screen().locate(EndingRow, 1);
+    screen().write(shown < wrapped.size() ? std::string_view("Push any key for more... ") : ending);
+    console_.waitKey();
+  } while (shown < wrapped.size());
+}
+
+std::optional<std::string> UtilityScreen::prompt(int row, std::string_view text) {
+  screen().locate(row, 1);
+  screen().write(std::string(console::Screen::Columns - 1, ' '));
+  screen().locate(row, 1);
+  screen().write(text);
+  screen().setCursorVisible(true);
+  // Unlike the catalogue's dialogs, Esc leaves at once, without Enter after it.
+  std::string line;
+  for (;;) {
+    const console::KeyStroke key = console_.waitKey();
+    if (key.isExtended()) continue;
+    if (key.is(console::keycode::Esc)) {
+      line.clear();
+      break;
+    }
+    if (key.is(console::keycode::Enter)) {
+      screen().setCursorVisible(false);
+      return line;
+    }
+    if (key.is(console::keycode::Backspace)) {
+      if (!line.empty()) {
+        line.pop_back();
+        screen().eraseBack();
+      }
+    } else if (key.code >= ' ' && line.size() + 1 < static_cast<std::size_t>(console::Screen::Columns) - text.size()) {
+      line.push_back(static_cast<char>(key.code));
+      screen().write(std::string_view(&line.back(), 1));
+    }
   }
-  return 0;
+  screen().setCursorVisible(false);
+  return std::nullopt;
+}
+
+void UtilityScreen::pause(std::string_view utf8) {
+  for (int row : {22, 23}) {
+    screen().locate(row, 1);
+    screen().write(std::string(console::Screen::Columns - 1, ' '));
+  }
+  writeAt(22, 1, utf8);
+  screen().locate(23, 1);
+  screen().write("Push any key to go on... ");
+  console_.waitKey();
 }
 
 }  // namespace kornix::utility

@@ -1,5 +1,6 @@
 #include "catalog/control_file.h"
 
+#include <algorithm>
 #include <array>
 
 namespace kornix::catalog {
@@ -37,6 +38,11 @@ constexpr std::array<LabelLocation, LabelTable::Count> LabelLocations{{
 }};
 
 bool isAbsentLabel(const std::string& stored) { return static_cast<unsigned char>(stored.front()) < 32; }
+
+const LabelLocation& labelLocation(int field) {
+  (void)LabelTable::width(field);  // fails for a field that is not renamable
+  return LabelLocations[static_cast<std::size_t>(field - 1)];
+}
 
 }  // namespace
 
@@ -78,11 +84,26 @@ void ControlFile::setLastEntry(float entry) {
 LabelTable ControlFile::labels() {
   LabelTable table;
   for (int field = 1; field <= LabelTable::Count; ++field) {
-    const LabelLocation& location = LabelLocations[static_cast<std::size_t>(field - 1)];
+    const LabelLocation& location = labelLocation(field);
     const std::string stored = file_.read(location.record).text(location.offset, LabelTable::width(field));
     if (!isAbsentLabel(stored)) table.setLabel(field, stored);
   }
   return table;
+}
+
+void ControlFile::setLabel(int field, std::string_view text) {
+  const LabelLocation& location = labelLocation(field);
+  file_.update(location.record, [&](console::Record& record) {
+    record.setText(location.offset, LabelTable::width(field), text);
+  });
+}
+
+void ControlFile::clearLabel(int field) {
+  const LabelLocation& location = labelLocation(field);
+  file_.update(location.record, [&](console::Record& record) {
+    const auto bytes = record.bytes().subspan(location.offset, LabelTable::width(field));
+    std::fill(bytes.begin(), bytes.end(), std::uint8_t{0});
+  });
 }
 
 }  // namespace kornix::catalog

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "catalog/label_table.h"
 #include "console/record_file.h"
@@ -35,6 +36,10 @@ class ControlFile {
 
   // Labels the file holds no usable text for take their defaults.
   LabelTable labels();
+  // Writes label n (1 to 11) into its field, padded with blanks or cut to the label's width.
+  void setLabel(int field, std::string_view text);
+  // Makes label n absent again (zero bytes, as in a record never written), so that its default is used.
+  void clearLabel(int field);
 
   // Makes what was written durable.
   void sync() { file_.sync(); }

@@ -137,4 +137,27 @@ std::string utf8ToCp437(std::string_view text) {
   return out;
 }
 
+StrictCp437 utf8ToCp437Strictly(std::string_view text) {
+  StrictCp437 result;
+  result.text.reserve(text.size());
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    if (static_cast<unsigned char>(text[pos]) < 0x80) {  // ASCII, the common case, maps to itself
+      result.text.push_back(text[pos++]);
+      continue;
+    }
+    const std::size_t start = pos;
+    const auto character = decodeUtf8(text, pos);
+    const auto code = character ? unicodeToCp437(*character) : std::nullopt;
+    if (!code) {
+      result.complete = false;
+      result.stoppedAt = start;
+      result.refused = character;
+      return result;
+    }
+    result.text.push_back(static_cast<char>(*code));
+  }
+  return result;
+}
+
 }  // namespace kornix::console

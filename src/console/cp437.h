@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -18,5 +19,15 @@ std::optional<std::uint8_t> unicodeToCp437(char32_t character);
 // the page lacks and malformed UTF-8 become '?').
 std::string cp437ToUtf8(std::string_view text);
 std::string utf8ToCp437(std::string_view text);
+
+// UTF-8 to code page 437 that refuses instead of replacing: the conversion stops at the first character that is
+// malformed UTF-8 or that the page lacks.
+struct StrictCp437 {
+  std::string text;  // the bytes converted before the stop, or the whole text
+  bool complete = true;
+  std::size_t stoppedAt = 0;  // byte offset of the refused character in the UTF-8 text
+  std::optional<char32_t> refused;  // that character; nothing when it was malformed UTF-8
+};
+StrictCp437 utf8ToCp437Strictly(std::string_view text);
 
 }  // namespace kornix::console

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <stdexcept>
+#include <string>
 
 namespace kornix::startup {
 
@@ -12,6 +13,13 @@ std::pair<char, std::string> driveMapping(const std::string& text) {
     throw std::invalid_argument("--drive wants a letter, '=' and a directory, e.g. --drive B=/media/floppy");
   }
   return {static_cast<char>(std::toupper(static_cast<unsigned char>(text[0]))), text.substr(2)};
+}
+
+int descriptorNumber(const std::string& text) {
+  if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos) {
+    throw std::invalid_argument("--catalog-lock wants the number of an open descriptor");
+  }
+  return std::stoi(text);
 }
 
 }  // namespace
@@ -38,6 +46,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
       result.printerUtf8 = true;
     } else if (option == "--drive") {
       result.drives.push_back(driveMapping(value()));
+    } else if (option == "--catalog-lock") {
+      result.catalogLock = descriptorNumber(value());
     } else {
       throw std::invalid_argument("unknown option " + option);
     }
@@ -56,6 +66,10 @@ std::vector<std::string> platformArguments(const CommandLine& commandLine) {
     arguments.insert(arguments.end(), {"--drive", std::string(1, letter) + "=" + directory});
   }
   return arguments;
+}
+
+std::vector<std::string> catalogLockArguments(int descriptor) {
+  return {"--catalog-lock", std::to_string(descriptor)};
 }
 
 std::string usageText(const std::string& program) {

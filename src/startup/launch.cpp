@@ -1,8 +1,10 @@
 #include "startup/launch.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <iostream>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 
@@ -19,13 +21,27 @@ namespace kornix::startup {
 
 namespace {
 
+// The catalogue stays held across the chain: the lock's descriptor stays open and the chained program is told
+// its number, to adopt it.
+[[noreturn]] void chainHoldingTheCatalog(const std::string& program, std::vector<std::string> arguments,
+                                         const catalog::CatalogLock& lock) {
+  std::vector<int> handedOn;
+  if (const std::optional<int> held = lock.descriptor()) {
+    std::ranges::copy(catalogLockArguments(*held), std::back_inserter(arguments));
+    handedOn.push_back(*held);
+  }
+  console::chainTo(console::siblingExecutable(program), arguments, handedOn);
+}
+
 state::Platform platformFor(const CommandLine& commandLine) {
   state::Platform platform;
   for (const auto& [letter, directory] : commandLine.drives) platform.drives.map(letter, directory);
   platform.printerDestination = commandLine.printer;
   platform.printerUtf8 = commandLine.printerUtf8;
-  platform.chain = [arguments = platformArguments(commandLine)](const std::string& program) {
-    console::chainTo(console::siblingExecutable(program), arguments);
+  if (commandLine.catalogLock) platform.catalogLock->inherit(*commandLine.catalogLock);
+  platform.chain = [arguments = platformArguments(commandLine),
+                    lock = platform.catalogLock](const std::string& program) {
+    chainHoldingTheCatalog(program, arguments, *lock);
   };
   return platform;
 }

@@ -129,5 +129,47 @@ INSTANTIATE_TEST_SUITE_P(
         LabelCase{"EleventhFromRecord3", 3, 2, bytesOf("SHELF 12"), 11, "SHELF 12"}),
     [](const auto& tested) { return tested.param.name; });
 
+struct LabelPlace {
+  int field;
+  std::uint32_t record;
+  std::size_t offset;
+};
+
+class WrittenLabel : public ControlFileTest, public ::testing::WithParamInterface<LabelPlace> {};
+
+TEST_P(WrittenLabel, GoesToItsFieldPaddedToItsWidthAndCarriesTheRecordOver) {
+  const LabelPlace place = GetParam();
+  const std::size_t width = LabelTable::width(place.field);
+  store(place.record, 0, std::vector<std::uint8_t>(Length, 0xAA));
+
+  control.setLabel(place.field, "AB");
+  std::vector<std::uint8_t> expected(Length, 0xAA);
+  std::fill_n(expected.begin() + static_cast<std::ptrdiff_t>(place.offset), width, ' ');
+  expected[place.offset] = 'A';
+  expected[place.offset + 1] = 'B';
+  EXPECT_EQ(stored(place.record, 0, Length), expected);
+  EXPECT_EQ(control.labels().label(place.field), "AB" + std::string(width - 2, ' '));
+
+  control.setLabel(place.field, "A NAME FAR TOO LONG FOR ANY FIELD");
+  EXPECT_EQ(control.labels().label(place.field), std::string("A NAME FAR TOO LONG").substr(0, width));
+
+  control.clearLabel(place.field);
+  std::fill_n(expected.begin() + static_cast<std::ptrdiff_t>(place.offset), width, 0);
+  EXPECT_EQ(stored(place.record, 0, Length), expected);
+  EXPECT_EQ(control.labels(), LabelTable()) << "every label at its default again";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLabel, WrittenLabel,
+                         ::testing::Values(LabelPlace{1, 2, 10}, LabelPlace{2, 7, 0}, LabelPlace{3, 8, 0},
+                                           LabelPlace{4, 9, 0}, LabelPlace{5, 10, 0}, LabelPlace{6, 11, 0},
+                                           LabelPlace{7, 12, 0}, LabelPlace{8, 13, 0}, LabelPlace{9, 14, 0},
+                                           LabelPlace{10, 15, 0}, LabelPlace{11, 3, 2}),
+                         [](const auto& place) { return "Label" + std::to_string(place.param.field); });
+
+TEST_F(ControlFileTest, OnlyRenamableFieldsHaveLabels) {
+  EXPECT_THROW(control.setLabel(0, "X"), std::out_of_range);
+  EXPECT_THROW(control.clearLabel(12), std::out_of_range);
+}
+
 }  // namespace
 }  // namespace kornix::catalog

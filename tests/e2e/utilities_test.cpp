@@ -9,26 +9,64 @@
 namespace kornix::e2e {
 namespace {
 
-// Item 4 hands the terminal to kornix-utility in kornix's place; a key there brings the catalogue back, with
-// the launch marker cleared again and a new kornix process showing the menu.
-TEST(Utilities, TheMenuItemStartsTheUtilitiesWhichComeBackToTheMenu) {
+// Item 4 hands the terminal to kornix-utility in kornix's place: its menu rebuilds the indexes of the new
+// catalogue and switches them on; leaving it brings the catalogue's menu back with the index on and the launch
+// marker cleared.
+TEST(Utilities, TheMenuItemStartsTheUtilitiesWhichRebuildSwitchOnAndComeBack) {
   TmuxSession session({KORNIX_BINARY_DIR "/kornix"});
   ASSERT_TRUE(session.waitForText(" <4> Utilities ")) << session.capture().screenText();
+  ASSERT_TRUE(session.waitForText("INDEX [ OFF ]")) << session.capture().screenText();
 
   session.type("4");
-  ASSERT_TRUE(session.waitForText("LIBRARY UTILITIES")) << session.capture().screenText();
+  ASSERT_TRUE(session.waitForText(" <1> Rebuild The Indexes ")) << session.capture().screenText();
+  ASSERT_TRUE(session.waitForText("F10 - MENU")) << session.capture().screenText();
 
+  session.type("1");
+  ASSERT_TRUE(session.waitForText("The indexes are rebuilt.")) << session.capture().screenText();
   session.type("x");
+  ASSERT_TRUE(session.waitForText("Select a function:")) << session.capture().screenText();
+  session.type("2");
+  ASSERT_TRUE(session.waitForText(" THE INDEX IS NOW ON ")) << session.capture().screenText();
+
+  session.sendKeys({"F10"});
   ASSERT_TRUE(session.waitForText(" <1> Make New Entries ")) << session.capture().screenText();
+  EXPECT_TRUE(session.waitForText(" INDEX [ ON  ] ")) << session.capture().screenText();
   std::ifstream in(session.directory() / "KORNIX.KXF", std::ios::binary);
   const std::vector<unsigned char> settings{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   ASSERT_GE(settings.size(), 44u);
+  EXPECT_EQ(settings[22] | settings[23] << 8, 1) << "index switch";
   EXPECT_EQ(settings[40] | settings[41] << 8, 0) << "launch marker";
 
   session.sendKeys({"F10"});
   const auto ending = session.waitForExit();
   ASSERT_TRUE(ending.has_value());
   EXPECT_EQ(ending->status, 0);
+}
+
+// Started on its own, the utility leaves to the shell.
+TEST(Utilities, StartedOnItsOwnTheUtilityEndsOnEsc) {
+  TmuxSession session({KORNIX_BINARY_DIR "/kornix-utility"});
+  ASSERT_TRUE(session.waitForText(" <6> Import From A CSV File ")) << session.capture().screenText();
+  session.sendKeys({"Escape"});
+  const auto ending = session.waitForExit();
+  ASSERT_TRUE(ending.has_value()) << session.capture().screenText();
+  EXPECT_EQ(ending->status, 0);
+}
+
+// The real program's commands: --help describes the utility; a failing command says why on standard error and
+// ends with status 1.
+TEST(Utilities, HelpDescribesTheUtilityAndAFailingCommandEndsWithStatusOne) {
+  TmuxSession help({KORNIX_BINARY_DIR "/kornix-utility", "--help"});
+  auto ending = help.waitForExit();
+  ASSERT_TRUE(ending.has_value());
+  EXPECT_EQ(ending->status, 0);
+  EXPECT_TRUE(help.waitForText("  labels N NAME    rename label N (1 to 11)")) << help.capture().screenText();
+
+  TmuxSession check({KORNIX_BINARY_DIR "/kornix-utility", "check"});
+  ending = check.waitForExit();
+  ASSERT_TRUE(ending.has_value());
+  EXPECT_EQ(ending->status, 1);
+  EXPECT_TRUE(check.waitForText("kornix-utility check: there is no catalogue VIDEOS.DAT here")) << check.capture().screenText();
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ TEST_P(BulkBuildTest, BuildsATreeEveryReaderAccepts) {
   for (const Entry& entry : entries) ASSERT_EQ(builder.add(entry.key, entry.record), status::Ok);
   ASSERT_EQ(builder.finish(), status::Ok);
 
-  const auto check = testing::checkTree(file);
+  const auto check = checkTree(file);
   EXPECT_TRUE(check.problems.empty()) << check.problems.front();
   EXPECT_EQ(check.entries, entries);
 

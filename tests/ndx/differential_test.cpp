@@ -105,7 +105,7 @@ class DifferentialTest : public ::testing::TestWithParam<Mix> {
   }
 
   void checkFile() {
-    const auto check = testing::checkTree(dir_.path() / "MIX.NDX");
+    const auto check = checkTree(dir_.path() / "MIX.NDX");
     ASSERT_TRUE(check.problems.empty()) << check.problems.front();
     ASSERT_EQ(check.entries, model_->entries_);
   }

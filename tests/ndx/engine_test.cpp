@@ -224,7 +224,7 @@ TEST_F(EngineTest, EveryChangeIsInTheFileBeforeClose) {
   const int handle = openIndex("A");
   for (int i = 0; i < 500; ++i) ASSERT_EQ(engine_.add(handle, testing::paddedKey(std::to_string(i * 7919 % 500)), i), status::Ok);
   for (int i = 0; i < 250; ++i) ASSERT_EQ(engine_.remove(handle, testing::paddedKey(std::to_string(i * 7919 % 500)), i), status::Ok);
-  const auto check = testing::checkTree(dir_.path() / "A.NDX");
+  const auto check = checkTree(dir_.path() / "A.NDX");
   EXPECT_TRUE(check.problems.empty()) << check.problems.front();
   EXPECT_EQ(check.entries.size(), 250u);
 }
@@ -233,7 +233,7 @@ TEST_F(EngineTest, AFindReadsOnePagePerLevel) {
   std::vector<std::string> keys;
   for (int i = 0; i < 20000; ++i) keys.push_back(testing::paddedKey(std::to_string(100000 + i)));
   build("A.NDX", keys);
-  const int height = testing::checkTree(dir_.path() / "A.NDX").height;
+  const int height = checkTree(dir_.path() / "A.NDX").height;
   const int handle = openIndex("A");
   const std::uint64_t before = engine_.pageReads();
   std::string key = keys[12345];

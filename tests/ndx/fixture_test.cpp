@@ -160,7 +160,7 @@ TEST_F(FixtureTest, AddsAndDeletesOnIndependentFilesLeaveFilesTheIndependentRead
     const auto copy = dir_.path() / (name + ".ndx");
     EXPECT_EQ(testing::readWithPerl(copy, failed), model) << name;
     EXPECT_FALSE(failed) << name;
-    const auto check = testing::checkTree(copy);
+    const auto check = checkTree(copy);
     EXPECT_EQ(check.entries, model) << name;
     int closing = handle;
     EXPECT_EQ(engine_->close(closing), status::Ok);
@@ -186,6 +186,10 @@ TEST_P(DamagedFileTest, AnswersAStatusAtOpenOrWhileSteppingInBoundedTime) {
   if (result == status::Ok) result = walk(stepmode::First, stepmode::Next);
   if (result == status::NoMoreEntries) result = walk(stepmode::Last, stepmode::Previous);
   EXPECT_EQ(result, status::NotAnIndex);
+}
+
+TEST_P(DamagedFileTest, TheTreeCheckerReportsIt) {
+  EXPECT_FALSE(checkTree(testing::fixtureDir() / "damaged" / (GetParam() + ".ndx")).sound());
 }
 
 INSTANTIATE_TEST_SUITE_P(DamagedFiles, DamagedFileTest,

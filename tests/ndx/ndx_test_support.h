@@ -8,16 +8,16 @@
 #include <vector>
 
 #include "ndx/index_engine.h"
+#include "ndx/tree_check.h"
 #include "support/temporary_directory.h"
+
+namespace kornix::ndx {
+void PrintTo(const IndexEntry& entry, std::ostream* out);
+}  // namespace kornix::ndx
 
 namespace kornix::ndx::testing {
 
-struct Entry {
-  std::string key;
-  std::int32_t record = 0;
-  bool operator==(const Entry&) const = default;
-};
-void PrintTo(const Entry& entry, std::ostream* out);
+using Entry = IndexEntry;
 
 // A directory of its own for one test, into which fixtures are copied.
 class TempDir : public kornix::testing::TemporaryDirectory {
@@ -51,15 +51,5 @@ std::vector<Entry> walkForwards(IndexEngine& engine, int handle);
 // A character key of `length` bytes: `text` padded with blanks.
 std::string paddedKey(std::string_view text, std::size_t length = 40);
 
-// Reads an index file page by page, without the engine, and reports every rule of a well-formed tree it
-// breaks: file size and header, page counts (leaves 1..keys per page, interior 1..keys per page - 1),
-// children inside the file and met once, leaves at one depth, keys in order, separators equal to the
-// largest key of their subtree, record field 0 in interior entries.
-struct TreeCheck {
-  std::vector<std::string> problems;
-  std::vector<Entry> entries;  // in index order
-  int height = 0;
-};
-TreeCheck checkTree(const std::filesystem::path& index);
 
 }  // namespace kornix::ndx::testing

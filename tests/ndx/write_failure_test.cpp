@@ -13,6 +13,7 @@
 #include "ndx/geometry.h"
 #include "ndx/index_engine.h"
 #include "ndx/ndx_test_support.h"
+#include "ndx/tree_check.h"
 
 namespace kornix::ndx {
 namespace {
@@ -34,7 +35,7 @@ std::string keyNumber(int i) {
 
 // The index file as an independent reader sees it: the tree must be sound and hold `expected`.
 void expectSoundIndex(const fs::path& file, const std::vector<Entry>& expected, const std::string& context) {
-  const testing::TreeCheck check = testing::checkTree(file);
+  const TreeCheck check = checkTree(file);
   EXPECT_TRUE(check.problems.empty()) << context << ": " << (check.problems.empty() ? "" : check.problems[0]);
   EXPECT_EQ(check.entries, expected) << context;
 }

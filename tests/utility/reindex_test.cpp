@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "catalog/catalog_names.h"
 #include "catalog/data_files.h"
 #include "ndx/index_engine.h"
 #include "ndx/ndx_test_support.h"
 #include "support/scenario.h"
 #include "utility/reindex.h"
+#include "utility/utility_error.h"
 
 namespace kornix::testing {
 namespace {
@@ -38,7 +41,7 @@ class Reindex : public ::testing::Test {
   }
 
   static std::vector<Entry> entriesOf(const std::string& file) {
-    const ndx::testing::TreeCheck check = ndx::testing::checkTree(file);
+    const ndx::TreeCheck check = ndx::checkTree(file);
     EXPECT_TRUE(check.problems.empty()) << file << ": " << (check.problems.empty() ? "" : check.problems[0]);
     return check.entries;
   }
@@ -57,8 +60,8 @@ TEST_F(Reindex, IndexesEntriesInUseAndDeletedWithEqualKeysInEntryOrder) {
   });
 
   const utility::ReindexResult result = utility::reindexCatalog(drives);
+  EXPECT_EQ(result.records, 5u);
 
-  ASSERT_EQ(result.status, 0) << result.message;
   EXPECT_EQ(entriesOf("VIDEOS01.NDX"),
             (std::vector<Entry>{{paddedKey("Alien"), 2}, {paddedKey("Alien"), 4}, {paddedKey("Zulu"), 1}}));
   EXPECT_EQ(entriesOf("VIDEOS02.NDX"),
@@ -71,14 +74,15 @@ TEST_F(Reindex, IndexesEntriesInUseAndDeletedWithEqualKeysInEntryOrder) {
 
 TEST_F(Reindex, KeysSortAsUnsignedBytes) {
   storeCatalogue({{"\x82t\x82", "", "", 2}, {"Zulu", "", "", 2}, {"alien", "", "", 2}});
-  ASSERT_EQ(utility::reindexCatalog(drives).status, 0);
+  utility::reindexCatalog(drives);
   EXPECT_EQ(entriesOf("VIDEOS01.NDX"), (std::vector<Entry>{{paddedKey("Zulu"), 2},
                                                            {paddedKey("alien"), 3},
                                                            {paddedKey("\x82t\x82"), 1}}));
 }
 
 TEST_F(Reindex, AnEmptyCatalogueGivesEmptyIndexesThatOpen) {
-  ASSERT_EQ(utility::reindexCatalog(drives).status, 0);
+  storeCatalogue({});
+  utility::reindexCatalog(drives);
   ndx::IndexEngine engine;
   int handle = 0;
   ASSERT_EQ(engine.open("VIDEOS01", handle), ndx::status::Ok);
@@ -87,42 +91,89 @@ TEST_F(Reindex, AnEmptyCatalogueGivesEmptyIndexesThatOpen) {
   EXPECT_EQ(engine.step(handle, key, record, ndx::stepmode::First), ndx::status::NoMoreEntries);
 }
 
+// Large enough for the data file to be read in parts side by side; every third STAR(s) is blank.
 TEST_F(Reindex, ALargeCatalogueGivesTreesTheIndependentReaderReads) {
-  std::vector<Stored> entries;
+  constexpr int Count = 20000;
   std::vector<std::string> titles;
-  for (int i = 0; i < 700; ++i) {
-    titles.push_back("Title " + std::to_string((i * 7919) % 350));  // every title twice
+  std::vector<std::string> stars;
+  for (int i = 0; i < Count; ++i) {
+    titles.push_back("Title " + std::to_string((i * 7919) % (Count / 2)));  // every title twice
+    stars.push_back(i % 3 == 0 ? "" : "Star " + std::to_string(i % 101));
   }
-  for (const std::string& title : titles) entries.push_back({title.c_str(), "Star", "Director", 2});
+  std::vector<Stored> entries;
+  for (int i = 0; i < Count; ++i) entries.push_back({titles[i].c_str(), stars[i].c_str(), "Director", i % 10 == 9 ? 9 : 2});
   storeCatalogue(entries);
 
-  ASSERT_EQ(utility::reindexCatalog(drives).status, 0);
-  const std::vector<Entry> indexed = entriesOf("VIDEOS01.NDX");
-  ASSERT_EQ(indexed.size(), 700u);
-  EXPECT_TRUE(std::is_sorted(indexed.begin(), indexed.end(), [](const Entry& a, const Entry& b) {
-    return a.key < b.key || (a.key == b.key && a.record < b.record);
-  }));
-  if (ndx::testing::perlReaderAvailable()) {
-    bool failed = false;
-    EXPECT_EQ(ndx::testing::readWithPerl(directory.path() / "VIDEOS01.NDX", failed), indexed);
-    EXPECT_FALSE(failed);
+  utility::reindexCatalog(drives);
+  for (int member : {1, 2}) {
+    std::vector<Entry> expected;
+    for (int i = 0; i < Count; ++i) {
+      const std::string& key = member == 1 ? titles[i] : stars[i];
+      if (!key.empty()) expected.push_back({paddedKey(key), i + 1});
+    }
+    std::sort(expected.begin(), expected.end(), [](const Entry& a, const Entry& b) {
+      return a.key < b.key || (a.key == b.key && a.record < b.record);
+    });
+    const std::string file = member == 1 ? "VIDEOS01.NDX" : "VIDEOS02.NDX";
+    EXPECT_EQ(entriesOf(file), expected) << file;
+    if (ndx::testing::perlReaderAvailable()) {
+      bool failed = false;
+      EXPECT_EQ(ndx::testing::readWithPerl(directory.path() / file, failed), expected) << file;
+      EXPECT_FALSE(failed);
+    }
   }
 }
 
 TEST_F(Reindex, UsesTheCatalogueNamedInTheSettingsAndRefusesANameWithADigit) {
   directory.write("KORNIX.KXF", settingsBytes(7, 0, "TAPES.DAT"));
-  ASSERT_EQ(utility::reindexCatalog(drives).status, 0);
+  directory.write("TAPES.DAT", {});
+  utility::reindexCatalog(drives);
   EXPECT_TRUE(directory.exists("TAPESX01.NDX"));
   EXPECT_TRUE(directory.exists("TAPESX03.NDX"));
 
   directory.write("KORNIX.KXF", settingsBytes(7, 0, "TAPES2.DAT"));
-  EXPECT_NE(utility::reindexCatalog(drives).status, 0);
+  EXPECT_THROW(utility::reindexCatalog(drives), utility::UtilityError);
   EXPECT_FALSE(directory.exists("TAPES2.DAT"));
+}
+
+TEST_F(Reindex, WithoutACatalogueSaysSoAndCreatesNothing) {
+  try {
+    utility::reindexCatalog(drives);
+    FAIL() << "rebuilt indexes of no catalogue";
+  } catch (const utility::UtilityError& error) {
+    EXPECT_STREQ(error.what(), "there is no catalogue VIDEOS.DAT here (its data file is missing)");
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(directory.path()));
+}
+
+TEST_F(Reindex, AFailedRebuildLeavesTheOldIndexesAndNoTemporaryFile) {
+  storeCatalogue({{"Alien", "Weaver", "Scott", 2}});
+  utility::reindexCatalog(drives);
+  const auto before = directory.read("VIDEOS01.NDX");
+  storeCatalogue({{"Alien", "Weaver", "Scott", 2}, {"Brazil", "Pryce", "Gilliam", 2}});
+  std::filesystem::create_directory(directory.path() / "VIDEOS03.NDX.new");  // member 3 cannot be written
+
+  EXPECT_THROW(utility::reindexCatalog(drives), utility::UtilityError);
+  EXPECT_EQ(directory.read("VIDEOS01.NDX"), before) << "member 1 was built, yet not put in place";
+  EXPECT_FALSE(directory.exists("VIDEOS01.NDX.new"));
+  EXPECT_FALSE(directory.exists("VIDEOS02.NDX.new"));
+}
+
+TEST_F(Reindex, ReportsProgressUpToTheWholeWork) {
+  storeCatalogue({{"Alien", "Weaver", "Scott", 2}, {"Brazil", "Pryce", "Gilliam", 2}});
+  std::uint64_t lastDone = 0;
+  std::uint64_t lastTotal = 1;
+  utility::reindexCatalog(drives, [&](std::uint64_t done, std::uint64_t total) {
+    EXPECT_GE(done, lastDone);
+    lastDone = done;
+    lastTotal = total;
+  });
+  EXPECT_EQ(lastDone, lastTotal);
 }
 
 TEST_F(Reindex, ARebuiltIndexSwitchedOnIsUsedByTheCatalogue) {
   storeCatalogue({{"Alien", "Weaver", "Scott", 2}});
-  ASSERT_EQ(utility::reindexCatalog(drives).status, 0);
+  utility::reindexCatalog(drives);
   directory.write("KORNIX.KXF", settingsBytes(7, 0, "", 1));
   const RunResult result = runKornix("");
   EXPECT_EQ(result.waitingText(25, 33, 15), " INDEX [ ON  ] ");

@@ -58,5 +58,30 @@ TEST(Cp437, Utf8WithoutACodePageCharacterOrMalformedBecomesQuestionMarks) {
   for (const auto& c : cases) EXPECT_EQ(utf8ToCp437(c.utf8), c.cp437) << c.utf8;
 }
 
+TEST(Cp437, StrictConversionStopsAtTheFirstRefusedCharacter) {
+  struct Case {
+    std::string utf8;
+    bool complete;
+    std::size_t stoppedAt;
+    std::optional<char32_t> refused;
+    std::string converted;
+  };
+  const Case cases[] = {
+      {"caf\xC3\xA9 \xE2\x96\x93", true, 0, std::nullopt, "caf\x82 \xB2"},
+      {"ab\xE2\x82\xAC" "5\xE2\x82\xAC", false, 2, U'\u20AC', "ab"},  // euro sign
+      {"x\xC3", false, 1, std::nullopt, "x"},                             // cut short
+      {"", true, 0, std::nullopt, ""},
+  };
+  for (const auto& c : cases) {
+    const StrictCp437 result = utf8ToCp437Strictly(c.utf8);
+    EXPECT_EQ(result.complete, c.complete) << c.utf8;
+    EXPECT_EQ(result.text, c.converted) << c.utf8;
+    if (!c.complete) {
+      EXPECT_EQ(result.stoppedAt, c.stoppedAt) << c.utf8;
+      EXPECT_EQ(result.refused, c.refused) << c.utf8;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kornix::console

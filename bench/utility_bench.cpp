@@ -1,0 +1,111 @@
+// Figures for kornix-utility on a generated catalogue of 1,000,000 entries: the rebuild of the three indexes
+// from the data file to the index files on disk, beside GNU sort of the three key columns (already extracted
+// to files) in the same run; export to CSV and import from it in entries per second.
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "catalog/catalog_names.h"
+#include "catalog/data_files.h"
+#include "console/dos_path.h"
+#include "index/index_keys.h"
+#include "support/bench_tools.h"
+#include "support/catalog_generator.h"
+#include "support/temporary_directory.h"
+#include "utility/catalog_export.h"
+#include "utility/catalog_import.h"
+#include "utility/reindex.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using kornix::bench::Clock;
+using kornix::bench::gnuSortSeconds;
+using kornix::bench::require;
+using kornix::bench::secondsSince;
+
+constexpr std::uint32_t Entries = 1'000'000;
+constexpr int Level = kornix::catalog::ProfessionalLevel;
+
+
+
+
+// The key column of each index member, one 40-byte key a line, as the rebuild takes them from the data file.
+std::vector<fs::path> extractKeyColumns(const fs::path& dir) {
+  kornix::catalog::DataFiles data;
+  data.open(kornix::catalog::deriveCatalogNames("VIDEOS.DAT"), kornix::catalog::CollectorLevel, {});
+  std::vector<fs::path> files;
+  std::vector<std::ofstream> outs;
+  for (int member = 1; member <= 3; ++member) {
+    files.push_back(dir / ("keys" + std::to_string(member) + ".txt"));
+    outs.emplace_back(files.back(), std::ios::binary);
+  }
+  for (std::uint32_t entry = 1; entry <= data.recordCount(); ++entry) {
+    const kornix::catalog::CatalogRecord record = data.read(entry);
+    if (record.status() != 2 && record.status() != 9) continue;
+    for (int member = 1; member <= 3; ++member) {
+      const std::string key = record.field(kornix::index::keyField(member));
+      if (!kornix::index::isBlankKey(key)) outs[static_cast<std::size_t>(member - 1)] << key << '\n';
+    }
+  }
+  return files;
+}
+
+bool sameBytes(const fs::path& a, const fs::path& b) {
+  std::ifstream x(a, std::ios::binary);
+  std::ifstream y(b, std::ios::binary);
+  return std::equal(std::istreambuf_iterator<char>(x), std::istreambuf_iterator<char>(),
+                    std::istreambuf_iterator<char>(y), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+int main() {
+  kornix::testing::TemporaryDirectory scratch;
+  const fs::path source = scratch.path() / "source";
+  const fs::path target = scratch.path() / "target";
+  fs::create_directories(target);
+  kornix::console::DriveMap drives;
+
+  const auto generateStart = Clock::now();
+  kornix::bench::generateCatalog(source, {Entries, Level, 42});
+  std::printf("generated catalogue:  %u entries at level %d in %.2f s\n", Entries, Level, secondsSince(generateStart));
+
+  kornix::testing::CurrentDirectory inSource(source);
+  const std::vector<fs::path> columns = extractKeyColumns(scratch.path());
+  double sortSeconds = 0;
+  for (const fs::path& column : columns) sortSeconds += gnuSortSeconds(column, column.string() + ".sorted");
+
+  const auto rebuildStart = Clock::now();
+  const kornix::utility::ReindexResult rebuilt = kornix::utility::reindexCatalog(drives);
+  const double rebuildSeconds = secondsSince(rebuildStart);
+  std::printf("reindex:              %.3f s for %zu + %zu + %zu keys, DAT file to three durable index files\n",
+              rebuildSeconds, rebuilt.indexes[0].keys, rebuilt.indexes[1].keys, rebuilt.indexes[2].keys);
+  std::printf("GNU sort --parallel=1 of the three key columns: %.3f s   ratio reindex / sort %.2f (goal at most 0.5)\n",
+              sortSeconds, rebuildSeconds / sortSeconds);
+
+  const fs::path csv = scratch.path() / "catalog.csv";
+  const auto exportStart = Clock::now();
+  const std::uint32_t exported = kornix::utility::exportCatalogToFile(drives, csv.string());
+  const double exportSeconds = secondsSince(exportStart);
+  std::printf("export:               %.0f entries per second (%u entries, %.2f s, %.0f MB of CSV)\n",
+              exported / exportSeconds, exported, exportSeconds, static_cast<double>(fs::file_size(csv)) / 1e6);
+
+  kornix::bench::generateCatalog(target, {0, Level, 1});
+  kornix::testing::CurrentDirectory inTarget(target);
+  const auto importStart = Clock::now();
+  const kornix::utility::ImportResult imported = kornix::utility::importCatalog(drives, csv.string());
+  const double importSeconds = secondsSince(importStart);
+  std::printf("import:               %.0f entries per second (%u entries into an empty catalogue, %.2f s)\n",
+              imported.entries / importSeconds, imported.entries, importSeconds);
+  require(sameBytes(source / "VIDEOS.DAT", target / "VIDEOS.DAT") && sameBytes(source / "VIDEOS.DA2", target / "VIDEOS.DA2") &&
+              sameBytes(source / "VIDEOS.DA3", target / "VIDEOS.DA3"),
+          "the round trip to identical data files");
+  return 0;
+}

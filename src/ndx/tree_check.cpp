@@ -1,0 +1,171 @@
+#include "ndx/tree_check.h"
+
+#include <algorithm>
+#include <bit>
+#include <fstream>
+#include <optional>
+#include <vector>
+
+#include "ndx/geometry.h"
+
+namespace kornix::ndx {
+namespace {
+
+// Deeper than any tree of 2^32 pages can be: a deeper path is a loop through pages that are each met once.
+constexpr int DeepestTree = 40;
+
+double numberOf(std::string_view key) {
+  std::uint64_t bits = 0;
+  for (int i = 7; i >= 0; --i) bits = bits << 8 | static_cast<unsigned char>(key[static_cast<std::size_t>(i)]);
+  return std::bit_cast<double>(bits);
+}
+
+class TreeWalk {
+ public:
+  TreeWalk(std::vector<std::uint8_t> file, TreeCheck& check, const EntryVisitor& visit)
+      : file_(std::move(file)), check_(check), visit_(visit) {}
+
+  void run() {
+    if (file_.size() < 2 * PageSize || file_.size() % PageSize != 0) {
+      problem("file size " + std::to_string(file_.size()) + " is not a whole number of pages");
+      return;
+    }
+    const std::uint8_t* header = file_.data();
+    const std::uint32_t root = loadU32(header);
+    total_ = loadU32(header + 4);
+    keyLength_ = loadU16(header + 12);
+    keysPerPage_ = loadU16(header + 14);
+    numeric_ = loadU16(header + 16) == NumericKeyType;
+    group_ = loadU16(header + 18);
+    check_.keyLength = static_cast<int>(keyLength_);
+    check_.keyType = loadU16(header + 16);
+    if (std::uint64_t{total_} * PageSize != file_.size()) {
+      problem("total pages " + std::to_string(total_) + " disagrees with the file size");
+    }
+    if (keyLength_ < 1 || keyLength_ > MaxKeyLength || group_ != static_cast<std::size_t>(groupLengthFor(
+                                                                      static_cast<int>(keyLength_))) ||
+        loadU16(header + 20) != 0 || header[22] != 0) {
+      problem("bad key length or group length in the header");
+      return;
+    }
+    if (keysPerPage_ < 1 || 4 + keysPerPage_ * group_ + 4 > PageSize) {
+      problem("bad keys per page in the header");
+      return;
+    }
+    if (root < 1 || root >= pagesInFile()) {
+      problem("root page " + std::to_string(root) + " outside the file");
+      return;
+    }
+    root_ = root;
+    seen_.assign(pagesInFile(), false);
+    walk(root, 0);
+    check_.height = leafDepth_ ? *leafDepth_ + 1 : 0;
+  }
+
+ private:
+  std::uint32_t pagesInFile() const { return static_cast<std::uint32_t>(file_.size() / PageSize); }
+  void problem(std::string text) { check_.problems.push_back(std::move(text)); }
+  const std::uint8_t* entry(std::uint32_t page, int i) const {
+    return file_.data() + std::size_t{page} * PageSize + 4 + static_cast<std::size_t>(i) * group_;
+  }
+  std::string_view key(std::uint32_t page, int i) const {
+    return {reinterpret_cast<const char*>(entry(page, i) + 8), keyLength_};
+  }
+  bool less(std::string_view a, std::string_view b) const { return numeric_ ? numberOf(a) < numberOf(b) : a < b; }
+
+  void take(std::string_view key, std::int32_t record) {
+    if (visit_) {
+      visit_(key, record);
+    } else {
+      check_.entries.push_back({std::string(key), record});
+    }
+  }
+
+  // Walks the subtree of `page`; answers its largest key (empty for an empty or unreadable subtree).
+  std::string walk(std::uint32_t page, int depth) {
+    const std::string where = "page " + std::to_string(page) + ": ";
+    if (page < 1 || page >= total_ || page >= pagesInFile()) {
+      problem(where + "child outside the file");
+      return {};
+    }
+    if (seen_[page]) {
+      problem(where + "reached twice");
+      return {};
+    }
+    seen_[page] = true;
+    if (depth > DeepestTree) {
+      problem(where + "deeper than any tree");
+      return {};
+    }
+    const int count = static_cast<int>(loadU32(file_.data() + std::size_t{page} * PageSize));
+    if (loadU32(entry(page, 0)) == 0) return walkLeaf(page, depth, count, where);
+
+    if (count < 1 || count > keysPerPage_ - 1) {
+      problem(where + "interior key count " + std::to_string(count));
+      if (count < 0 || count > keysPerPage_) return {};
+    }
+    std::string largest;
+    for (int i = 0; i <= count; ++i) {
+      largest = walk(loadU32(entry(page, i)), depth + 1);
+      if (i == count) break;
+      if (loadU32(entry(page, i) + 4) != 0) problem(where + "record number in an interior entry");
+      if (largest != key(page, i)) {
+        problem(where + "separator " + std::to_string(i) + " is not the largest key of its subtree");
+      }
+    }
+    return largest;
+  }
+
+  std::string walkLeaf(std::uint32_t page, int depth, int count, const std::string& where) {
+    if (leafDepth_ && *leafDepth_ != depth) problem(where + "leaf at another depth");
+    leafDepth_ = depth;
+    if (count > keysPerPage_ || count < 0 || (count < 1 && page != root_)) {
+      problem(where + "leaf key count " + std::to_string(count));
+    }
+    const int kept = std::min(std::max(count, 0), keysPerPage_);
+    for (int i = 0; i < kept; ++i) {
+      if (loadU32(entry(page, i)) != 0) problem(where + "child in a leaf");
+      const std::string_view current = key(page, i);
+      if (last_ && less(current, *last_)) problem(where + "keys out of order");
+      last_ = std::string(current);
+      take(current, static_cast<std::int32_t>(loadU32(entry(page, i) + 4)));
+    }
+    return kept > 0 ? std::string(key(page, kept - 1)) : std::string{};
+  }
+
+  std::vector<std::uint8_t> file_;
+  TreeCheck& check_;
+  const EntryVisitor& visit_;
+  std::uint32_t total_ = 0;
+  std::uint32_t root_ = 0;
+  std::size_t keyLength_ = 0;
+  std::size_t group_ = 0;
+  int keysPerPage_ = 0;
+  bool numeric_ = false;
+  std::vector<bool> seen_;
+  std::optional<int> leafDepth_;
+  std::optional<std::string> last_;
+};
+
+}  // namespace
+
+TreeCheck checkTree(const std::filesystem::path& index) { return checkTree(index, EntryVisitor{}); }
+
+TreeCheck checkTree(const std::filesystem::path& index, const EntryVisitor& visit) {
+  TreeCheck check;
+  std::ifstream in(index, std::ios::binary | std::ios::ate);
+  std::vector<std::uint8_t> file;
+  if (in) {
+    file.resize(static_cast<std::size_t>(in.tellg()));
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(file.data()), static_cast<std::streamsize>(file.size()));
+  }
+  if (!in) {
+    check.problems.push_back("cannot be read");
+    return check;
+  }
+  TreeWalk(std::move(file), check, visit).run();
+  return check;
+}
+
+}  // namespace kornix::ndx

@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+
+#include "catalog/level.h"
+#include "ndx/index_engine.h"
+#include "ndx/ndx_test_support.h"
+#include "support/scenario.h"
+#include "utility/catalog_check.h"
+#include "utility/index_switch.h"
+#include "utility/reindex.h"
+#include "utility/utility_error.h"
+#include "utility_catalog.h"
+
+namespace kornix::testing {
+namespace {
+
+using ndx::testing::paddedKey;
+
+// A sound catalogue of five entries at level ADVANCED, one deleted and one without STAR(s), its indexes
+// rebuilt and on.
+class CatalogCheck : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    storeEntries(catalog::AdvancedLevel, {entry("Zulu", "Michael Caine", "Cy Endfield"), entry("Alien", "Sigourney Weaver", "Ridley Scott"),
+                                          entry("Brazil", "", "Terry Gilliam"), entry("Alien", "Tom Skerritt", "Ridley Scott", true),
+                                          entry("Casablanca", "Humphrey Bogart", "Michael Curtiz")});
+    utility::reindexCatalog({});
+    utility::switchIndexes({}, true);
+  }
+
+  // Changes an index with the engine.
+  void onIndex(const std::string& name, const std::function<void(ndx::IndexEngine&, int)>& change) {
+    ndx::IndexEngine engine;
+    int handle = 0;
+    ASSERT_EQ(engine.open(name, handle), ndx::status::Ok);
+    change(engine, handle);
+    engine.close(handle);
+  }
+
+  void onData(const std::function<void(catalog::DataFiles&, catalog::ControlFile&)>& change) {
+    catalog::ControlFile control;
+    control.open("VIDEOS.KXR");
+    catalog::DataFiles data;
+    data.open(catalog::deriveCatalogNames("VIDEOS.DAT"), catalog::AdvancedLevel, {});
+    change(data, control);
+  }
+
+  static bool mentions(const utility::CheckReport& report, const std::string& text) {
+    for (const std::string& problem : report.problems) {
+      if (problem.find(text) != std::string::npos) return true;
+    }
+    return false;
+  }
+
+  static std::string listed(const utility::CheckReport& report) {
+    std::string all;
+    for (const std::string& problem : report.problems) all += problem + "\n";
+    return all;
+  }
+
+  WorkingDirectory directory;
+};
+
+TEST_F(CatalogCheck, FindsNothingOnASoundCatalogue) {
+  const utility::CheckReport report = utility::checkCatalog({});
+  EXPECT_TRUE(report.sound()) << listed(report);
+  EXPECT_EQ(report.records, 5u);
+  EXPECT_EQ(report.indexesChecked, 3);
+  const CommandResult command = runUtilityCommand({"check"});
+  EXPECT_EQ(command.status, 0);
+  EXPECT_EQ(command.out, "5 records and 3 index files checked: no problems found.\n");
+}
+
+TEST_F(CatalogCheck, FindsAMissingIndexKey) {
+  onIndex("VIDEOS01", [](ndx::IndexEngine& engine, int handle) { engine.remove(handle, paddedKey("Brazil"), 3); });
+  const utility::CheckReport report = utility::checkCatalog({});
+  EXPECT_EQ(report.problems, std::vector<std::string>{"VIDEOS01.NDX: entry 3 is missing with its TITLE \"Brazil\""});
+  EXPECT_EQ(runUtilityCommand({"check"}).status, 1);
+}
+
+TEST_F(CatalogCheck, FindsAKeyWhoseEntryChanged) {
+  onData([](catalog::DataFiles& data, catalog::ControlFile&) {
+    catalog::CatalogRecord record = data.read(2);
+    record.setField(catalog::Field::Stars, "Sigourney Weaver, John Hurt");
+    data.rewrite(2, record);
+  });
+  EXPECT_EQ(utility::checkCatalog({}).problems,
+            std::vector<std::string>{"VIDEOS02.NDX: entry 2 has the key \"Sigourney Weaver\", but its STAR(s) is "
+                                     "\"Sigourney Weaver, John Hurt\""});
+}
+
+TEST_F(CatalogCheck, FindsExtraKeys) {
+  onIndex("VIDEOS03", [](ndx::IndexEngine& engine, int handle) {
+    engine.add(handle, paddedKey("Alan Smithee"), 9);
+    engine.add(handle, paddedKey("Ridley Scott"), 2);
+    engine.add(handle, paddedKey("Alan Smithee"), 3);
+  });
+  EXPECT_EQ(utility::checkCatalog({}).problems,
+            (std::vector<std::string>{
+                "VIDEOS03.NDX: the key \"Alan Smithee\" of entry 3 is not its DIRECTOR \"Terry Gilliam\"",
+                "VIDEOS03.NDX: the key \"Alan Smithee\" of entry 9, which is no entry in use or deleted",
+                "VIDEOS03.NDX: the key \"Ridley Scott\" of entry 2 is there twice"}));
+}
+
+TEST_F(CatalogCheck, FindsAWrongEntryCount) {
+  onData([](catalog::DataFiles&, catalog::ControlFile& control) { control.setEntryCount(50); });
+  EXPECT_EQ(utility::checkCatalog({}).problems,
+            std::vector<std::string>{"VIDEOS.KXR: the entry count 50 is more than the 5 records of VIDEOS.DAT"});
+}
+
+TEST_F(CatalogCheck, FindsABrokenLink) {
+  onData([](catalog::DataFiles& data, catalog::ControlFile&) {
+    catalog::CatalogRecord record = data.read(4);
+    record.setPreviousEntry(2);  // entry 3 is passed over
+    data.rewrite(4, record);
+    data.toggleDeleted(4);
+  });
+  const utility::CheckReport report = utility::checkCatalog({});
+  EXPECT_EQ(report.problems,
+            (std::vector<std::string>{"VIDEOS.DAT, entry 4: broken link: its previous entry 2 has next entry 3",
+                                      "VIDEOS.DAT, entry 3: not on the chain of links from the last entry"}));
+}
+
+TEST_F(CatalogCheck, FindsADamagedIndexPage) {
+  {
+    std::fstream file(directory.path() / "VIDEOS02.NDX", std::ios::binary | std::ios::in | std::ios::out);
+    file.seekp(512);
+    file.write("\x30\0\0\0", 4);  // page 1 claims 48 keys
+  }
+  const utility::CheckReport report = utility::checkCatalog({});
+  EXPECT_TRUE(mentions(report, "VIDEOS02.NDX: page 1: leaf key count 48")) << listed(report);
+}
+
+TEST_F(CatalogCheck, FindsStatusWordsAndFilesThatDoNotFitTheLevel) {
+  onData([](catalog::DataFiles& data, catalog::ControlFile&) {
+    catalog::CatalogRecord record = data.read(5);
+    record.setStatus(5);
+    console::RecordFile::open("VIDEOS.DAT", catalog::DatRecordLength).write(5, record.part(catalog::RecordPart::Dat));
+  });
+  std::filesystem::remove(directory.path() / "VIDEOS.DA2");
+  const utility::CheckReport report = utility::checkCatalog({});
+  EXPECT_TRUE(mentions(report, "VIDEOS.DA2 is missing; the level ADVANCED keeps fields in it")) << listed(report);
+  EXPECT_TRUE(mentions(report, "VIDEOS.DAT, entry 5: status word 5 is not 0 (empty), 2 (in use) or 9 (deleted)"))
+      << listed(report);
+}
+
+TEST_F(CatalogCheck, AMissingIndexIsAProblemOnlyWhileTheIndexesAreOn) {
+  std::filesystem::remove(directory.path() / "VIDEOS03.NDX");
+  EXPECT_EQ(utility::checkCatalog({}).problems,
+            std::vector<std::string>{"VIDEOS03.NDX is missing, though the indexes are on"});
+  utility::switchIndexes({}, false);
+  EXPECT_TRUE(utility::checkCatalog({}).sound());
+}
+
+TEST(CatalogCheckWithoutCatalogue, SaysThereIsNone) {
+  WorkingDirectory directory;
+  const CommandResult command = runUtilityCommand({"check"});
+  EXPECT_EQ(command.status, 1);
+  EXPECT_EQ(command.err, "kornix-utility check: there is no catalogue VIDEOS.DAT here (its data file is missing)\n");
+  EXPECT_TRUE(std::filesystem::is_empty(directory.path()));
+}
+
+}  // namespace
+}  // namespace kornix::testing

@@ -1,0 +1,348 @@
+#include "utility/catalog_check.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <iterator>
+#include <map>
+
+#include "catalog/level.h"
+#include "console/cp437.h"
+#include "console/format.h"
+#include "index/index_keys.h"
+#include "ndx/tree_check.h"
+#include "utility/catalog_in_use.h"
+#include "utility/utility_error.h"
+
+namespace kornix::utility {
+
+namespace {
+
+using catalog::entrystatus::Deleted;
+using catalog::entrystatus::Empty;
+using catalog::entrystatus::InUse;
+
+constexpr int Members = index::IndexSet::Members;
+constexpr const char* KeyNames[Members] = {"TITLE", "STAR(s)", "DIRECTOR"};
+// Problems of one kind beyond this many are counted, not listed.
+constexpr std::size_t ListedPerKind = 20;
+
+struct Key {
+  std::array<char, index::IndexSet::KeyLength> bytes;
+  std::int32_t record;
+
+  std::string_view text() const { return {bytes.data(), bytes.size()}; }
+  friend bool operator<(const Key& a, const Key& b) {
+    const int order = std::memcmp(a.bytes.data(), b.bytes.data(), a.bytes.size());
+    return order < 0 || (order == 0 && a.record < b.record);
+  }
+  friend bool operator==(const Key& a, const Key& b) { return a.record == b.record && a.bytes == b.bytes; }
+};
+
+Key keyOf(std::string_view text, std::int32_t record) {
+  Key key{};
+  key.bytes.fill(' ');
+  std::copy_n(text.begin(), std::min(text.size(), key.bytes.size()), key.bytes.begin());
+  key.record = record;
+  return key;
+}
+
+// A key as the user reads it: in quotes, trailing blanks dropped.
+std::string shownKey(std::string_view key) {
+  const std::size_t end = key.find_last_not_of(' ');
+  return "\"" + console::cp437ToUtf8(end == std::string_view::npos ? std::string_view{} : key.substr(0, end + 1)) + "\"";
+}
+
+// The problems found, each kind listed up to a number and counted beyond it.
+class Problems {
+ public:
+  void add(const std::string& kind, std::string line) {
+    if (++counts_[kind] <= ListedPerKind) lines_.push_back(std::move(line));
+  }
+  std::vector<std::string> lines() const {
+    std::vector<std::string> all = lines_;
+    for (const auto& [kind, count] : counts_) {
+      if (count > ListedPerKind) all.push_back(kind + ": " + std::to_string(count - ListedPerKind) + " more like these");
+    }
+    return all;
+  }
+
+ private:
+  std::vector<std::string> lines_;
+  std::map<std::string, std::size_t> counts_;
+};
+
+bool isWhole(double value) { return std::isfinite(value) && value >= 0 && std::floor(value) == value; }
+bool isIndexed(int status) { return status == InUse || status == Deleted; }
+
+struct DataFileCheck {
+  std::string name;
+  std::size_t recordLength;
+};
+
+class CatalogCheck {
+ public:
+  CatalogCheck(const console::DriveMap& drives, const ProgressReport& progress) : drives_(drives), progress_(progress) {}
+
+  CheckReport run() {
+    const UtilitySettings settings = readSettings(drives_);
+    where_ = catalogInUse(settings);
+    if (!where_.exists(drives_)) throw UtilityError(noCatalogMessage(where_));
+    indexesOn_ = settings.indexSwitch == 1;
+    checkFilesOfLevel();
+    openCatalog(catalog_, drives_, WhenMissing::Refuse);
+    checkLevel();
+    onFile(where_.names.dataFile, [&] { scanRecords(); });
+    checkCounts();
+    onFile(where_.names.dataFile, [&] { checkLinks(); });
+    CheckReport report;
+    if (!where_.numberInName) {
+      onFile(where_.names.dataFile, [&] {
+        for (int member = 1; member <= Members; ++member) report.indexesChecked += checkIndex(member) ? 1 : 0;
+      });
+    }
+    report.problems = problems_.lines();
+    report.records = records_;
+    return report;
+  }
+
+ private:
+  // Before the catalogue is opened, which would create the files its level is missing.
+  void checkFilesOfLevel() {
+    int level = 0;
+    {
+      catalog::ControlFile control;
+      const std::string path = where_.path(drives_, where_.names.controlFile);
+      if (std::filesystem::exists(path)) {
+        onFile(where_.names.controlFile, [&] {
+          control.open(path);
+          level = control.level();
+        });
+      }
+    }
+    std::vector<DataFileCheck> files = {{where_.names.dataFile, catalog::DatRecordLength}};
+    if (catalog::usesSecondFile(level)) files.push_back({where_.names.secondFile, catalog::Da2RecordLength});
+    if (catalog::usesThirdFile(level)) files.push_back({where_.names.thirdFile, catalog::Da3RecordLength});
+    std::uintmax_t datRecords = 0;
+    for (const DataFileCheck& file : files) {
+      const std::string path = where_.path(drives_, file.name);
+      std::error_code error;
+      const std::uintmax_t size = std::filesystem::file_size(path, error);
+      if (error) {
+        problems_.add("missing files", file.name + " is missing; the level " + std::string(catalog::levelName(level)) +
+                                           " keeps fields in it");
+        continue;
+      }
+      if (size % file.recordLength != 0) {
+        problems_.add("sizes", file.name + ": " + std::to_string(size) + " bytes are not a whole number of " +
+                                   std::to_string(file.recordLength) + "-byte records");
+      }
+      const std::uintmax_t records = (size + file.recordLength - 1) / file.recordLength;
+      if (file.recordLength == catalog::DatRecordLength) {
+        datRecords = records;
+      } else if (records > datRecords) {
+        problems_.add("sizes", file.name + " has " + std::to_string(records) + " records, more than the " +
+                                   std::to_string(datRecords) + " of " + where_.names.dataFile);
+      }
+    }
+  }
+
+  void checkLevel() {
+    const int level = catalog_.level;
+    if (level != 0 && level != catalog::CollectorLevel && level != catalog::AdvancedLevel &&
+        level != catalog::ProfessionalLevel) {
+      problems_.add("level", where_.names.controlFile + ": level " + std::to_string(level) +
+                                 " is not one of 1 (COLLECTOR), 3 (ADVANCED) and 5 (PROFESSIONAL)");
+    }
+  }
+
+  void scanRecords() {
+    catalog::DataFiles& data = catalog_.data;
+    records_ = data.recordCount();
+    statuses_.assign(std::size_t{records_} + 1, Empty);
+    previous_.assign(std::size_t{records_} + 1, 0);
+    next_.assign(std::size_t{records_} + 1, 0);
+    for (std::uint32_t entry = 1; entry <= records_; ++entry) {
+      const catalog::CatalogRecord record = data.read(entry);
+      const int status = record.status();
+      statuses_[entry] = static_cast<std::int16_t>(status);
+      previous_[entry] = record.previousEntry();
+      next_[entry] = record.nextEntry();
+      const std::string at = ", entry " + std::to_string(entry) + ": status word " + std::to_string(status);
+      if (status != Empty && status != InUse && status != Deleted) {
+        problems_.add("status words", where_.names.dataFile + at + " is not 0 (empty), 2 (in use) or 9 (deleted)");
+      }
+      checkFurtherStatus(record.da2Status(), catalog::usesSecondFile(data.level()), where_.names.secondFile, entry);
+      checkFurtherStatus(record.da3Status(), catalog::usesThirdFile(data.level()), where_.names.thirdFile, entry);
+      if (isIndexed(status)) {
+        for (int member = 1; member <= Members; ++member) {
+          const std::string key = record.field(index::keyField(member));
+          if (!index::isBlankKey(key)) expected_[static_cast<std::size_t>(member - 1)].push_back(keyOf(key, static_cast<std::int32_t>(entry)));
+        }
+      }
+      if (progress_ && entry % 65536 == 0) progress_(entry, records_);
+    }
+  }
+
+  void checkFurtherStatus(int status, bool used, const std::string& file, std::uint32_t entry) {
+    if (used && status != Empty && status != InUse) {
+      problems_.add("status words", file + ", entry " + std::to_string(entry) + ": status word " +
+                                        std::to_string(status) + " is not 2");
+    }
+  }
+
+  void checkCounts() {
+    const std::string& control = where_.names.controlFile;
+    const double count = catalog_.control.entryCount();
+    if (!isWhole(count)) {
+      problems_.add("counts", control + ": the entry count " + std::to_string(count) + " is not a whole number");
+    } else if (count > records_) {
+      problems_.add("counts", control + ": the entry count " + std::to_string(static_cast<std::uint64_t>(count)) +
+                                  " is more than the " + std::to_string(records_) + " records of " +
+                                  where_.names.dataFile);
+    }
+    const bool anyEntry = std::ranges::any_of(statuses_, [](std::int16_t status) { return isIndexed(status); });
+    const float stored = catalog_.control.storedLastEntry();
+    if (stored < 0.9f) {
+      if (anyEntry) problems_.add("counts", control + ": no last entry is stored, yet there are entries");
+      return;
+    }
+    if (!isWhole(stored) || stored > static_cast<float>(records_)) {
+      problems_.add("counts", control + ": the last entry " + console::numberText(stored) + " is no record of " +
+                                  where_.names.dataFile);
+      return;
+    }
+    lastEntry_ = static_cast<std::uint32_t>(stored);
+  }
+
+  std::string entryText(std::uint32_t entry) const { return where_.names.dataFile + ", entry " + std::to_string(entry); }
+
+  void checkLinks() {
+    if (lastEntry_ == 0) return;
+    std::vector<bool> onChain(std::size_t{records_} + 1, false);
+    const auto linkText = [](float link) { return console::numberText(link); };
+    if (next_[lastEntry_] != static_cast<float>(lastEntry_)) {
+      problems_.add("links", entryText(lastEntry_) + ": the last entry written has next entry " +
+                                 linkText(next_[lastEntry_]) + "; it should point to itself");
+    }
+    std::uint32_t entry = lastEntry_;
+    onChain[entry] = true;
+    for (;;) {
+      const float link = previous_[entry];
+      if (link == static_cast<float>(entry)) break;  // the first entry written
+      if (!isWhole(link) || link < 1 || link > static_cast<float>(records_)) {
+        problems_.add("links", entryText(entry) + ": the previous entry " + linkText(link) + " is no entry");
+        break;
+      }
+      const auto previous = static_cast<std::uint32_t>(link);
+      if (onChain[previous]) {
+        problems_.add("links", entryText(entry) + ": the links go round in a loop through entry " + linkText(link));
+        break;
+      }
+      if (next_[previous] != static_cast<float>(entry)) {
+        problems_.add("links", entryText(entry) + ": broken link: its previous entry " + linkText(link) +
+                                   " has next entry " + linkText(next_[previous]));
+      }
+      onChain[previous] = true;
+      // A record that is only the start of the chain (record 1 of a catalogue whose first entry went elsewhere)
+      // was never an entry and has no previous entry.
+      if (statuses_[previous] == Empty && previous_[previous] == 0) break;
+      entry = previous;
+    }
+    for (std::uint32_t e = 1; e <= records_; ++e) {
+      if (isIndexed(statuses_[e]) && !onChain[e]) {
+        problems_.add("entries off the chain", entryText(e) + ": not on the chain of links from the last entry");
+      }
+    }
+  }
+
+  // Answers whether the index was there to check.
+  bool checkIndex(int member) {
+    const std::size_t k = static_cast<std::size_t>(member - 1);
+    const std::string& file = where_.indexFiles[k];
+    const std::string path = where_.path(drives_, file);
+    if (!std::filesystem::exists(path)) {
+      if (indexesOn_) problems_.add("indexes", file + " is missing, though the indexes are on");
+      return false;
+    }
+    std::vector<Key> found;
+    const ndx::TreeCheck tree = ndx::checkTree(path, [&found](std::string_view key, std::int32_t record) {
+      found.push_back(keyOf(key, record));
+    });
+    for (const std::string& problem : tree.problems) problems_.add(file + " tree", file + ": " + problem);
+    if (tree.keyLength != index::IndexSet::KeyLength || tree.keyType != 0) {
+      if (tree.sound()) problems_.add("indexes", file + ": its keys are not text of 40 characters");
+      return true;
+    }
+    compareKeys(member, file, found);
+    return true;
+  }
+
+  void compareKeys(int member, const std::string& file, std::vector<Key>& found) {
+    std::vector<Key>& expected = expected_[static_cast<std::size_t>(member - 1)];
+    std::sort(expected.begin(), expected.end());
+    std::sort(found.begin(), found.end());
+    std::vector<Key> missing;
+    std::vector<Key> extra;
+    std::set_difference(expected.begin(), expected.end(), found.begin(), found.end(), std::back_inserter(missing));
+    std::set_difference(found.begin(), found.end(), expected.begin(), expected.end(), std::back_inserter(extra));
+    std::map<std::int32_t, Key> missingByEntry;
+    for (const Key& key : missing) missingByEntry.emplace(key.record, key);
+    const std::string field = KeyNames[member - 1];
+    for (std::size_t i = 0; i < extra.size(); ++i) {
+      const Key& key = extra[i];
+      const std::string entry = "entry " + std::to_string(key.record);
+      if (i > 0 && extra[i - 1] == key) {
+        problems_.add(file + " keys", file + ": the key " + shownKey(key.text()) + " of " + entry + " is there twice");
+        continue;
+      }
+      if (std::binary_search(expected.begin(), expected.end(), key)) {
+        problems_.add(file + " keys", file + ": the key " + shownKey(key.text()) + " of " + entry + " is there twice");
+        continue;
+      }
+      if (const auto changed = missingByEntry.find(key.record); changed != missingByEntry.end()) {
+        problems_.add(file + " keys", file + ": " + entry + " has the key " + shownKey(key.text()) + ", but its " + field +
+                                          " is " + shownKey(changed->second.text()));
+        missingByEntry.erase(changed);
+        continue;
+      }
+      const bool isEntry = key.record >= 1 && static_cast<std::uint32_t>(key.record) <= records_ &&
+                           isIndexed(statuses_[static_cast<std::size_t>(key.record)]);
+      if (!isEntry) {
+        problems_.add(file + " keys", file + ": the key " + shownKey(key.text()) + " of " + entry +
+                                          ", which is no entry in use or deleted");
+        continue;
+      }
+      const std::string stored = catalog_.data.read(static_cast<std::uint32_t>(key.record)).field(index::keyField(member));
+      problems_.add(file + " keys", file + ": the key " + shownKey(key.text()) + " of " + entry + " is not its " + field +
+                                        (index::isBlankKey(stored) ? ", which is blank" : " " + shownKey(stored)));
+    }
+    for (const auto& [record, key] : missingByEntry) {
+      problems_.add(file + " keys", file + ": entry " + std::to_string(record) + " is missing with its " + field + " " +
+                                        shownKey(key.text()));
+    }
+  }
+
+  const console::DriveMap& drives_;
+  const ProgressReport& progress_;
+  CatalogInUse where_;
+  OpenCatalog catalog_;
+  bool indexesOn_ = false;
+  Problems problems_;
+  std::uint32_t records_ = 0;
+  std::uint32_t lastEntry_ = 0;
+  std::vector<std::int16_t> statuses_;
+  std::vector<float> previous_;
+  std::vector<float> next_;
+  std::array<std::vector<Key>, Members> expected_;
+};
+
+}  // namespace
+
+CheckReport checkCatalog(const console::DriveMap& drives, const ProgressReport& progress) {
+  return CatalogCheck(drives, progress).run();
+}
+
+}  // namespace kornix::utility

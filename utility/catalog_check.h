@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "console/dos_path.h"
+#include "utility/reindex.h"
+
+namespace kornix::utility {
+
+struct CheckReport {
+  std::vector<std::string> problems;  // one line each, naming the file
+  std::uint32_t records = 0;  // records of the data file
+  int indexesChecked = 0;
+
+  bool sound() const { return problems.empty(); }
+};
+
+// Checks the catalogue named in the settings without changing it:
+// - its data files against its level: the files the level uses are there, whole records, no DA2 or DA3 file
+//   longer than the DAT file, a level the catalogue program knows;
+// - the status words: 0, 2 or 9 in the DAT file, 0 or 2 in the others;
+// - the entry count and the last entry of the control file against the data file;
+// - the links: from the last entry back to the first, each entry's previous entry names it as its next, the
+//   last entry points to itself, every entry in use or deleted is on that chain;
+// - each index file that is there (a missing one is a problem only while the indexes are on): a sound tree
+//   (every page reached once, separators exact, no page past the end) holding the key of every entry in use
+//   or deleted once, with its entry number, and nothing else.
+// A missing catalogue raises UtilityError.
+CheckReport checkCatalog(const console::DriveMap& drives, const ProgressReport& progress = {});
+
+}  // namespace kornix::utility

@@ -1,0 +1,88 @@
+#include "utility/catalog_in_use.h"
+
+#include <filesystem>
+
+#include "catalog/level.h"
+#include "state/settings_file.h"
+#include "utility/utility_error.h"
+
+namespace kornix::utility {
+
+namespace {
+
+// The colours the catalogue program shows for stored ones: a foreground out of range or equal to the background
+// becomes 7, a background out of range 0.
+void takeColours(UtilitySettings& settings, state::SettingsFile::Colours stored) {
+  const bool foregroundUsable = stored.foreground >= 1 && stored.foreground <= 30 && stored.foreground != stored.background;
+  settings.foreground = foregroundUsable ? stored.foreground : 7;
+  settings.background = stored.background >= 0 && stored.background <= 30 ? stored.background : 0;
+}
+
+}  // namespace
+
+UtilitySettings readSettings(const console::DriveMap& drives) {
+  UtilitySettings settings;
+  settings.dataFileName = state::dataFileNameInUse("");
+  const std::string path = onFile(state::SettingsFile::FileName, [&] { return drives.resolve(state::SettingsFile::FileName); });
+  if (!std::filesystem::exists(path)) return settings;
+  onFile(state::SettingsFile::FileName, [&] {
+    auto file = state::SettingsFile::open(path);
+    takeColours(settings, file.colours());
+    settings.dataFileName = state::dataFileNameInUse(file.dataFileName());
+    settings.indexSwitch = file.indexSwitch() == 1 ? 1 : 0;
+  });
+  return settings;
+}
+
+std::string CatalogInUse::path(const console::DriveMap& drives, const std::string& name) const {
+  return onFile(name, [&] { return drives.resolve(name); });
+}
+
+bool CatalogInUse::exists(const console::DriveMap& drives) const {
+  return std::filesystem::is_regular_file(path(drives, names.dataFile));
+}
+
+CatalogInUse catalogInUse(const UtilitySettings& settings) {
+  CatalogInUse where;
+  where.dataFileName = settings.dataFileName;
+  where.names = onFile(settings.dataFileName, [&] { return catalog::deriveCatalogNames(settings.dataFileName); });
+  if (where.names.replacedByDefault) where.dataFileName = where.names.dataFile;
+  const index::IndexNames indexNames = index::indexNamesFor(where.dataFileName);
+  where.numberInName = indexNames.numberInName;
+  if (!where.numberInName) {
+    for (std::size_t k = 0; k < where.indexFiles.size(); ++k) where.indexFiles[k] = indexNames.names[k];
+  }
+  return where;
+}
+
+void holdCatalog(catalog::CatalogLock& lock, const console::DriveMap& drives) {
+  const CatalogInUse where = catalogInUse(readSettings(drives));
+  if (!where.exists(drives)) return;
+  if (lock.hold(where.names, drives) == catalog::CatalogLock::Outcome::InUse) {
+    throw UtilityError(where.names.dataFile + " is in use by " + catalog::catalogHolder(where.names, drives) +
+                       "; nothing was changed");
+  }
+}
+
+void openCatalog(OpenCatalog& catalog, const console::DriveMap& drives, WhenMissing whenMissing) {
+  catalog.where = catalogInUse(readSettings(drives));
+  if (whenMissing == WhenMissing::Refuse && !catalog.where.exists(drives)) {
+    throw UtilityError(noCatalogMessage(catalog.where));
+  }
+  const catalog::CatalogNames& names = catalog.where.names;
+  onFile(names.controlFile, [&] {
+    catalog.control.open(drives.resolve(names.controlFile));
+    catalog.level = catalog.control.level();
+    catalog.labels = catalog.control.labels();
+  });
+  std::string dataFiles = names.dataFile;
+  if (catalog::usesSecondFile(catalog.level)) dataFiles += " or " + names.secondFile;
+  if (catalog::usesThirdFile(catalog.level)) dataFiles += " or " + names.thirdFile;
+  onFile(dataFiles, [&] { catalog.data.open(names, catalog.level, drives); });
+}
+
+std::string noCatalogMessage(const CatalogInUse& where) {
+  return "there is no catalogue " + where.names.dataFile + " here (its data file is missing)";
+}
+
+}  // namespace kornix::utility

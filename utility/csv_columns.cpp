@@ -1,0 +1,84 @@
+#include "utility/csv_columns.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+#include "catalog/level.h"
+
+namespace kornix::utility {
+
+namespace {
+
+using catalog::Field;
+
+constexpr std::array<std::pair<Field, std::string_view>, 10> FixedLabels = {{
+    {Field::Title, "TITLE"},
+    {Field::Stars, "STAR(s)"},
+    {Field::Director, "DIRECTOR"},
+    {Field::CatalogNo, "CATALOG NO."},
+    {Field::Value, "VALUE"},
+    {Field::Studio, "STUDIO"},
+    {Field::Soundtrack, "SOUNDTRACK"},
+    {Field::Screenplay, "SCREENPLAY"},
+    {Field::Comment, "COMMENT"},
+    {Field::Time, "TIME"},
+}};
+
+std::optional<int> renamableNumber(Field field) {
+  const int n = static_cast<int>(field) - static_cast<int>(Field::Renamable1) + 1;
+  if (n >= 1 && n <= catalog::LabelTable::Count) return n;
+  return std::nullopt;
+}
+
+std::string_view trimmed(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool sameName(std::string_view a, std::string_view b) {
+  return std::ranges::equal(trimmed(a), trimmed(b), [](char x, char y) { return upper(x) == upper(y); });
+}
+
+}  // namespace
+
+std::vector<Field> fieldsOfLevel(int level) {
+  std::vector<Field> fields = {Field::Title, Field::Stars, Field::Director, Field::CatalogNo, Field::Renamable1,
+                               Field::Value};
+  if (catalog::usesSecondFile(level)) {
+    for (int n = 2; n <= 10; ++n) fields.push_back(catalog::renamableField(n));
+  }
+  if (catalog::usesThirdFile(level)) {
+    fields.insert(fields.end(), {Field::Studio, Field::Soundtrack, Field::Screenplay, Field::Comment, Field::Time,
+                                 Field::Renamable11});
+  }
+  return fields;
+}
+
+std::string columnName(Field field, const catalog::LabelTable& labels) {
+  if (const auto n = renamableNumber(field)) return std::string(trimmed(labels.label(*n)));
+  for (const auto& [fixed, name] : FixedLabels) {
+    if (fixed == field) return std::string(name);
+  }
+  return {};
+}
+
+std::optional<Field> fieldNamed(std::string_view name, const catalog::LabelTable& labels) {
+  for (int n = 1; n <= catalog::LabelTable::Count; ++n) {
+    if (sameName(name, labels.label(n))) return catalog::renamableField(n);
+  }
+  for (const auto& [field, fixed] : FixedLabels) {
+    if (sameName(name, fixed)) return field;
+  }
+  for (int n = 1; n <= catalog::LabelTable::Count; ++n) {
+    if (sameName(name, catalog::LabelTable::defaultLabel(n))) return catalog::renamableField(n);
+  }
+  return std::nullopt;
+}
+
+bool isColumn(std::string_view name, std::string_view column) { return sameName(name, column); }
+
+}  // namespace kornix::utility

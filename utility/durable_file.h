@@ -1,0 +1,29 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <ostream>
+#include <string>
+
+namespace kornix::utility {
+
+// Makes a written file durable (fdatasync). Raises PlatformError.
+void syncFile(const std::filesystem::path& file);
+// Makes the entries of a directory durable (fsync), so that a rename in it survives a power cut.
+void syncDirectory(const std::filesystem::path& directory);
+// The directory a file lies in, "." for a bare name.
+std::filesystem::path directoryOf(const std::filesystem::path& file);
+// Renames `from` over `to`; durable once the directory is synced.
+void renameInPlace(const std::filesystem::path& from, const std::filesystem::path& to);
+// Renames `from` over `to` and makes the rename durable.
+void renameDurably(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// The temporary name a file is written under before it is renamed into place.
+std::filesystem::path temporaryNameFor(const std::filesystem::path& file);
+
+// Writes a whole file through `write` under its temporary name, makes it durable and renames it into place,
+// so that the file is either as it was or completely new. A failure (PlatformError, or the stream failing)
+// removes the temporary file and raises PlatformError.
+void writeFileDurably(const std::filesystem::path& file, const std::function<void(std::ostream&)>& write);
+
+}  // namespace kornix::utility

@@ -1,0 +1,175 @@
+#include "utility/menu_items.h"
+
+#include <filesystem>
+#include <functional>
+
+#include "console/cp437.h"
+#include "console/format.h"
+#include "console/key.h"
+#include "state/settings_file.h"
+#include "utility/catalog_check.h"
+#include "utility/catalog_export.h"
+#include "utility/catalog_import.h"
+#include "utility/catalog_in_use.h"
+#include "utility/index_switch.h"
+#include "utility/label_rename.h"
+#include "utility/reindex.h"
+#include "utility/utility_error.h"
+
+namespace kornix::utility {
+
+namespace {
+
+constexpr int LabelsRow = 4;
+constexpr int PromptRow = 17;
+
+// Runs a function of the menu; a failure becomes lines on the screen. Answers whether it went well.
+bool attempt(UtilityScreen& screen, const std::function<void()>& work) {
+  try {
+    work();
+    return true;
+  } catch (const UtilityError& error) {
+    screen.showLines({"", error.what()});
+  } catch (const console::PlatformError& error) {
+    screen.showLines({"", platformFailureText(error.code())});
+  }
+  return false;
+}
+
+// A count in a column of 11 characters, and the same without the blanks in front for a sentence.
+std::string countColumn(std::uint64_t n) { return console::formatNumber("###,###,###", static_cast<double>(n)); }
+std::string count(std::uint64_t n) {
+  std::string text = countColumn(n);
+  return text.substr(text.find_first_not_of(' '));
+}
+
+}  // namespace
+
+void rebuildIndexesScreen(UtilityScreen& screen, const console::DriveMap& drives) {
+  screen.begin("  R E B U I L D   T H E   I N D E X E S  ");
+  const CatalogInUse where = catalogInUse(readSettings(drives));
+  screen.writeAt(3, 1, "Rebuilding the indexes of " + where.names.dataFile + "... ");
+  attempt(screen, [&] {
+    const ReindexResult result = reindexCatalog(drives, [&screen](std::uint64_t done, std::uint64_t total) {
+      screen.writeAt(3, 60, console::formatNumber("###", total == 0 ? 100.0 : 100.0 * static_cast<double>(done) / static_cast<double>(total)) + "%");
+      screen.console().discardKey();  // lets the terminal show it; keys typed meanwhile are dropped
+    });
+    std::vector<std::string> lines = {"", "   Records read" + countColumn(result.records), ""};
+    for (const RebuiltIndex& index : result.indexes) lines.push_back("   " + index.fileName + "  " + countColumn(index.keys) + " keys");
+    lines.insert(lines.end(), {"", "The indexes are rebuilt.", ""});
+    if (!indexesOn(drives)) lines.push_back("They are off: item 2 switches them on.");
+    screen.showLines(lines);
+  });
+}
+
+std::string switchIndexesOver(UtilityScreen& screen, const console::DriveMap& drives) {
+  std::string message;
+  const bool on = indexesOn(drives);
+  try {
+    switchIndexes(drives, !on);
+    message = on ? " THE INDEX IS NOW OFF " : " THE INDEX IS NOW ON ";
+  } catch (const UtilityError& error) {
+    screen.begin("  S W I T C H   T H E   I N D E X E S   O N  ");
+    screen.showLines({"", error.what(), "", "Item 1 rebuilds the indexes."});
+  } catch (const console::PlatformError& error) {
+    screen.begin("  S W I T C H   T H E   I N D E X E S   O N  ");
+    screen.showLines({"", std::string(state::SettingsFile::FileName) + ": " + platformFailureText(error.code())});
+  }
+  return message;
+}
+
+void renameLabelsScreen(UtilityScreen& screen, const console::DriveMap& drives) {
+  for (;;) {
+    screen.begin("  F I E L D   L A B E L S  ");
+    catalog::LabelTable labels;
+    if (!attempt(screen, [&] { labels = catalogLabels(drives); })) return;
+    for (int field = 1; field <= catalog::LabelTable::Count; ++field) {
+      screen.screen().locate(LabelsRow + field - 1, 10);
+      screen.screen().write(console::formatNumber("##", field) + "   " + labels.label(field) +
+                            std::string(12 - labels.label(field).size(), ' ') + "(default " +
+                            std::string(catalog::LabelTable::defaultLabel(field)) + ")");
+    }
+    const auto number = screen.prompt(PromptRow, "Label to rename (1 to 11, Enter for menu): ");
+    if (!number || number->empty()) return;
+    const int field = static_cast<int>(console::readNumber(*number));
+    if (field < 1 || field > catalog::LabelTable::Count) {
+      screen.pause("There is no label " + console::cp437ToUtf8(*number) + ": the labels are numbered 1 to 11.");
+      continue;
+    }
+    const auto name = screen.prompt(PromptRow + 2, "New name, at most " +
+                                                       std::to_string(catalog::LabelTable::width(field)) +
+                                                       " characters (Enter alone for the default): ");
+    if (!name) continue;
+    if (const std::string problem = labelNameProblem(field, *name); !problem.empty()) {
+      screen.pause(problem);
+      continue;
+    }
+    attempt(screen, [&] { renameLabel(drives, field, *name); });
+  }
+}
+
+void checkCatalogScreen(UtilityScreen& screen, const console::DriveMap& drives) {
+  screen.begin("  C H E C K   T H E   C A T A L O G  ");
+  screen.writeAt(3, 1, "Checking... ");
+  screen.console().discardKey();
+  attempt(screen, [&] {
+    const CheckReport report = checkCatalog(drives);
+    std::vector<std::string> lines = {"", count(report.records) + " records and " + std::to_string(report.indexesChecked) +
+                                              " index files checked.", ""};
+    lines.insert(lines.end(), report.problems.begin(), report.problems.end());
+    lines.push_back(report.sound() ? "No problems found." : "");
+    if (!report.sound()) lines.push_back(std::to_string(report.problems.size()) + " problem lines.");
+    screen.showLines(lines);
+  });
+}
+
+namespace {
+
+// Asks for a file name (code page 437 as typed) with a default; answers it as the program names files.
+std::optional<std::string> askFileName(UtilityScreen& screen, const std::string& question, const std::string& standard) {
+  const auto typed = screen.prompt(3, question + (standard.empty() ? "" : " (Enter for " + standard + ")") + ": ");
+  if (!typed) return std::nullopt;
+  std::string name = console::cp437ToUtf8(*typed);
+  name.erase(0, name.find_first_not_of(' '));
+  name.erase(name.find_last_not_of(' ') + 1);
+  if (name.empty()) name = standard;
+  if (name.empty()) return std::nullopt;
+  return name;
+}
+
+}  // namespace
+
+void exportScreen(UtilityScreen& screen, const console::DriveMap& drives) {
+  screen.begin("  E X P O R T   T O   C S V  ");
+  const CatalogInUse where = catalogInUse(readSettings(drives));
+  const auto file = askFileName(screen, "Export to file", where.names.baseName + ".CSV");
+  if (!file) return;
+  attempt(screen, [&] {
+    if (std::filesystem::exists(drives.resolve(*file))) {
+      screen.writeAt(5, 1, *file + " is there already. Replace it (Y/N)? ");
+      const console::KeyStroke key = screen.console().waitKey();
+      if (!key.is('Y') && !key.is('y')) return;
+    }
+    const std::uint32_t entries = exportCatalogToFile(drives, *file);
+    screen.showLines({"", "", count(entries) + " entries exported to " + *file + "."});
+  });
+}
+
+void importScreen(UtilityScreen& screen, const console::DriveMap& drives) {
+  screen.begin("  I M P O R T   F R O M   C S V  ");
+  const auto file = askFileName(screen, "Import from file", "");
+  if (!file) return;
+  screen.writeAt(5, 1, "Importing... ");
+  screen.console().discardKey();
+  attempt(screen, [&] {
+    const ImportResult result = importCatalog(drives, *file);
+    if (result.entries == 0) {
+      screen.showLines({"", "", *file + " holds no entries; nothing was imported."});
+      return;
+    }
+    screen.showLines({"", "", count(result.entries) + " entries imported from " + *file + ", numbered " +
+                                  std::to_string(result.first) + " to " + std::to_string(result.last) + "."});
+  });
+}
+
+}  // namespace kornix::utility

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+#include "console/dos_path.h"
+#include "utility/utility_screen.h"
+
+namespace kornix::utility {
+
+// The functions of the utility's menu, each on a screen of its own that ends when the user has read what it
+// did. Failures are shown in the utility's words; nothing is thrown past them but the end of a key script.
+void rebuildIndexesScreen(UtilityScreen& screen, const console::DriveMap& drives);
+// Switches the indexes over; answers the message for the menu, or shows why they cannot be switched on.
+std::string switchIndexesOver(UtilityScreen& screen, const console::DriveMap& drives);
+void renameLabelsScreen(UtilityScreen& screen, const console::DriveMap& drives);
+void checkCatalogScreen(UtilityScreen& screen, const console::DriveMap& drives);
+void exportScreen(UtilityScreen& screen, const console::DriveMap& drives);
+void importScreen(UtilityScreen& screen, const console::DriveMap& drives);
+
+}  // namespace kornix::utility

@@ -1,0 +1,193 @@
+#include "utility/subcommands.h"
+
+#include <map>
+#include <new>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "console/cp437.h"
+#include "startup/command_line.h"
+#include "utility/catalog_check.h"
+#include "utility/catalog_export.h"
+#include "utility/catalog_in_use.h"
+#include "utility/catalog_import.h"
+#include "utility/index_switch.h"
+#include "utility/label_rename.h"
+#include "utility/progress_bar.h"
+#include "utility/reindex.h"
+#include "utility/utility_error.h"
+
+namespace kornix::utility {
+
+namespace {
+
+// Catalogues from this many entries on show a progress bar on a terminal.
+constexpr std::uint64_t LargeCatalogue = 100'000;
+
+// A bad command line: the message and the status 2.
+struct Usage : std::invalid_argument {
+  using std::invalid_argument::invalid_argument;
+};
+
+struct Command {
+  const UtilityCommandLine& line;
+  const console::DriveMap& drives;
+  std::ostream& out;
+};
+
+void wantArguments(const Command& command, std::size_t least, std::size_t most) {
+  const std::size_t given = command.line.arguments.size();
+  if (given < least || given > most) throw Usage(*command.line.command + ": wrong number of arguments");
+}
+
+int reindex(const Command& command) {
+  wantArguments(command, 0, 0);
+  ReindexResult result;
+  {
+    ProgressBar bar("Rebuilding the indexes", 2 * LargeCatalogue);
+    result = reindexCatalog(command.drives, [&bar](std::uint64_t done, std::uint64_t total) { bar.show(done, total); });
+  }
+  for (const RebuiltIndex& index : result.indexes) command.out << index.fileName << ": " << index.keys << " keys\n";
+  return 0;
+}
+
+int indexSwitch(const Command& command) {
+  wantArguments(command, 0, 1);
+  if (command.line.arguments.empty()) {
+    command.out << (indexesOn(command.drives) ? "on" : "off") << '\n';
+    return 0;
+  }
+  const std::string& state = command.line.arguments.front();
+  if (state != "on" && state != "off") throw Usage("index: say on or off");
+  switchIndexes(command.drives, state == "on");
+  command.out << "The indexes are " << state << ".\n";
+  return 0;
+}
+
+// A text from the command line (UTF-8) in code page 437.
+std::string cp437Argument(const std::string& text) {
+  const console::StrictCp437 converted = console::utf8ToCp437Strictly(text);
+  if (!converted.complete) throw UtilityError("\"" + text + "\" holds a character that code page 437 cannot hold");
+  return converted.text;
+}
+
+int labels(const Command& command) {
+  const std::vector<std::string>& arguments = command.line.arguments;
+  if (arguments.size() == 1) throw Usage("labels: give a number and a name (\"\" for the default)");
+  if (arguments.empty()) {
+    const catalog::LabelTable table = catalogLabels(command.drives);
+    for (int field = 1; field <= catalog::LabelTable::Count; ++field) {
+      const std::string label = table.label(field);
+      command.out << (field < 10 ? " " : "") << field << "  " << console::cp437ToUtf8(label) << "  (default "
+                  << catalog::LabelTable::defaultLabel(field) << ", " << catalog::LabelTable::width(field)
+                  << " characters)\n";
+    }
+    return 0;
+  }
+  std::size_t digits = 0;
+  int field = 0;
+  try {
+    field = std::stoi(arguments[0], &digits);
+  } catch (const std::logic_error&) {
+  }
+  if (digits == 0 || digits != arguments[0].size()) throw Usage("labels: \"" + arguments[0] + "\" is not a label number");
+  std::string name = arguments[1];
+  for (std::size_t i = 2; i < arguments.size(); ++i) name += " " + arguments[i];
+  renameLabel(command.drives, field, cp437Argument(name));
+  const std::string label = catalogLabels(command.drives).label(field);
+  command.out << "Label " << field << " is now \"" << console::cp437ToUtf8(label) << "\".\n";
+  return 0;
+}
+
+int check(const Command& command) {
+  wantArguments(command, 0, 0);
+  CheckReport report;
+  {
+    ProgressBar bar("Checking the catalog", LargeCatalogue);
+    report = checkCatalog(command.drives, [&bar](std::uint64_t done, std::uint64_t total) { bar.show(done, total); });
+  }
+  for (const std::string& problem : report.problems) command.out << problem << '\n';
+  command.out << report.records << " records and " << report.indexesChecked << " index files checked: "
+              << (report.sound() ? "no problems found" : std::to_string(report.problems.size()) + " problem lines")
+              << ".\n";
+  return report.sound() ? 0 : 1;
+}
+
+int exportCommand(const Command& command) {
+  wantArguments(command, 0, 1);
+  if (command.line.arguments.empty()) {
+    exportCatalog(command.drives, command.out);
+    command.out.flush();
+    if (!command.out) throw UtilityError("standard output: the CSV could not be written");
+    return 0;
+  }
+  const std::string& file = command.line.arguments.front();
+  const std::uint32_t entries = exportCatalogToFile(command.drives, file);
+  command.out << entries << " entries exported to " << file << ".\n";
+  return 0;
+}
+
+int importCommand(const Command& command) {
+  wantArguments(command, 1, 1);
+  const std::string& file = command.line.arguments.front();
+  const ImportResult result = importCatalog(command.drives, file);
+  if (result.entries == 0) {
+    command.out << file << " holds no entries; nothing was imported.\n";
+  } else {
+    command.out << result.entries << " entries imported from " << file << ", numbered " << result.first << " to "
+                << result.last << ".\n";
+  }
+  return 0;
+}
+
+// Commands that change the catalogue hold it while they run, so that they never write one another program has
+// open; reading it (check, export, listing labels or the switch) needs no hold.
+bool changesCatalogue(const UtilityCommandLine& line) {
+  const std::string& name = *line.command;
+  if (name == "reindex" || name == "import") return true;
+  return (name == "index" || name == "labels") && !line.arguments.empty();
+}
+
+using Handler = int (*)(const Command&);
+const std::map<std::string, Handler>& handlers() {
+  static const std::map<std::string, Handler> table = {
+      {"reindex", reindex},
+      {"index", indexSwitch},
+      {"labels", labels},
+      {"check", check},
+      {"export", exportCommand},
+      {"import", importCommand},
+  };
+  return table;
+}
+
+}  // namespace
+
+int runCommand(const UtilityCommandLine& commandLine, std::ostream& out, std::ostream& err) {
+  const std::string& name = *commandLine.command;
+  try {
+    const auto handler = handlers().find(name);
+    if (handler == handlers().end()) throw Usage("unknown command " + name);
+    startup::CommandLine platform = startup::parseCommandLine(commandLine.platformOptions);
+    console::DriveMap drives;
+    for (const auto& [letter, directory] : platform.drives) drives.map(letter, directory);
+    catalog::CatalogLock lock;
+    if (changesCatalogue(commandLine)) holdCatalog(lock, drives);
+    return handler->second(Command{commandLine, drives, out});
+  } catch (const std::invalid_argument& error) {
+    err << "kornix-utility: " << error.what() << "\nTry 'kornix-utility --help'.\n";
+    return 2;
+  } catch (const UtilityError& error) {
+    err << "kornix-utility " << name << ": " << error.what() << '\n';
+    return 1;
+  } catch (const console::PlatformError& error) {
+    err << "kornix-utility " << name << ": " << platformFailureText(error.code()) << '\n';
+    return 1;
+  } catch (const std::bad_alloc&) {
+    err << "kornix-utility " << name << ": not enough memory\n";
+    return 1;
+  }
+}
+
+}  // namespace kornix::utility

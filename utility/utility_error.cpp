@@ -1,0 +1,47 @@
+#include "utility/utility_error.h"
+
+#include <cstring>
+
+#include "ndx/index_engine.h"
+
+namespace kornix::utility {
+
+std::string platformFailureText(int code) {
+  namespace errorcode = console::errorcode;
+  switch (code) {
+    case errorcode::IllegalFunctionCall: return "the name has no \".\" in its first 14 characters";
+    case errorcode::FileNotFound: return "the file is not there";
+    case errorcode::DiskFull: return "the disk is full";
+    case errorcode::BadRecordNumber: return "a record number outside the file";
+    case errorcode::BadFileName: return "not a usable file name";
+    case errorcode::PermissionDenied: return "permission denied (the file or the disk is write-protected)";
+    case errorcode::DiskNotReady: return "the drive's directory is not there";
+    case errorcode::DiskMediaError: return "the disk reports a media error";
+    case errorcode::PathFileAccess: return "it is a directory, not a file";
+    case errorcode::PathNotFound: return "the directory or drive does not exist";
+    default: break;
+  }
+  if (code > 1000) return std::strerror(code - 1000);
+  return "error code " + std::to_string(code);
+}
+
+std::string indexStatusText(int code) {
+  namespace status = ndx::status;
+  switch (code) {
+    case status::FileNotFound: return "the file is not there";
+    case status::PathNotFound: return "the directory or drive does not exist";
+    case status::TooManyOpen: return "too many files are open";
+    case status::AccessDenied: return "access denied";
+    case status::BadName: return "not a usable index file name";
+    case status::NotOpen: return "the index is not open";
+    case status::NotAnIndex: return "it is not an index file, or it is damaged";
+    case status::WrongKeyLength: return "its keys are not 40 characters long";
+    case status::DuplicateKey: return "the key is already in an index that allows each key once";
+    case status::NoMemory: return "not enough memory";
+    default: break;
+  }
+  if (code > 0 && code < 100) return std::strerror(code);  // a system error number
+  return "index status " + std::to_string(code);
+}
+
+}  // namespace kornix::utility

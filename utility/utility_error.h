@@ -1,0 +1,33 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+#include "console/platform_error.h"
+
+namespace kornix::utility {
+
+// A function of the utility that cannot be done. The message is for the user: it names the file and says in
+// words what is wrong.
+class UtilityError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// What a platform error code (console/platform_error.h) means, in words: "the disk is full".
+std::string platformFailureText(int code);
+// What an index status (ndx/index_engine.h) means, in words: "it is not an index file".
+std::string indexStatusText(int status);
+
+// Runs `action`, which works on the file `name`; a PlatformError it raises becomes a UtilityError naming the file.
+template <typename Action>
+decltype(auto) onFile(const std::string& name, Action&& action) {
+  try {
+    return std::forward<Action>(action)();
+  } catch (const console::PlatformError& error) {
+    throw UtilityError(name + ": " + platformFailureText(error.code()));
+  }
+}
+
+}  // namespace kornix::utility

@@ -1,0 +1,187 @@
+#include "utility/utility_menu.h"
+
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <string>
+
+#include "catalog/level.h"
+#include "console/format.h"
+#include "console/key.h"
+#include "console/platform_error.h"
+#include "state/settings_file.h"
+#include "utility/catalog_in_use.h"
+#include "utility/menu_items.h"
+#include "utility/utility_error.h"
+#include "utility/utility_screen.h"
+
+namespace kornix::utility {
+
+namespace {
+
+constexpr int ItemColumn = 28;
+constexpr int MessageRow = 19;
+constexpr int MessageColumn = 48;
+constexpr int MessageWidth = 30;
+constexpr int ItemCount = 6;
+
+constexpr std::array<int, ItemCount> ItemRows = {5, 7, 9, 11, 13, 15};
+constexpr std::array<const char*, ItemCount> ItemTexts = {
+    " <1> Rebuild The Indexes ",      " <2> Switch The Index On / Off ", " <3> Rename The Field Labels ",
+    " <4> Check The Catalog ",         " <5> Export To A CSV File ",      " <6> Import From A CSV File ",
+};
+
+// Reads the launch marker and clears it; answers whether the catalogue's menu started the utility.
+bool takeLaunchMarker(const console::DriveMap& drives) {
+  const std::string path = drives.resolve(state::SettingsFile::FileName);
+  if (!std::filesystem::exists(path)) return false;
+  auto settings = state::SettingsFile::open(path);
+  const bool fromMenu = settings.launchMarker() == state::SettingsFile::LaunchedFromMenu;
+  if (settings.launchMarker() != 0) settings.setLaunchMarker(0);
+  return fromMenu;
+}
+
+class UtilityMenu {
+ public:
+  UtilityMenu(console::Console& console, const console::DriveMap& drives, bool fromMenu)
+      : drives_(drives), fromMenu_(fromMenu), screen_(console, 7, 0) {}
+
+  // Runs until the user leaves (or the keys run out).
+  void run() {
+    for (;;) {
+      draw();
+      const int item = chooseItem();
+      if (item == 0) return;
+      runItem(item);
+    }
+  }
+
+ private:
+  console::Screen& screen() { return screen_.screen(); }
+
+  void draw() {
+    const UtilitySettings settings = readSettings(drives_);
+    screen_.setColours(settings.foreground, settings.background);
+    screen_.begin("  L I B R A R Y   U T I L I T I E S  ");
+    std::string catalogue = settings.dataFileName;
+    try {
+      catalogue = catalogInUse(settings).names.dataFile;
+    } catch (const UtilityError&) {
+    }
+    screen_.writeAt(3, ItemColumn, " Catalog: " + catalogue);
+
+    screen_.inverseColours();
+    screen().locate(25, 1);
+    screen().write(" ENTER - RUN ");
+    screen().locate(25, 33);
+    screen().write(" INDEX [     ] ");
+    screen().locate(25, 42);
+    screen().write(settings.indexSwitch == 1 ? "ON " : "OFF");
+    screen().locate(25, 69);
+    screen().write(fromMenu_ ? " F10 - MENU " : " F10 - DOS  ");
+    for (int item = 1; item <= ItemCount; ++item) writeItem(item, item == 1);
+    screen().locate(MessageRow, 30);
+    screen().write("Select a function: ");
+    writeMessage(message_);
+    message_.clear();
+  }
+
+  void writeItem(int item, bool highlighted) {
+    if (highlighted) {
+      screen_.inverseColours();
+    } else {
+      screen_.normalColours();
+    }
+    screen().locate(ItemRows[static_cast<std::size_t>(item - 1)], ItemColumn);
+    screen().write(ItemTexts[static_cast<std::size_t>(item - 1)]);
+    screen_.normalColours();
+  }
+
+  void writeMessage(const std::string& text) {
+    screen().locate(MessageRow, MessageColumn);
+    screen().write(std::string(MessageWidth, ' '));
+    screen().locate(MessageRow, MessageColumn);
+    screen().write(text);
+  }
+
+  // Answers the item chosen, or 0 to leave.
+  int chooseItem() {
+    int selection = 1;
+    for (;;) {
+      screen().locate(MessageRow, MessageColumn);
+      screen().setCursorVisible(true);
+      screen().setCursorShape(4, 7);
+      const console::KeyStroke key = screen_.console().waitKey();
+      screen().setCursorVisible(false);
+      if (key.isExtended()) {
+        const bool down = key.isExtended(console::scan::Down);
+        if (down || key.isExtended(console::scan::Up)) {
+          writeItem(selection, false);
+          selection = down ? selection % ItemCount + 1 : (selection + ItemCount - 2) % ItemCount + 1;
+          writeItem(selection, true);
+        }
+        continue;
+      }
+      if (key.is(console::keycode::Esc)) return 0;
+      if (key.is(console::keycode::Enter)) return selection;
+      if (key.code >= '1' && key.code <= '0' + ItemCount) return key.code - '0';
+    }
+  }
+
+  void runItem(int item) {
+    writeMessage(" FUNCTION LOADING ");
+    try {
+      switch (item) {
+        case 1: rebuildIndexesScreen(screen_, drives_); break;
+        case 2: message_ = switchIndexesOver(screen_, drives_); break;
+        case 3: renameLabelsScreen(screen_, drives_); break;
+        case 4: checkCatalogScreen(screen_, drives_); break;
+        case 5: exportScreen(screen_, drives_); break;
+        default: importScreen(screen_, drives_); break;
+      }
+    } catch (const UtilityError& error) {
+      screen_.showLines({"", error.what()});
+    } catch (const console::PlatformError& error) {
+      screen_.showLines({"", platformFailureText(error.code())});
+    }
+  }
+
+  const console::DriveMap& drives_;
+  bool fromMenu_;
+  UtilityScreen screen_;
+  std::string message_;  // shown in the message area when the menu is drawn next
+};
+
+}  // namespace
+
+int runUtilityMenu(console::Console& console, state::Platform platform) {
+  console.setFunctionKeyCodes(true);
+  bool fromMenu = false;
+  try {
+    holdCatalog(*platform.catalogLock, platform.drives);
+    fromMenu = takeLaunchMarker(platform.drives);
+    UtilityMenu(console, platform.drives, fromMenu).run();
+  } catch (const console::InputExhausted&) {
+    // The keys of a script have run out: the user leaves.
+  } catch (const console::PlatformError& error) {
+    console.finish();
+    std::cerr << "kornix-utility: " << state::SettingsFile::FileName << ": " << platformFailureText(error.code()) << '\n';
+    return 1;
+  } catch (const UtilityError& error) {
+    console.finish();
+    std::cerr << "kornix-utility: " << error.what() << '\n';
+    return 1;
+  }
+  if (!fromMenu) return 0;
+  console.finish();
+  try {
+    platform.chain("kornix");
+  } catch (const console::PlatformError&) {
+    std::cerr << "kornix-utility: the catalogue program kornix could not be started\n";
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace kornix::utility
