@@ -1,9 +1,10 @@
 // Figures for the search and the reports on generated catalogues, each beside its yardstick measured in the same
 // run:
-// - a non-indexed search whose TITLE criterion matches nothing (whole program on the scripted backend, process
-//   start to exit, with its peak RSS), beside a plain loop that reads the same DAT file in 1 MiB blocks and looks
-//   for the same text in the TITLE of every entry in use; on 100,000 and 1,000,000 entries at COLLECTOR and on
-//   100,000 at PROFESSIONAL;
+// - a non-indexed search whose TITLE criterion matches nothing, beside a plain loop that reads the same DAT file
+//   in 1 MiB blocks and looks for the same text in the TITLE of every entry in use; on 100,000 and 1,000,000
+//   entries at COLLECTOR and on 100,000 at PROFESSIONAL. The whole program on the scripted backend twice: in
+//   this process from the keys of the search screen to "NO OTHER MATCHES FOUND" (the catalogue opened before),
+//   and as a process of its own from start to exit, with its peak RSS;
 // - a DISK report of every entry in title order through the alphabetical listing (whole program), beside sqlite3
 //   writing the same rows ORDER BY title into a file, with and without an index on the title;
 // - an indexed search for a title prefix: index pages read until the first match is shown, beside the height
@@ -93,6 +94,41 @@ Run runKornix(const fs::path& directory, const std::string& keys, const std::str
   return run;
 }
 
+struct InProcess {
+  double seconds = 0;
+  std::uint64_t indexPagesRead = 0;
+  std::string row4;
+  std::string row18;
+};
+
+// The whole program in this process on the scripted backend: the catalogue opened as at start-up, then the
+// search screen takes `keys` until they run out, which is when the program waits for the next key.
+InProcess runOnSearchScreen(const fs::path& directory, const std::string& keys) {
+  const fs::path previous = fs::current_path();
+  fs::current_path(directory);
+  console::ScriptedTerminal terminal(console::parseKeyScript(keys));
+  console::Console console(terminal);
+  InProcess run;
+  {
+    state::ProgramState state(console, state::Platform{});
+    startup::programStart(state);
+    const std::uint64_t before = state.indexes.engine().pageReads();
+    const auto start = Clock::now();
+    try {
+      search::runSearchScreen(state);
+    } catch (const console::InputExhausted&) {
+    }
+    run.seconds = secondsSince(start);
+    run.indexPagesRead = state.indexes.engine().pageReads() - before;
+    run.row4 = console.screen().shownRow(4);
+    run.row18 = console.screen().shownRow(18);
+    state.indexes.close();
+    state.closeFiles();
+  }
+  fs::current_path(previous);
+  return run;
+}
+
 // The yardstick of the search: the entries in use whose TITLE holds `text`, read from the DAT file as it lies.
 double plainLoopSeconds(const fs::path& datFile, const std::string& text, long& found) {
   constexpr std::size_t RecordLength = catalog::DatRecordLength;
@@ -134,9 +170,11 @@ void benchmarkScan(const fs::path& directory, const char* name) {
   long found = 0;
   const Timed loop = best([&] { return Timed{plainLoopSeconds(directory / "VIDEOS.DAT", Absent, found)}; });
   require(found == 0, "a criterion that matches nothing");
-  const Run search = best([&] { return runKornix(directory, "3" + Absent + "{F8}", "NO OTHER MATCHES FOUND"); });
-  std::printf("%-34s search %7.3f s  plain loop %7.3f s  ratio %5.2f  peak RSS %6ld KiB\n", name, search.seconds,
-              loop.seconds, search.seconds / loop.seconds, search.peakKilobytes);
+  const InProcess search = best([&] { return runOnSearchScreen(directory, Absent + "{F8}"); });
+  require(search.row18.find("NO OTHER MATCHES FOUND") != std::string::npos, "the search's end");
+  const Run process = best([&] { return runKornix(directory, "3" + Absent + "{F8}", "NO OTHER MATCHES FOUND"); });
+  std::printf("%-32s keys to end %6.3f s  plain loop %6.3f s  ratio %4.2f | process %6.3f s, peak RSS %5ld KiB\n",
+              name, search.seconds, loop.seconds, search.seconds / loop.seconds, process.seconds, process.peakKilobytes);
 }
 
 // The rows the title index holds (entries in use or deleted, a title not blank), as tab-separated text.
@@ -213,36 +251,14 @@ int indexHeight(const fs::path& file) {
   return height;
 }
 
-// The whole program in this process on the scripted backend: the indexed search from the search screen until the
-// first match waits on the result screen.
+// The indexed search from the search screen until the first match waits on the result screen.
 void benchmarkIndexedSearch(const fs::path& directory, const std::string& prefix) {
-  const fs::path previous = fs::current_path();
-  fs::current_path(directory);
-  console::ScriptedTerminal terminal(console::parseKeyScript(prefix + "{F6}"));
-  console::Console console(terminal);
-  std::uint64_t pagesRead = 0;
-  double seconds = 0;
-  std::string shown;
-  {
-    state::ProgramState state(console, state::Platform{});
-    startup::programStart(state);
-    const std::uint64_t before = state.indexes.engine().pageReads();
-    const auto start = Clock::now();
-    try {
-      search::runSearchScreen(state);
-    } catch (const console::InputExhausted&) {
-    }
-    seconds = secondsSince(start);
-    pagesRead = state.indexes.engine().pageReads() - before;
-    shown = console.screen().shownRow(4).substr(7, 40);
-    state.indexes.close();
-    state.closeFiles();
-  }
-  fs::current_path(previous);
-  require(shown.rfind(prefix, 0) == 0, "the first match shown");
+  const InProcess run = runOnSearchScreen(directory, prefix + "{F6}");
+  require(run.row4.substr(7).rfind(prefix, 0) == 0, "the first match shown");
   std::printf("indexed search for the title prefix \"%s\": first match after %llu index page reads (%.4f s); the title "
               "index has %d levels\n",
-              prefix.c_str(), static_cast<unsigned long long>(pagesRead), seconds, indexHeight(directory / "VIDEOS01.NDX"));
+              prefix.c_str(), static_cast<unsigned long long>(run.indexPagesRead), run.seconds,
+              indexHeight(directory / "VIDEOS01.NDX"));
 }
 
 }  // namespace
