@@ -13,19 +13,6 @@ namespace {
 using catalog::Field;
 using IndexEntries = std::vector<std::pair<std::string, std::int32_t>>;
 
-// The entry shown on each dump's result screen, up to the first dump of an offer or of the search's end.
-std::vector<int> shownEntries(const RunResult& result) {
-  std::vector<int> entries;
-  for (const std::string& dump : result.dumps) {
-    if (dump.find("Push ESC, F1, or any other") != std::string::npos) break;
-    if (dump.find("NO OTHER MATCHES FOUND") != std::string::npos) break;
-    const std::string row = dumpRow(dump, 1);
-    if (row.substr(59, 8) != " ENTRY: " || row.substr(67, 10).find_first_not_of(' ') == std::string::npos) break;
-    entries.push_back(std::stoi(row.substr(67, 10)));
-  }
-  return entries;
-}
-
 class IndexedSearch : public ::testing::Test {
  protected:
   IndexedSearch() {
@@ -46,7 +33,7 @@ class IndexedSearch : public ::testing::Test {
 TEST_F(IndexedSearch, GoesThroughTheTitleIndexWhileTheTitlesHoldTheText) {
   // In key order: A STAR IS BORN, STAR WARS, STARDUST, STARGATE, ZULU. The look-up stands on STAR WARS.
   const RunResult result = runKornix("3STAR{F6}{dump}{F1}{dump}{F1}{dump}{F1}{dump}{Esc}{dump}x");
-  EXPECT_EQ(shownEntries(result), (std::vector<int>{3, 1, 4}));
+  EXPECT_EQ(shownEntries(result.dumps), (std::vector<int>{3, 1, 4}));
   const std::string& offer = result.dumps.at(3);
   EXPECT_EQ(dumpRow(offer, 20).substr(47, 26), "NO OTHER MATCHES IN INDEX.");
   EXPECT_EQ(dumpRow(offer, 21).substr(47, 26), "Push ESC, F1, or any other");
@@ -59,13 +46,13 @@ TEST_F(IndexedSearch, GoesThroughTheTitleIndexWhileTheTitlesHoldTheText) {
 TEST_F(IndexedSearch, F2GoesBackThroughTheIndexAndPastTheFirstEntryComesTheOffer) {
   const RunResult result = runKornix("3STAR{F6}{F1}{F1}{dump}{F2}{dump}{F2}{dump}{F2}{dump}{F2}{dump}");
   // From STARGATE back: STARDUST, STAR WARS, A STAR IS BORN, then nothing before it.
-  EXPECT_EQ(shownEntries(result), (std::vector<int>{4, 1, 3, 2}));
+  EXPECT_EQ(shownEntries(result.dumps), (std::vector<int>{4, 1, 3, 2}));
   EXPECT_EQ(dumpRow(result.dumps.at(4), 20).substr(47, 26), "NO OTHER MATCHES IN INDEX.");
 }
 
 TEST_F(IndexedSearch, AStarsCriterionChoosesTheStarIndexAndTheTitleIsTestedOnItsOwn) {
   const RunResult result = runKornix("3STAR{Down}MARK{F6}{dump}{F1}{dump}{Esc}x");
-  EXPECT_EQ(shownEntries(result), (std::vector<int>{3}));
+  EXPECT_EQ(shownEntries(result.dumps), (std::vector<int>{3}));
   EXPECT_EQ(dumpRow(result.dumps.at(1), 20).substr(47, 26), "NO OTHER MATCHES IN INDEX.");
 }
 
@@ -114,7 +101,7 @@ TEST_F(IndexedSearch, AnIndexLeftClosedAtStartUpIsReportedAndTheSearchGoesOnWith
   const RunResult result = runKornix("3STAR{F6}{dump}x{dump}");
   EXPECT_EQ(dumpRow(result.dumps.at(0), 20).substr(0, 54), "7660 - ERROR DETECTED IN SEARCHING INDEX - CODE:  104 ");
   EXPECT_EQ(dumpRow(result.dumps.at(0), 22).substr(0, 39), "Push any key for non-indexed search... ");
-  EXPECT_EQ(shownEntries(RunResult{{}, {}, {result.dumps.at(1)}, {}}), (std::vector<int>{1}));
+  EXPECT_EQ(shownEntries({result.dumps.at(1)}), (std::vector<int>{1}));
 }
 
 TEST_F(IndexedSearch, ASaveOnTheResultScreenChangesTheKeysAndPlacesTheIndexAgain) {
@@ -128,7 +115,7 @@ TEST_F(IndexedSearch, ASaveOnTheResultScreenChangesTheKeysAndPlacesTheIndexAgain
                                            {padded("STARDUST II"), 1},
                                            {padded("STARGATE"), 4},
                                            {padded("ZULU"), 5}}));
-  EXPECT_EQ(shownEntries(result), (std::vector<int>{1, 3, 1}));
+  EXPECT_EQ(shownEntries(result.dumps), (std::vector<int>{1, 3, 1}));
 }
 
 }  // namespace

@@ -47,4 +47,16 @@ std::string dumpRow(const std::string& dump, int n) {
   return row;
 }
 
+std::vector<int> shownEntries(const std::vector<std::string>& dumps) {
+  std::vector<int> entries;
+  for (const std::string& dump : dumps) {
+    if (dump.find("Push ESC, F1, or any other") != std::string::npos) break;
+    if (dump.find("NO OTHER MATCHES FOUND") != std::string::npos) break;
+    const std::string row = dumpRow(dump, 1);
+    if (row.substr(59, 8) != " ENTRY: " || row.substr(67, 10).find_first_not_of(' ') == std::string::npos) break;
+    entries.push_back(std::stoi(row.substr(67, 10)));
+  }
+  return entries;
+}
+
 }  // namespace kornix::testing

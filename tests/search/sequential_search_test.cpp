@@ -10,18 +10,6 @@ namespace {
 
 using catalog::Field;
 
-// The entry numbers the result screens showed, one a dump, up to the search's end.
-std::vector<int> shownEntries(const RunResult& result) {
-  std::vector<int> entries;
-  for (const std::string& dump : result.dumps) {
-    if (dump.find("NO OTHER MATCHES FOUND") != std::string::npos) break;
-    const std::string number = dumpRow(dump, 1).substr(67, 10);
-    if (number.find_first_not_of(' ') == std::string::npos) break;
-    entries.push_back(std::stoi(number));
-  }
-  return entries;
-}
-
 // Keys that show `matches` results one after another and then the search's end.
 std::string throughResults(int matches) {
   std::string keys = "{dump}";
@@ -43,11 +31,11 @@ TEST_F(SequentialSearch, TextCriteriaMatchAnywhereWithCaseAndTrailingBlanksAsTyp
   catalog.add({{Field::Title, "NIGHTFALL"}});
   catalog.write();
   RunResult result = runKornix("3NIGHT{F6}" + throughResults(4));
-  EXPECT_EQ(shownEntries(result), (std::vector<int>{1, 2, 4, 5}));
+  EXPECT_EQ(shownEntries(result.dumps), (std::vector<int>{1, 2, 4, 5}));
   EXPECT_EQ(dumpRow(result.dumps.at(4), 18).substr(47, 22), "NO OTHER MATCHES FOUND");
 
   result = runKornix("3NIGHT {F6}" + throughResults(3));
-  EXPECT_EQ(shownEntries(result), (std::vector<int>{1, 2, 4})) << "the stored fields are padded with blanks";
+  EXPECT_EQ(shownEntries(result.dumps), (std::vector<int>{1, 2, 4})) << "the stored fields are padded with blanks";
 
   // A criterion that begins with a blank is no criterion: the empty form finds nothing and the search screen
   // comes back.
@@ -60,7 +48,7 @@ TEST_F(SequentialSearch, ValueIsALowerBoundAndTheTotalSumsTheShownValues) {
   for (const char* value : {"20", "20.00", "35.50", "19.99", ""}) catalog.add({{Field::Value, value}});
   catalog.write();
   const RunResult result = runKornix("3{Down}{Down}{Down}{Down}{Down}20{F6}" + throughResults(3));
-  EXPECT_EQ(shownEntries(result), (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(shownEntries(result.dumps), (std::vector<int>{1, 2, 3}));
   EXPECT_EQ(dumpRow(result.dumps.at(3), 19).substr(47, 25), "TOTAL VALUE: $      75.50");
 }
 
@@ -70,7 +58,7 @@ TEST_F(SequentialSearch, TwoCriteriaMustBothHold) {
   catalog.add({{Field::Title, "NIGHT OF THE HUNTER"}, {Field::Director, "FRITZ LANG"}});
   catalog.write();
   const RunResult result = runKornix("3NIGHT{Down}{Down}LANG{F6}" + throughResults(1));
-  EXPECT_EQ(shownEntries(result), (std::vector<int>{3}));
+  EXPECT_EQ(shownEntries(result.dumps), (std::vector<int>{3}));
 }
 
 TEST_F(SequentialSearch, CriteriaOnPagesTwoAndThreeStartTheSearchFromThere) {
@@ -80,9 +68,9 @@ TEST_F(SequentialSearch, CriteriaOnPagesTwoAndThreeStartTheSearchFromThere) {
   professional.add({{Field::Renamable6, "89"}, {Field::Studio, "UFA BERLIN"}});
   professional.write();
   RunResult result = runKornix("3{PgDn}{Down}{Down}{Down}{Down}98{F6}" + throughResults(2));
-  EXPECT_EQ(shownEntries(result), (std::vector<int>{1, 2}));
+  EXPECT_EQ(shownEntries(result.dumps), (std::vector<int>{1, 2}));
   result = runKornix("3{PgDn}{PgDn}UFA{F6}" + throughResults(2));
-  EXPECT_EQ(shownEntries(result), (std::vector<int>{1, 3}));
+  EXPECT_EQ(shownEntries(result.dumps), (std::vector<int>{1, 3}));
 }
 
 TEST_F(SequentialSearch, AnEmptyFormToThePrinterPrintsOnlyTheCriteriaHeader) {
@@ -102,7 +90,7 @@ TEST_F(SequentialSearch, F7FindsOnlyEntriesMarkedDeletedWhateverTheForm) {
   catalog.add({{Field::Title, "ALSO DELETED"}}, 9);
   catalog.write();
   const RunResult result = runKornix("3IN USE{F7}" + throughResults(2));
-  EXPECT_EQ(shownEntries(result), (std::vector<int>{2, 4}));
+  EXPECT_EQ(shownEntries(result.dumps), (std::vector<int>{2, 4}));
   EXPECT_EQ(dumpRow(result.dumps.front(), 4).substr(59, 15), " ENTRY DELETED ");
 }
 
@@ -114,7 +102,7 @@ TEST_F(SequentialSearch, F8TypedAheadPausesTheScanWhichGoesOnWithTheSameEntry) {
   EXPECT_EQ(dumpRow(paused, 25).substr(24, 16), "Push any key... ");
   EXPECT_EQ(dumpRow(paused, 1).substr(59, 18), " ENTRY:          1");
   EXPECT_EQ(dumpRow(paused, 4).substr(7, 5), "NIGHT") << "the criterion is still on the form";
-  EXPECT_EQ(shownEntries(RunResult{{}, {}, {result.dumps.at(1)}, {}}), (std::vector<int>{1}));
+  EXPECT_EQ(shownEntries({result.dumps.at(1)}), (std::vector<int>{1}));
   EXPECT_EQ(dumpRow(result.dumps.at(1), 25).substr(0, 19), " F1 - SEARCH AGAIN ");
 }
 
