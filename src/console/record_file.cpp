@@ -158,14 +158,18 @@ void RecordFile::requireOpen(const char* operation) const {
 }
 
 Record RecordFile::read(std::uint32_t number) {
+  const auto bytes = view(number);
+  Record record(length_);
+  std::copy(bytes.begin(), bytes.end(), record.bytes().begin());
+  return record;
+}
+
+std::span<const std::uint8_t> RecordFile::view(std::uint32_t number) {
   requireOpen("read");
   checkRecordNumber(number, path_);
   if (!isBuffered(number)) fillBuffer(number);
   lastRead_ = number;
-  Record record(length_);
-  const auto start = buffer_.begin() + static_cast<std::ptrdiff_t>((number - bufferFirst_) * length_);
-  std::copy(start, start + static_cast<std::ptrdiff_t>(length_), record.bytes().begin());
-  return record;
+  return std::span<const std::uint8_t>(buffer_).subspan((number - bufferFirst_) * length_, length_);
 }
 
 void RecordFile::write(std::uint32_t number, const Record& record) {

@@ -63,6 +63,9 @@ class RecordFile {
 
   // Record numbers start at 1; 0 fails with PlatformError 63 (bad record number).
   Record read(std::uint32_t number);
+  // The same record's bytes where the file keeps them, without a copy: valid until the next read, view, write
+  // or close.
+  std::span<const std::uint8_t> view(std::uint32_t number);
   // The record must have the file's record length.
   void write(std::uint32_t number, const Record& record);
   // Reads record n, lets `change` change some of its fields and writes it back, the other bytes carried over.

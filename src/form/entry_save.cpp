@@ -54,7 +54,8 @@ SaveOutcome saveEntry(state::ProgramState& state) {
   if (form.mode() == FormMode::NewEntry || form.mode() == FormMode::EditEntry) state.catalog.entryNumber += 1;
   emptyForm(form.grid, state.catalog.level);
 
-  if (form.mode() == FormMode::AlphabeticalHit) return SaveOutcome::Saved;
+  // An entry of the alphabetical listing is brought in step like any other: the listing goes on from where its
+  // old key stood.
   const bool existedBefore = form.mode() != FormMode::NewEntry;
   return updateIndexesOnSave(state, record, static_cast<std::int32_t>(entry), existedBefore) ? SaveOutcome::Saved
                                                                                            : SaveOutcome::IndexFailed;

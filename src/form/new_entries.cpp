@@ -30,6 +30,8 @@ Continuation startNewEntries(state::ProgramState& state) {
 Continuation openNewEntryForm(state::ProgramState& state) {
   state.normalColours();
   drawFormPage(state, 1);
+  // Empty after a save; the criteria of a search when its offer starts a new entry with them.
+  paintPageValues(state, 1);
   state.form.formPage = 1;
   placeNewEntry(state);
   resumeForm(state);

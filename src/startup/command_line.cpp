@@ -42,6 +42,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
       result.screenFile = value();
     } else if (option == "--printer") {
       result.printer = value();
+    } else if (option == "--printer-utf8") {
+      result.printerUtf8 = true;
     } else if (option == "--drive") {
       result.drives.push_back(driveMapping(value()));
     } else if (option == "--catalog-lock") {
@@ -59,6 +61,7 @@ std::vector<std::string> platformArguments(const CommandLine& commandLine) {
   // A scripted run has no terminal to hand on: the chained program ends when it would wait for a key.
   if (commandLine.keysFile) arguments.insert(arguments.end(), {"--keys", "/dev/null"});
   if (commandLine.printer) arguments.insert(arguments.end(), {"--printer", *commandLine.printer});
+  if (commandLine.printerUtf8) arguments.push_back("--printer-utf8");
   for (const auto& [letter, directory] : commandLine.drives) {
     arguments.insert(arguments.end(), {"--drive", std::string(1, letter) + "=" + directory});
   }
@@ -74,7 +77,9 @@ std::string usageText(const std::string& program) {
          "The film and video tape catalogue, on the files of the current directory.\n"
          "\n"
          "  --printer DEST   print to DEST: a file or device to append to, or |PROGRAM ARGS to pipe to\n"
-         "                   (default: the print queue through lp)\n"
+         "                   (default: the print queue through lp, which gets UTF-8 text)\n"
+         "  --printer-utf8   send UTF-8 text to the --printer destination too, instead of the PC's\n"
+         "                   code page 437 bytes\n"
          "  --drive X=DIR    the drive letter X: in file names means the directory DIR (repeatable)\n"
          "  --keys FILE      take the keys from FILE (- for standard input) instead of the terminal\n"
          "  --screen FILE    with --keys: write the screen shown to FILE at every {dump} and at the end\n"

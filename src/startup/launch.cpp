@@ -39,6 +39,7 @@ state::Platform platformFor(const CommandLine& commandLine) {
   state::Platform platform;
   for (const auto& [letter, directory] : commandLine.drives) platform.drives.map(letter, directory);
   platform.printerDestination = commandLine.printer;
+  platform.printerUtf8 = commandLine.printerUtf8;
   if (commandLine.catalogLock) platform.catalogLock->inherit(*commandLine.catalogLock);
   platform.chain = [arguments = platformArguments(commandLine),
                     lock = platform.catalogLock](const std::string& program) {

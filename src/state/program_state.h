@@ -26,6 +26,7 @@ namespace kornix::state {
 struct Platform {
   console::DriveMap drives;
   std::optional<std::string> printerDestination;
+  bool printerUtf8 = false;  // a file, device or program destination gets UTF-8 instead of code page 437
   // Replaces this process with the named sibling program (the utilities); returns only by raising.
   std::function<void(const std::string& program)> chain;
   // The catalogue this program holds, shared with the chain, which hands it on.

@@ -216,13 +216,13 @@ TEST_F(NewEntries, InsertModeShowsItsMarkAndF5EndingItOnPageOneSaves) {
 }
 
 TEST_F(NewEntries, F1ToTheSearchWritesTheCountSoTheEntriesCanBeEdited) {
-  RunResult result = runKornix("1One{F5}Two{F5}{F1}2");
+  RunResult result = runKornix("1One{F5}Two{F5}{F1}{Esc}2");
   EXPECT_EQ(readControl().entryCount, 2);
-  result = runKornix("1One{F5}Two{F5}{F1}22{Enter}");
+  result = runKornix("1One{F5}Two{F5}{F1}{Esc}22{Enter}");
   EXPECT_EQ(result.waitingText(4, 8, 40), padded("Two")) << "entry 2 is within the count in memory";
 
   forgetCatalogue();
-  runKornix("1One{F5}Typed{F1}1{F5}");
+  runKornix("1One{F5}Typed{F1}{Esc}1{F5}");
   EXPECT_EQ(readEntry(2).field(Field::Title), padded("")) << "what was typed before F1 is not saved later";
 }
 
