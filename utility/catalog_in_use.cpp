@@ -55,6 +55,15 @@ CatalogInUse catalogInUse(const UtilitySettings& settings) {
   return where;
 }
 
+void holdCatalog(catalog::CatalogLock& lock, const console::DriveMap& drives) {
+  const CatalogInUse where = catalogInUse(readSettings(drives));
+  if (!where.exists(drives)) return;
+  if (lock.hold(where.names, drives) == catalog::CatalogLock::Outcome::InUse) {
+    throw UtilityError(where.names.dataFile + " is in use by " + catalog::catalogHolder(where.names, drives) +
+                       "; nothing was changed");
+  }
+}
+
 void openCatalog(OpenCatalog& catalog, const console::DriveMap& drives, WhenMissing whenMissing) {
   catalog.where = catalogInUse(readSettings(drives));
   if (whenMissing == WhenMissing::Refuse && !catalog.where.exists(drives)) {

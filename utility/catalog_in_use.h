@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "catalog/catalog_lock.h"
 #include "catalog/catalog_names.h"
 #include "catalog/control_file.h"
 #include "catalog/data_files.h"
@@ -50,6 +51,11 @@ enum class WhenMissing { Refuse, Create };
 // WhenMissing::Create, and otherwise refused with a UtilityError that says there is no catalogue here, leaving
 // the directory as it was. File errors raise UtilityError naming the file.
 void openCatalog(OpenCatalog& catalog, const console::DriveMap& drives, WhenMissing whenMissing);
+
+// Holds the catalogue the settings name for this program (it may already hold it: kornix hands its lock on when
+// it starts the utility). A catalogue that another program holds is refused with a UtilityError that names the
+// holder, nothing changed. A catalogue that is not there yet is not held (nothing is created for it here).
+void holdCatalog(catalog::CatalogLock& lock, const console::DriveMap& drives);
 
 // "the catalogue VIDEOS.DAT is not here": the message for a missing data file.
 std::string noCatalogMessage(const CatalogInUse& where);

@@ -10,6 +10,7 @@
 #include "startup/command_line.h"
 #include "utility/catalog_check.h"
 #include "utility/catalog_export.h"
+#include "utility/catalog_in_use.h"
 #include "utility/catalog_import.h"
 #include "utility/index_switch.h"
 #include "utility/label_rename.h"
@@ -140,6 +141,14 @@ int importCommand(const Command& command) {
   return 0;
 }
 
+// Commands that change the catalogue hold it while they run, so that they never write one another program has
+// open; reading it (check, export, listing labels or the switch) needs no hold.
+bool changesCatalogue(const UtilityCommandLine& line) {
+  const std::string& name = *line.command;
+  if (name == "reindex" || name == "import") return true;
+  return (name == "index" || name == "labels") && !line.arguments.empty();
+}
+
 using Handler = int (*)(const Command&);
 const std::map<std::string, Handler>& handlers() {
   static const std::map<std::string, Handler> table = {
@@ -163,6 +172,8 @@ int runCommand(const UtilityCommandLine& commandLine, std::ostream& out, std::os
     startup::CommandLine platform = startup::parseCommandLine(commandLine.platformOptions);
     console::DriveMap drives;
     for (const auto& [letter, directory] : platform.drives) drives.map(letter, directory);
+    catalog::CatalogLock lock;
+    if (changesCatalogue(commandLine)) holdCatalog(lock, drives);
     return handler->second(Command{commandLine, drives, out});
   } catch (const std::invalid_argument& error) {
     err << "kornix-utility: " << error.what() << "\nTry 'kornix-utility --help'.\n";

@@ -9,7 +9,9 @@ namespace kornix::utility {
 
 namespace {
 
-constexpr std::array<std::string_view, 4> OptionsWithValue = {"--drive", "--printer", "--keys", "--screen"};
+// --catalog-lock is kornix's own: the catalogue's lock handed on when it starts the utility.
+constexpr std::array<std::string_view, 5> OptionsWithValue = {"--drive", "--printer", "--keys", "--screen",
+                                                              "--catalog-lock"};
 
 }  // namespace
 

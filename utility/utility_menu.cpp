@@ -159,6 +159,7 @@ int runUtilityMenu(console::Console& console, state::Platform platform) {
   console.setFunctionKeyCodes(true);
   bool fromMenu = false;
   try {
+    holdCatalog(*platform.catalogLock, platform.drives);
     fromMenu = takeLaunchMarker(platform.drives);
     UtilityMenu(console, platform.drives, fromMenu).run();
   } catch (const console::InputExhausted&) {

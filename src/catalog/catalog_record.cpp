@@ -1,5 +1,6 @@
 #include "catalog/catalog_record.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -78,6 +79,14 @@ void CatalogRecord::setPart(RecordPart which, console::Record record) {
                                 std::to_string(target.size()) + " belong");
   }
   target = std::move(record);
+}
+
+void CatalogRecord::copyIntoPart(RecordPart which, std::span<const std::uint8_t> bytes) {
+  console::Record& target = mutablePart(which);
+  if (bytes.size() != target.size()) {
+    throw std::invalid_argument(std::to_string(bytes.size()) + " bytes for a record of " + std::to_string(target.size()));
+  }
+  std::copy(bytes.begin(), bytes.end(), target.bytes().begin());
 }
 
 std::string CatalogRecord::field(Field which) const {

@@ -73,6 +73,8 @@ class CatalogRecord {
   const console::Record& part(RecordPart which) const;
   // Replaces one record's bytes; fails with std::invalid_argument for a record of another length.
   void setPart(RecordPart which, console::Record record);
+  // The same in place, from bytes of the record's length.
+  void copyIntoPart(RecordPart which, std::span<const std::uint8_t> bytes);
 
   // The field's bytes as stored, padding included.
   std::string field(Field which) const;

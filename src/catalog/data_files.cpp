@@ -1,13 +1,44 @@
 #include "catalog/data_files.h"
 
+#include <algorithm>
+#include <array>
 #include <utility>
+#include <vector>
 
 #include "catalog/level.h"
+#include "console/platform_error.h"
 
 namespace kornix::catalog {
 namespace {
 
 bool isTakenForNewEntry(int status) { return status >= 1 && status <= 12; }
+
+// A gap between two records read ahead of no more than this is read through, so the file's buffer reads the
+// records in blocks instead of jumping to each.
+constexpr std::size_t ReadThroughBytes = 64 * 1024;
+
+// A record of a file the level does not use.
+constexpr std::array<std::uint8_t, std::max(Da2RecordLength, Da3RecordLength)> Zeros{};
+
+struct Wanted {
+  std::uint32_t entry;
+  std::size_t position;  // among the entries as given
+  friend bool operator<(const Wanted& a, const Wanted& b) { return a.entry < b.entry; }
+};
+
+// The records of the entries (ascending) in one file, each handed to `take` with its position.
+template <typename Take>
+void readSorted(console::RecordFile& file, const std::vector<Wanted>& wanted, Take take) {
+  const std::uint64_t readThrough = std::max<std::size_t>(1, ReadThroughBytes / file.recordLength());
+  std::uint32_t previous = 0;
+  for (const Wanted& next : wanted) {
+    if (previous != 0 && next.entry > previous && next.entry - previous <= readThrough) {
+      for (std::uint32_t between = previous + 1; between < next.entry; ++between) file.view(between);
+    }
+    take(next.position, file.view(next.entry));
+    previous = next.entry;
+  }
+}
 
 }  // namespace
 
@@ -25,6 +56,7 @@ void DataFiles::open(const CatalogNames& names, int level, const console::DriveM
 }
 
 void DataFiles::close() {
+  forgetReadAhead();
   dat_.close();
   da2_.close();
   da3_.close();
@@ -37,29 +69,64 @@ CatalogRecord DataFiles::readDat(std::uint32_t entry) {
   return record;
 }
 
+console::Record DataFiles::readPart(RecordPart part, std::uint32_t entry) {
+  switch (part) {
+    case RecordPart::Dat: return dat_.read(entry);
+    case RecordPart::Da2: return da2_.isOpen() ? da2_.read(entry) : console::Record(Da2RecordLength);
+    case RecordPart::Da3: break;
+  }
+  return da3_.isOpen() ? da3_.read(entry) : console::Record(Da3RecordLength);
+}
+
 CatalogRecord DataFiles::read(std::uint32_t entry) {
-  CatalogRecord record = readDat(entry);
-  if (da2_.isOpen()) record.setPart(RecordPart::Da2, da2_.read(entry));
-  if (da3_.isOpen()) record.setPart(RecordPart::Da3, da3_.read(entry));
+  CatalogRecord record;
+  readInto(entry, record);
   return record;
 }
 
+void DataFiles::readInto(std::uint32_t entry, CatalogRecord& record) {
+  if (takeReadAhead(entry, record)) return;
+  record.copyIntoPart(RecordPart::Dat, dat_.view(entry));
+  record.copyIntoPart(RecordPart::Da2, da2_.isOpen() ? da2_.view(entry) : std::span(Zeros).first(Da2RecordLength));
+  record.copyIntoPart(RecordPart::Da3, da3_.isOpen() ? da3_.view(entry) : std::span(Zeros).first(Da3RecordLength));
+}
+
 void DataFiles::rewrite(std::uint32_t entry, CatalogRecord record) {
-  // The DAT record, whose status word makes the entry one in use, goes last.
-  if (da2_.isOpen()) {
-    record.setDa2Status(entrystatus::InUse);
-    da2_.write(entry, record.part(RecordPart::Da2));
+  forgetReadAhead();
+  // The DAT record, whose status word makes the entry one in use, goes last. When a record cannot be written,
+  // those written before it are put back, so that the entry is never left half saved.
+  std::vector<std::pair<console::RecordFile*, console::RecordFile::Snapshot>> written;
+  const auto writePart = [&](console::RecordFile& file, RecordPart part) {
+    console::RecordFile::Snapshot before = file.snapshot(entry);
+    file.write(entry, record.part(part));
+    written.emplace_back(&file, std::move(before));
+  };
+  try {
+    if (da2_.isOpen()) {
+      record.setDa2Status(entrystatus::InUse);
+      writePart(da2_, RecordPart::Da2);
+    }
+    if (da3_.isOpen()) {
+      record.setDa3Status(entrystatus::InUse);
+      writePart(da3_, RecordPart::Da3);
+    }
+    record.setStatus(entrystatus::InUse);
+    dat_.write(entry, record.part(RecordPart::Dat));
+  } catch (const console::PlatformError&) {
+    for (auto& [file, before] : written) {
+      try {
+        file->restore(before);
+      } catch (const console::PlatformError&) {
+        // The failure that stopped the save is the one to report.
+      }
+    }
+    throw;
   }
-  if (da3_.isOpen()) {
-    record.setDa3Status(entrystatus::InUse);
-    da3_.write(entry, record.part(RecordPart::Da3));
-  }
-  record.setStatus(entrystatus::InUse);
-  dat_.write(entry, record.part(RecordPart::Dat));
 }
 
 void DataFiles::writeNew(std::uint32_t entry, const CatalogRecord& fromForm, ControlFile& control,
                          float& lastEntry) {
+  forgetReadAhead();
   const std::uint32_t last = recordNumberOf(lastEntry);
   CatalogRecord lastRecord = readDat(last);
   lastRecord.setNextEntry(static_cast<float>(entry));
@@ -79,6 +146,7 @@ void DataFiles::writeNew(std::uint32_t entry, const CatalogRecord& fromForm, Con
 }
 
 int DataFiles::toggleDeleted(std::uint32_t entry) {
+  forgetReadAhead();
   CatalogRecord record = readDat(entry);
   record.setStatus(record.status() == entrystatus::Deleted ? entrystatus::Empty : entrystatus::Deleted);
   dat_.write(entry, record.part(RecordPart::Dat));
@@ -89,6 +157,48 @@ std::uint32_t DataFiles::firstFree(std::uint32_t start) {
   std::uint32_t entry = start;
   while (isTakenForNewEntry(readDat(entry).status())) ++entry;
   return entry;
+}
+
+std::size_t DataFiles::entryBytes() const {
+  return DatRecordLength + (da2_.isOpen() ? Da2RecordLength : 0) + (da3_.isOpen() ? Da3RecordLength : 0);
+}
+
+void DataFiles::readAhead(std::span<const std::uint32_t> entries) {
+  forgetReadAhead();
+  std::vector<Wanted> wanted;
+  wanted.reserve(entries.size());
+  for (std::size_t position = 0; position < entries.size(); ++position) wanted.push_back({entries[position], position});
+  std::sort(wanted.begin(), wanted.end());
+  const std::size_t slot = entryBytes();
+  ahead_.bytes.resize(entries.size() * slot);
+  std::size_t offset = 0;
+  for (console::RecordFile* file : {&dat_, &da2_, &da3_}) {
+    if (!file->isOpen()) continue;
+    readSorted(*file, wanted, [&](std::size_t position, std::span<const std::uint8_t> record) {
+      std::copy(record.begin(), record.end(), ahead_.bytes.begin() + static_cast<std::ptrdiff_t>(position * slot + offset));
+    });
+    offset += file->recordLength();
+  }
+  ahead_.entries.assign(entries.begin(), entries.end());
+}
+
+void DataFiles::forgetReadAhead() {
+  ahead_.entries.clear();
+  ahead_.bytes.clear();
+  ahead_.next = 0;
+}
+
+bool DataFiles::takeReadAhead(std::uint32_t entry, CatalogRecord& record) {
+  if (ahead_.next >= ahead_.entries.size() || ahead_.entries[ahead_.next] != entry) return false;
+  std::span<const std::uint8_t> bytes(ahead_.bytes);
+  bytes = bytes.subspan(ahead_.next++ * entryBytes());
+  for (const RecordPart part : {RecordPart::Dat, RecordPart::Da2, RecordPart::Da3}) {
+    const std::size_t length = record.part(part).size();
+    const bool inFiles = part == RecordPart::Dat || (part == RecordPart::Da2 ? da2_.isOpen() : da3_.isOpen());
+    record.copyIntoPart(part, inFiles ? bytes.first(length) : std::span(Zeros).first(length));
+    if (inFiles) bytes = bytes.subspan(length);
+  }
+  return true;
 }
 
 void DataFiles::sync() {

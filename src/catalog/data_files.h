@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
 
 #include "catalog/catalog_names.h"
 #include "catalog/catalog_record.h"
@@ -25,9 +28,15 @@ class DataFiles {
 
   // The records of entry n in the files of the level; parts of the files the level does not use are zero bytes.
   CatalogRecord read(std::uint32_t entry);
+  // The same into a record kept from an earlier read, whose storage is used again.
+  void readInto(std::uint32_t entry, CatalogRecord& record);
+  // One record of entry n (zero bytes for a file the level does not use), for a search that reads the DA2 and
+  // DA3 records only of the entries that pass the tests of the DAT record.
+  console::Record readPart(RecordPart part, std::uint32_t entry);
 
   // Writes an existing entry n as given (links and reserved bytes included), as in use in every file of the
-  // level; the DAT record, whose status word marks the entry in use, last.
+  // level; the DAT record, whose status word marks the entry in use, last. When a record cannot be written,
+  // the records written before it are put back as they were, and the failure is raised.
   void rewrite(std::uint32_t entry, CatalogRecord record);
 
   // Writes entry n as a new entry behind the entry written last: writes entry n from the fields of `fromForm`
@@ -44,8 +53,26 @@ class DataFiles {
   // Makes what was written durable.
   void sync();
 
+  // Reads the records of the entries given ahead, in the order of their numbers, so that a listing in another
+  // order (an index's) reads the files a block at a time instead of a record at a time. Reads of those entries
+  // in the order given then take the records read ahead, until the next read ahead, `forgetReadAhead`, a write
+  // or a close; a read out of that order reads the files. Memory grows with the number of entries given.
+  void readAhead(std::span<const std::uint32_t> entries);
+  void forgetReadAhead();
+  // The bytes of one entry in the files of the level.
+  std::size_t entryBytes() const;
+
  private:
   CatalogRecord readDat(std::uint32_t entry);
+  bool takeReadAhead(std::uint32_t entry, CatalogRecord& record);
+
+  // The records lie in the order the entries were given, so that the listing takes them one after another.
+  struct ReadAhead {
+    std::vector<std::uint32_t> entries;  // in the order given
+    std::vector<std::uint8_t> bytes;     // each entry's DAT, DA2 and DA3 records, as the level has them
+    std::size_t next = 0;                // the entry expected next
+  };
+  ReadAhead ahead_;
 
   console::RecordFile dat_;
   console::RecordFile da2_;

@@ -1,5 +1,6 @@
 #include "console/chain.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -18,14 +19,17 @@ std::string siblingExecutable(const std::string& name) {
   return (self.parent_path() / name).string();
 }
 
-void chainTo(const std::string& path, const std::vector<std::string>& arguments) {
+void chainTo(const std::string& path, const std::vector<std::string>& arguments, std::span<const int> handedOn) {
   if (!path.starts_with('/')) throw PlatformError(errorcode::FileNotFound, "not started, no absolute path: " + path);
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(path.c_str()));
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
+  for (const int fd : handedOn) ::fcntl(fd, F_SETFD, 0);
   ::execv(path.c_str(), argv.data());
-  throw PlatformError(errorcode::FileNotFound, "cannot start " + path + ": " + std::strerror(errno));
+  const int error = errno;
+  for (const int fd : handedOn) ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+  throw PlatformError(errorcode::FileNotFound, "cannot start " + path + ": " + std::strerror(error));
 }
 
 }  // namespace kornix::console

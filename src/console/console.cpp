@@ -17,7 +17,7 @@ KeyStroke Console::waitKey() {
   return *deliver(terminal_.waitKey(screen_));
 }
 
-std::string Console::readLine() {
+std::string Console::readLine(std::size_t longest) {
   std::string line;
   for (;;) {
     const KeyStroke key = waitKey();
@@ -28,6 +28,10 @@ std::string Console::readLine() {
         line.pop_back();
         screen_.eraseBack();
       }
+      continue;
+    }
+    if (line.size() >= longest) {
+      bell();
       continue;
     }
     line.push_back(static_cast<char>(key.code));

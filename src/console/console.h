@@ -35,8 +35,9 @@ class Console {
 
   // Reads a line with echo at the cursor, ended by Enter (not part of the line), after which the cursor stands
   // at the start of the next row. Backspace takes back the last character; Esc is taken into the line like any
-  // other character. Extended keys are ignored.
-  std::string readLine();
+  // other character. Extended keys are ignored. A character that would make the line longer than `longest`
+  // rings the bell and is dropped, so a prompt can keep the line within the columns it owns.
+  std::string readLine(std::size_t longest = std::string::npos);
 
   // Sounds the bell (the character of code 7 written at the cursor, which leaves no glyph).
   void bell();

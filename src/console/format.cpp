@@ -191,6 +191,12 @@ std::string formatText(std::string_view mask, std::string_view text) {
 std::string numberText(double value) {
   constexpr int SignificantDigits = 7;
   constexpr int LongestFixed = 7;  // digits shown without an exponent
+  // Whole numbers of up to 7 digits (entry numbers, counts) print as their digits; a report prints one an entry.
+  if (std::fabs(value) < 1e7 && value == std::trunc(value)) {
+    std::array<char, 16> digits{};
+    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), static_cast<long>(value)).ptr;
+    return std::string(digits.data(), end);
+  }
   const Decimal d = toDecimal(value, SignificantDigits);
   if (d.digits.empty()) return "0";
   const std::string sign = value < 0 ? "-" : "";

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <utility>
 
+#include "console/cp437.h"
 #include "console/platform_error.h"
 
 extern char** environ;
@@ -48,15 +49,31 @@ std::vector<std::string> splitAtBlanks(std::string_view text) {
   return words;
 }
 
+// Code page 437 text as UTF-8, the bytes below 128 (control characters included) kept as they are.
+void appendUtf8(std::string& out, std::string_view text) {
+  for (const char c : text) {
+    if (static_cast<unsigned char>(c) < 128) {
+      out += c;
+    } else {
+      out += cp437ToUtf8(std::string_view(&c, 1));
+    }
+  }
+}
+
 }  // namespace
 
-Printer::Printer(std::optional<std::string> destination) : destination_(std::move(destination)) {}
+Printer::Printer(std::optional<std::string> destination, bool utf8)
+    : destination_(std::move(destination)), utf8_(utf8 || !destination_) {}
 
 Printer::~Printer() { abandonJob(); }
 
 void Printer::write(std::string_view text) {
   if (fd_ < 0) startJob();
-  pending_ += text;
+  if (utf8_) {
+    appendUtf8(pending_, text);
+  } else {
+    pending_ += text;
+  }
   if (pending_.size() >= SendThreshold) {
     send(pending_);
     pending_.clear();
@@ -107,13 +124,15 @@ void Printer::startProgram(const std::vector<std::string>& arguments) {
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
 
-  // The program starts with no signal blocked and SIGPIPE at its default, whatever the terminal backend set.
+  // The program starts with no signal blocked and SIGPIPE and SIGXFSZ at their defaults, whatever this program
+  // set for itself.
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
   sigset_t signals;
   sigemptyset(&signals);
   posix_spawnattr_setsigmask(&attributes, &signals);
   sigaddset(&signals, SIGPIPE);
+  sigaddset(&signals, SIGXFSZ);
   posix_spawnattr_setsigdefault(&attributes, &signals);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 

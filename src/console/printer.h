@@ -16,9 +16,12 @@ namespace kornix::console {
 // raises PlatformError 25 (device fault) and abandons the job. A destination that runs out of space is out of
 // paper: the out-of-paper handler is called (it asks the user to load paper) and the write is tried again;
 // without a handler, PlatformError 27 is raised.
+// The program writes code page 437 text. The print queue's text filter reads UTF-8, so a job for `lp` goes as
+// UTF-8 (ASCII, line ends and form feeds unchanged); a file, device or program gets the code page 437 bytes,
+// as a PC printer did, unless UTF-8 is asked for.
 class Printer {
  public:
-  explicit Printer(std::optional<std::string> destination = std::nullopt);
+  explicit Printer(std::optional<std::string> destination = std::nullopt, bool utf8 = false);
   Printer(const Printer&) = delete;
   Printer& operator=(const Printer&) = delete;
   ~Printer();
@@ -40,6 +43,7 @@ class Printer {
   [[noreturn]] void fail(int code, const std::string& what);
 
   std::optional<std::string> destination_;
+  bool utf8_;
   std::function<void()> outOfPaper_;
   std::string pending_;
   int fd_ = -1;        // open job

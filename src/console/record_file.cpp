@@ -158,14 +158,18 @@ void RecordFile::requireOpen(const char* operation) const {
 }
 
 Record RecordFile::read(std::uint32_t number) {
+  const auto bytes = view(number);
+  Record record(length_);
+  std::copy(bytes.begin(), bytes.end(), record.bytes().begin());
+  return record;
+}
+
+std::span<const std::uint8_t> RecordFile::view(std::uint32_t number) {
   requireOpen("read");
   checkRecordNumber(number, path_);
   if (!isBuffered(number)) fillBuffer(number);
   lastRead_ = number;
-  Record record(length_);
-  const auto start = buffer_.begin() + static_cast<std::ptrdiff_t>((number - bufferFirst_) * length_);
-  std::copy(start, start + static_cast<std::ptrdiff_t>(length_), record.bytes().begin());
-  return record;
+  return std::span<const std::uint8_t>(buffer_).subspan((number - bufferFirst_) * length_, length_);
 }
 
 void RecordFile::write(std::uint32_t number, const Record& record) {
@@ -186,9 +190,7 @@ void RecordFile::write(std::uint32_t number, const Record& record) {
     if (n <= 0) {
       const int error = n < 0 ? errno : ENOSPC;
       // A record left half written behind the end would read as one of its own: the file keeps its length.
-      if (offset + written > fileSize_ && ::ftruncate(fd_, static_cast<off_t>(fileSize_)) != 0) {
-        fileSize_ = offset + written;
-      }
+      if (offset + written > fileSize_ && !cutBackTo(fileSize_)) fileSize_ = offset + written;
       bufferFirst_ = 0;  // the record may be partly written
       throwErrno(error, "write", path_);
     }
@@ -200,9 +202,29 @@ void RecordFile::write(std::uint32_t number, const Record& record) {
   }
 }
 
+RecordFile::Snapshot RecordFile::snapshot(std::uint32_t number) { return {number, read(number), fileSize_}; }
+
+void RecordFile::restore(const Snapshot& snapshot) {
+  const std::uint64_t offset = std::uint64_t{snapshot.number - 1} * length_;
+  if (offset < snapshot.fileSize) write(snapshot.number, snapshot.record);
+  if (fileSize_ > snapshot.fileSize) {
+    if (!cutBackTo(snapshot.fileSize)) throwErrno(errno, "truncate", path_);
+    fileSize_ = snapshot.fileSize;
+    bufferFirst_ = 0;
+  }
+}
+
+bool RecordFile::cutBackTo(std::uint64_t size) { return ::ftruncate(fd_, static_cast<off_t>(size)) == 0; }
+
 void RecordFile::sync() {
   requireOpen("sync");
-  if (writeRefusal_ == 0 && ::fdatasync(fd_) != 0) throwErrno(errno, "sync", path_);
+  if (writeRefusal_ != 0) return;
+  if (::fdatasync(fd_) != 0) throwErrno(errno, "sync", path_);
+  // A file whose last name has gone (its directory or drive removed under the program) takes writes that no
+  // one will ever read again: like a disk taken out of its drive, it is not ready.
+  struct stat status {};
+  if (::fstat(fd_, &status) != 0) throwErrno(errno, "stat", path_);
+  if (status.st_nlink == 0) throw PlatformError(errorcode::DiskNotReady, path_ + " is no longer on its disk");
 }
 
 void RecordFile::close() {

@@ -63,6 +63,9 @@ class RecordFile {
 
   // Record numbers start at 1; 0 fails with PlatformError 63 (bad record number).
   Record read(std::uint32_t number);
+  // The same record's bytes where the file keeps them, without a copy: valid until the next read, view, write
+  // or close.
+  std::span<const std::uint8_t> view(std::uint32_t number);
   // The record must have the file's record length.
   void write(std::uint32_t number, const Record& record);
   // Reads record n, lets `change` change some of its fields and writes it back, the other bytes carried over.
@@ -72,7 +75,19 @@ class RecordFile {
     change(record);
     write(number, record);
   }
-  // Makes what was written durable (fdatasync).
+  // Record n and the file's length as they are now, to be put back by restore() when a change that writes the
+  // record and more must be undone.
+  struct Snapshot {
+    std::uint32_t number;
+    Record record;
+    std::uint64_t fileSize;
+  };
+  Snapshot snapshot(std::uint32_t number);
+  // Writes the record of the snapshot back and cuts off what the file has grown by since.
+  void restore(const Snapshot& snapshot);
+
+  // Makes what was written durable (fdatasync). A file that no longer has a name on its disk (removed while
+  // open) raises PlatformError 71, disk not ready, as what was written to it is lost.
   void sync();
   void close();
 
@@ -80,6 +95,8 @@ class RecordFile {
   void requireOpen(const char* operation) const;
   bool isBuffered(std::uint32_t number) const;
   void fillBuffer(std::uint32_t number);
+  // Cuts the file back to `size` bytes; true when it is.
+  bool cutBackTo(std::uint64_t size);
 
   int fd_ = -1;
   int writeRefusal_ = 0;  // the errno that refused opening for writing, 0 when the file is writable

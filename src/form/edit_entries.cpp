@@ -65,8 +65,9 @@ PromptEnd readTypedNumber(state::ProgramState& state, TypedNumber& typed) {
     if (key.is(console::keycode::Esc)) return PromptEnd::Left;
     if (key.is(console::keycode::Backspace) || key.isExtended(console::scan::Left)) {
       typed.back();
+      // As wide as the longest typed number, so that no character of a longer one is left on the screen.
       screen.locate(PromptRow, NumberColumn);
-      screen.write(std::string(7, ' '));
+      screen.write(std::string(MostTyped, ' '));
       screen.locate(PromptRow, NumberColumn);
       screen.write(shownText(typed.text()));
       continue;

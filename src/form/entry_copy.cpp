@@ -13,6 +13,11 @@ namespace {
 
 constexpr int PromptRow = 23;
 constexpr int PromptColumn = 10;
+const std::string Prompt = " ENTRY TO COPY: ########,  TO CHANGE ENTER NEW NUMBER: ";
+// The answer stands behind the prompt and may reach column 78, the last one the copy blanks when it takes
+// the prompt away; it never runs onto the legend or scrolls the form.
+constexpr int LastAnswerColumn = 78;
+const std::size_t LongestAnswer = LastAnswerColumn - (PromptColumn + Prompt.size()) + 1;
 const std::string TooHigh = "THE NUMBER YOU ENTERED IS GREATER THAN THE TOTAL ENTRIES.      ";
 
 // The entry chosen at the prompt for the new entry N, or nothing when the number is refused. A number above N,
@@ -44,9 +49,8 @@ void copyEntry(state::ProgramState& state) {
   screen.write(std::string(79, ' '));
   state.inverseColours();
   screen.locate(PromptRow, PromptColumn);
-  screen.write(
-      console::formatNumber(" ENTRY TO COPY: ########,  TO CHANGE ENTER NEW NUMBER: ", form.copySource));
-  const std::optional<float> source = chosenSource(state.console.readLine(), form.copySource, newEntry);
+  screen.write(console::formatNumber(Prompt, form.copySource));
+  const std::optional<float> source = chosenSource(state.console.readLine(LongestAnswer), form.copySource, newEntry);
   // Entry numbers start at 1: before the first entry there is nothing to copy.
   if (!source || catalog::recordNumberOf(*source) == 0) {
     if (source) form.copySource = *source;
@@ -56,7 +60,7 @@ void copyEntry(state::ProgramState& state) {
 
   state.normalColours();
   screen.locate(PromptRow, 1);
-  screen.write(std::string(78, ' '));
+  screen.write(std::string(LastAnswerColumn, ' '));
   loadEntry(state, *source);
   state.console.discardKey();
   state.catalog.entryNumber = newEntry;

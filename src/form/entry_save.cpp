@@ -3,20 +3,15 @@
 #include <string>
 
 #include "catalog/catalog_record.h"
-#include "console/format.h"
 #include "form/field_slots.h"
+#include "form/save_index_update.h"
 #include "form/working_copy.h"
-#include "index/index_keys.h"
-#include "index/key_updates.h"
 
 namespace kornix::form {
 
 namespace {
 
 using state::FormMode;
-
-constexpr int MessageColumn = 47;
-constexpr int MessageWidth = 32;
 
 void showSaving(state::ProgramState& state) {
   state.screen().locate(25, 1);
@@ -45,56 +40,6 @@ void writeRecords(state::ProgramState& state, std::uint32_t entry, const catalog
   }
 }
 
-index::EntryKeys keysOf(const catalog::CatalogRecord& record) {
-  index::EntryKeys keys;
-  for (int member = 1; member <= index::IndexSet::Members; ++member) {
-    keys[static_cast<std::size_t>(member - 1)] = record.field(index::keyField(member));
-  }
-  return keys;
-}
-
-void clearIndexMessages(console::Screen& screen) {
-  for (int row = 19; row <= 22; ++row) {
-    screen.locate(row, MessageColumn);
-    screen.write(std::string(MessageWidth, ' '));
-  }
-}
-
-// The old keys could not all be removed: the user is told, and the save goes on.
-void showRemovalFailure(state::ProgramState& state, int status) {
-  console::Screen& screen = state.screen();
-  screen.locate(19, 1);
-  screen.writeLine("7270 - INDEXING PROBLEM - CAN NOT DELETE EXISTING INDEX ENTRY.");
-  screen.writeLine("INDEXING ERROR CODE " + console::plainNumber(status));
-  screen.writeLine();
-  screen.write("Push any key to complete catalog changes... ");
-  state.console.waitKey();
-  state.indexes.indexStatus = 0;
-}
-
-void showAdditionFailure(state::ProgramState& state, int status) {
-  console::Screen& screen = state.screen();
-  screen.clear();
-  screen.writeLines({"7470 - INDEXING PROBLEM - ENTRY WAS SAVED IN CATALOG, BUT NOT IN INDEX.", ""});
-  screen.writeLines({"INDEXING ERROR CODE " + console::plainNumber(status), ""});
-  screen.write("Push any key for menu... ");
-  state.console.waitKey();
-}
-
-// `RemoveOldKeys` for an entry that existed before, then `AddEntryKeys`.
-SaveOutcome updateIndexes(state::ProgramState& state, const catalog::CatalogRecord& saved, std::int32_t entry) {
-  if (state.settings.indexSwitch == 0) return SaveOutcome::Saved;
-  if (state.form.mode() != FormMode::NewEntry) {
-    const index::Removal removal = index::removeOldKeys(state.indexes, state.form.oldKeys, entry);
-    if (removal.keyNotFound) clearIndexMessages(state.screen());
-    if (removal.status != 0) showRemovalFailure(state, removal.status);
-  }
-  const int status = index::addEntryKeys(state.indexes, keysOf(saved), entry);
-  if (status == 0) return SaveOutcome::Saved;
-  showAdditionFailure(state, status);
-  return SaveOutcome::IndexFailed;
-}
-
 }  // namespace
 
 SaveOutcome saveEntry(state::ProgramState& state) {
@@ -109,8 +54,11 @@ SaveOutcome saveEntry(state::ProgramState& state) {
   if (form.mode() == FormMode::NewEntry || form.mode() == FormMode::EditEntry) state.catalog.entryNumber += 1;
   emptyForm(form.grid, state.catalog.level);
 
-  if (form.mode() == FormMode::AlphabeticalHit) return SaveOutcome::Saved;
-  return updateIndexes(state, record, static_cast<std::int32_t>(entry));
+  // An entry of the alphabetical listing is brought in step like any other: the listing goes on from where its
+  // old key stood.
+  const bool existedBefore = form.mode() != FormMode::NewEntry;
+  return updateIndexesOnSave(state, record, static_cast<std::int32_t>(entry), existedBefore) ? SaveOutcome::Saved
+                                                                                           : SaveOutcome::IndexFailed;
 }
 
 }  // namespace kornix::form

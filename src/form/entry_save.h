@@ -12,8 +12,8 @@ enum class SaveOutcome {
 // F5: saves the entry on the form as entry `EntryNumber` in the files of the level, with status 2. In
 // `NewEntry` the entry is chained behind the entry written last; in every other mode it is the record read at
 // the last load, links and reserved bytes kept. The records (and control record 5) are durable before the
-// indexes are touched; then, unless in `AlphabeticalHit`, the old keys are removed (for an entry that existed
-// before) and the saved ones added. In `NewEntry` and `EditEntry` `EntryNumber` then moves on by one. The form
+// indexes are touched; then the old keys are removed (for an entry that existed before) and the saved ones
+// added. In `NewEntry` and `EditEntry` `EntryNumber` then moves on by one. The form
 // is empty afterwards. What follows a save is the caller's.
 SaveOutcome saveEntry(state::ProgramState& state);
 

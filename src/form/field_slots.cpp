@@ -68,6 +68,11 @@ const FieldSlot& slotOf(catalog::Field field) {
   return *found;  // every field has its slot
 }
 
+state::EditCursor firstCellOf(int page) {
+  const FieldSlot& first = slotsOfPage(page).front();
+  return {first.row, first.firstColumn};
+}
+
 bool levelHasPage(int level, int page) {
   switch (page) {
     case 1: return true;

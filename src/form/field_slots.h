@@ -31,6 +31,8 @@ std::span<const FieldSlot> slotsOfPage(int page);
 // The slot on a row of a page; std::out_of_range when there is none.
 const FieldSlot& slotAt(int page, int row);
 const FieldSlot& slotOf(catalog::Field field);
+// The cursor on the first cell of the page's first field (TITLE, renamable field 2, STUDIO).
+state::EditCursor firstCellOf(int page);
 
 // Page 1 at every level, page 2 when the stored level is above 2, page 3 when it is above 4.
 bool levelHasPage(int level, int page);

@@ -20,12 +20,6 @@ constexpr int CatalogNoTrailingBlanks = 25;
 const std::string PageDownHint = " PgDn - NEXT PAGE     ";
 const std::string PageUpHint = " PgUp - PREVIOUS PAGE ";
 
-struct PageStart {
-  int row;
-  int column;
-};
-constexpr PageStart FirstCell[] = {{4, 8}, {8, 13}, {10, 9}};
-
 // The renamable field's number, 1 to 11, or 0 for a field with a fixed label.
 int renamableNumber(Field field) {
   const int n = static_cast<int>(field) - static_cast<int>(Field::Renamable1) + 1;
@@ -74,12 +68,8 @@ void drawFieldLine(state::ProgramState& state, const FieldSlot& slot) {
 }
 
 void drawTitleRow(state::ProgramState& state) {
-  console::Screen& screen = state.screen();
   state.normalColours();
-  screen.clear();
-  screen.write(std::string(TitleRowLength, static_cast<char>(HeaderBlock)));
-  screen.locate(1, FormTitleColumn);
-  screen.write(state.form.formTitle);
+  clearToTitleRow(state);
   if (state.form.mode() != state::FormMode::CriteriaEntry) writeEntryNumber(state);
 }
 
@@ -96,11 +86,6 @@ bool paintsValuesWhenDrawn(state::FormMode mode) {
          static_cast<int>(mode) >= static_cast<int>(state::FormMode::SearchHit);
 }
 
-void setCursorToFirstCell(state::ProgramState& state, int page) {
-  const PageStart start = FirstCell[page - 1];
-  state.form.cursor = {start.row, start.column};
-}
-
 // Shows the page's display page; true when the page is there already and need not be drawn.
 bool showDisplayPage(state::ProgramState& state, int page) {
   if (state.settings.singlePageMode) return false;
@@ -113,7 +98,7 @@ void drawFieldLines(state::ProgramState& state, int page) {
 }
 
 void drawFirstPage(state::ProgramState& state) {
-  setCursorToFirstCell(state, 1);
+  state.form.cursor = firstCellOf(1);
   if (showDisplayPage(state, 1)) return;
   drawTitleRow(state);
   writeLegend(state);
@@ -138,7 +123,7 @@ void drawLaterPage(state::ProgramState& state, int page) {
 
 void drawFormPage(state::ProgramState& state, int page) {
   if (page == 1) return drawFirstPage(state);
-  setCursorToFirstCell(state, page);
+  state.form.cursor = firstCellOf(page);
   if (page == 2) writeEntryNumber(state);
   drawLaterPage(state, page);
 }
@@ -167,6 +152,14 @@ void paintPageHeader(state::ProgramState& state, int page) {
     screen.write(shownText(slotText(state.form.grid, slot)));
   }
   if (state.settings.singlePageMode) paintPageValues(state, page);
+}
+
+void clearToTitleRow(state::ProgramState& state) {
+  console::Screen& screen = state.screen();
+  screen.clear();
+  screen.write(std::string(TitleRowLength, static_cast<char>(HeaderBlock)));
+  screen.locate(1, FormTitleColumn);
+  screen.write(state.form.formTitle);
 }
 
 void writeEntryNumber(state::ProgramState& state) {

@@ -17,6 +17,9 @@ void paintPageValues(state::ProgramState& state, int page);
 // in normal colours; in `SinglePageMode` the page's own values too.
 void paintPageHeader(state::ProgramState& state, int page);
 
+// Clears the page written to and writes its title row: the pattern of code 178 and `FormTitle`.
+void clearToTitleRow(state::ProgramState& state);
+
 // " ENTRY: " and `EntryNumber` at row 1, column 60 of the page written to.
 void writeEntryNumber(state::ProgramState& state);
 

@@ -142,7 +142,7 @@ class KeyLoop {
     const bool singlePage = state_.settings.singlePageMode;
     console::Screen& screen = state_.screen();
     if (form_.formPage == 2) {
-      form_.cursor = {4, 8};
+      form_.cursor = firstCellOf(1);
       form_.formPage = 1;
       if (singlePage) {
         drawFormPage(state_, 1);
@@ -155,7 +155,7 @@ class KeyLoop {
       }
       if (singlePage) paintPageValues(state_, 1);
     } else {
-      form_.cursor = {8, 13};
+      form_.cursor = firstCellOf(2);
       form_.formPage = 2;
       if (singlePage) {
         drawFormPage(state_, 2);

@@ -7,7 +7,6 @@
 #include "form/entry_save.h"
 #include "form/form_pages.h"
 #include "form/form_session.h"
-#include "form/glyphs.h"
 #include "form/key_loop.h"
 
 namespace kornix::form {
@@ -23,18 +22,16 @@ constexpr int SearchingColumn = 50;
 
 Continuation startNewEntries(state::ProgramState& state) {
   state.form.setMode(state::FormMode::NewEntry);
-  console::Screen& screen = state.screen();
-  screen.clear();
-  screen.write(std::string(75, static_cast<char>(HeaderBlock)));
   state.form.formTitle = " INFORMATION ENTRY SCREEN ";
-  screen.locate(1, 18);
-  screen.write(state.form.formTitle);
+  clearToTitleRow(state);
   return openNewEntryForm(state);
 }
 
 Continuation openNewEntryForm(state::ProgramState& state) {
   state.normalColours();
   drawFormPage(state, 1);
+  // Empty after a save; the criteria of a search when its offer starts a new entry with them.
+  paintPageValues(state, 1);
   state.form.formPage = 1;
   placeNewEntry(state);
   resumeForm(state);

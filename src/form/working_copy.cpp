@@ -1,5 +1,6 @@
 #include "form/working_copy.h"
 
+#include <array>
 #include <string>
 #include <utility>
 
@@ -28,15 +29,27 @@ void writeAt(console::Screen& screen, int row, int column, const std::string& te
   screen.write(text);
 }
 
-// The slot's cells and `FieldText` from the stored field, character by character, sanitised.
-void fillSlot(state::FormState& form, const FieldSlot& slot, const std::string& stored) {
-  std::string text;
+// Every character as the form holds it: `sanitised` for each code.
+const std::array<char, 256> SanitisedCodes = [] {
+  std::array<char, 256> codes{};
+  for (int code = 0; code < 256; ++code) codes[static_cast<std::size_t>(code)] = static_cast<char>(sanitised(static_cast<std::uint8_t>(code)));
+  return codes;
+}();
+
+// `FieldText` of the field: the stored characters, sanitised, all its width.
+void takeFieldText(state::FieldTexts& texts, const catalog::CatalogRecord& record, catalog::Field field) {
+  const catalog::FieldLocation& location = catalog::fieldLocation(field);
+  const auto stored = record.part(location.part).bytes().subspan(location.offset, location.width);
+  std::string& text = texts.assign(field, std::string_view(reinterpret_cast<const char*>(stored.data()), stored.size()));
+  for (char& c : text) c = SanitisedCodes[static_cast<std::uint8_t>(c)];
+}
+
+// The slot's cells from its `FieldText`, which holds the sanitised characters cell by cell.
+void fillSlot(state::FormState& form, const FieldSlot& slot) {
+  const std::string& text = form.fieldText[slot.field];
   for (int column = slot.firstColumn; column <= slot.lastColumn; ++column) {
-    const auto character = sanitised(static_cast<std::uint8_t>(stored[static_cast<std::size_t>(column - slot.firstColumn)]));
-    form.grid.set(slot.gridRow(), column, character);
-    text += static_cast<char>(character);
+    form.grid.set(slot.gridRow(), column, static_cast<std::uint8_t>(text[static_cast<std::size_t>(column - slot.firstColumn)]));
   }
-  form.fieldText.set(slot.field, std::move(text));
 }
 
 // Status 9 is marked deleted; any other status from 1 to 10 shows the entry plainly; the rest holds no entry.
@@ -52,6 +65,21 @@ void showStatus(state::ProgramState& state, int status) {
   if (status < 1 || status > 10) writeAt(screen, NoticeRow, NoticeColumn, NoInformation);
 }
 
+// What a load writes on the screen for the entry the form took: the notices and page 1's stored texts.
+void showTakenEntry(state::ProgramState& state) {
+  console::Screen& screen = state.screen();
+  const catalog::CatalogRecord& record = state.form.loaded;
+  writeAt(screen, NoticeRow, NoticeColumn, std::string(35, ' '));
+  writeAt(screen, 20, 5, "LOADING... ");
+  state.inverseColours();
+  for (const FieldSlot& slot : slotsOfPage(1)) {
+    if (slot.field == Field::Title) showStatus(state, record.status());
+    writeAt(screen, slot.row, slot.firstColumn, shownText(record.field(slot.field)));
+  }
+  state.normalColours();
+  writeAt(screen, 20, 3, std::string(20, ' '));
+}
+
 }  // namespace
 
 std::uint8_t sanitised(std::uint8_t stored) {
@@ -60,42 +88,46 @@ std::uint8_t sanitised(std::uint8_t stored) {
   return stored;
 }
 
-void loadEntry(state::ProgramState& state, float entryNumber) {
-  catalog::CatalogRecord record = state.catalog.dataFiles.read(catalog::recordNumberOf(entryNumber));
+void loadEntry(state::ProgramState& state, float entryNumber, LoadDisplay display) {
+  state.catalog.dataFiles.readInto(catalog::recordNumberOf(entryNumber), state.form.loaded);
   state.catalog.entryNumber = entryNumber;
+  takeFieldTexts(state);
+  if (display == LoadDisplay::Unseen) return;
   writeEntryNumber(state);
-  showLoadedEntry(state, std::move(record));
+  showUnseenEntry(state);
 }
 
 void showLoadedEntry(state::ProgramState& state, catalog::CatalogRecord record) {
-  console::Screen& screen = state.screen();
-  state::FormState& form = state.form;
-  writeAt(screen, NoticeRow, NoticeColumn, std::string(35, ' '));
-  writeAt(screen, 20, 5, "LOADING... ");
-  form.fieldText.clear();
+  state.form.loaded = std::move(record);
+  takeFieldTexts(state);
+  showUnseenEntry(state);
+}
 
-  state.inverseColours();
-  for (const FieldSlot& slot : slotsOfPage(1)) {
-    const std::string stored = record.field(slot.field);
-    fillSlot(form, slot, stored);
-    if (slot.field == Field::Title) showStatus(state, record.status());
-    writeAt(screen, slot.row, slot.firstColumn, shownText(stored));
-  }
-  for (int member = 1; member <= index::IndexSet::Members; ++member) {
-    form.oldKeys[static_cast<std::size_t>(member - 1)] = record.field(index::keyField(member));
+void takeFieldTexts(state::ProgramState& state) {
+  state::FormState& form = state.form;
+  for (const FieldSlot& slot : allSlots()) {
+    if (levelHasPage(state.catalog.level, slot.page)) {
+      takeFieldText(form.fieldText, form.loaded, slot.field);
+    } else if (!form.fieldText[slot.field].empty()) {
+      form.fieldText.assign(slot.field, {});
+    }
   }
   state.search.addToTotal(console::readNumber(form.fieldText[Field::Value]));
-  state.normalColours();
-
-  for (int page : {2, 3}) {
-    if (!levelHasPage(state.catalog.level, page)) continue;
-    for (const FieldSlot& slot : slotsOfPage(page)) fillSlot(form, slot, record.field(slot.field));
-  }
-  form.loaded = std::move(record);
-  writeAt(screen, 20, 3, std::string(20, ' '));
   form.setPageDrawn(2, false);
   form.setPageDrawn(3, false);
 }
+
+void showUnseenEntry(state::ProgramState& state) {
+  state::FormState& form = state.form;
+  for (const FieldSlot& slot : allSlots()) {
+    if (levelHasPage(state.catalog.level, slot.page)) fillSlot(form, slot);
+  }
+  for (int member = 1; member <= index::IndexSet::Members; ++member) {
+    form.oldKeys[static_cast<std::size_t>(member - 1)] = form.loaded.field(index::keyField(member));
+  }
+  showTakenEntry(state);
+}
+
 
 void storeSlotTexts(const state::FormGrid& grid, int page, catalog::CatalogRecord& record) {
   for (const FieldSlot& slot : slotsOfPage(page)) record.setField(slot.field, slotText(grid, slot));

@@ -8,58 +8,105 @@ namespace {
 
 using catalog::Field;
 
-// Label n followed by ": " and the field, behind `indent` blanks.
-std::string labelled(const ReportedEntry& entry, int indent, int n, Field field) {
-  return std::string(static_cast<std::size_t>(indent), ' ') + entry.label(n) + ": " + entry.text(field);
+constexpr std::size_t LongestLine = 80;
+
+// A new line of the entry, with room for the longest.
+std::string& newLine(std::vector<std::string>& lines, std::string_view start = {}) {
+  std::string& line = lines.emplace_back();
+  line.reserve(LongestLine);
+  line += start;
+  return line;
 }
 
-// The first characters of the field, padded with blanks when it is shorter.
-std::string leading(const ReportedEntry& entry, Field field, std::size_t width) {
-  std::string text = entry.text(field).substr(0, width);
-  text.resize(width, ' ');
-  return text;
+// `indent` blanks, label n, ": " and the field.
+void appendLabelled(std::string& line, const ReportedEntry& entry, int indent, int n, Field field) {
+  line.append(static_cast<std::size_t>(indent), ' ');
+  line += entry.label(n);
+  line += ": ";
+  line += entry.text(field);
 }
 
-void addPageOne(const ReportedEntry& entry, std::vector<std::string>& lines) {
-  lines.push_back(leading(entry, Field::Title, 38) + " - " + leading(entry, Field::Stars, 38));
-  lines.emplace_back();
-  lines.push_back("   DIRECTOR: " + entry.text(Field::Director));
-  lines.push_back(console::formatText("       \\  \\: ", entry.label(1)) + entry.text(Field::Renamable1));
-  std::string catalogLine = "  CATALOG #: " + entry.text(Field::CatalogNo) + "  ENTRY #: " +
-                            console::plainNumber(entry.entryNumber);
+// A label of fixed width: through its mask on the printer, as held in the file (which is the same width).
+void appendFixedLabel(std::string& line, const ReportedEntry& entry, ReportForm form, std::string_view mask,
+                      int indent, int n) {
+  if (form == ReportForm::Printer) {
+    line += console::formatText(mask, entry.label(n));
+    return;
+  }
+  line.append(static_cast<std::size_t>(indent), ' ');
+  line += entry.label(n);
+  line += ": ";
+}
+
+void addCatalogLine(const ReportedEntry& entry, ReportForm form, std::vector<std::string>& lines) {
+  std::string& line = newLine(lines, "  CATALOG #: ");
+  line += entry.text(Field::CatalogNo);
   const std::string& value = entry.text(Field::Value);
-  if (console::readNumber(value) > 0) catalogLine += "          VALUE: $" + value;
-  lines.push_back(std::move(catalogLine));
+  if (form == ReportForm::File) {
+    line += "    ENTRY NUMBER: ";
+    line += console::plainNumber(entry.entryNumber);
+    line += "    VALUE: $";
+    line += value;
+    return;
+  }
+  line += "  ENTRY #: ";
+  line += console::plainNumber(entry.entryNumber);
+  if (console::readNumber(value) > 0) {
+    line += "          VALUE: $";
+    line += value;
+  }
 }
 
-void addPageTwo(const ReportedEntry& entry, std::vector<std::string>& lines) {
-  lines.push_back(labelled(entry, 7, 5, Field::Renamable5) + "         " + entry.label(6) + ": " +
-                  entry.text(Field::Renamable6) + "    " + entry.label(7) + ": " + entry.text(Field::Renamable7));
-  lines.push_back(labelled(entry, 1, 2, Field::Renamable2));
-  lines.push_back(labelled(entry, 3, 3, Field::Renamable3));
-  lines.push_back(console::formatText("      \\   \\: ", entry.label(4)) + entry.text(Field::Renamable4));
-  lines.push_back(labelled(entry, 3, 8, Field::Renamable8));
-  lines.push_back(labelled(entry, 3, 9, Field::Renamable9));
-  lines.push_back(labelled(entry, 3, 10, Field::Renamable10));
+void addPageOne(const ReportedEntry& entry, ReportForm form, std::vector<std::string>& lines) {
+  std::string& names = newLine(lines);
+  appendLeading(names, entry, Field::Title, 38);
+  names += " - ";
+  appendLeading(names, entry, Field::Stars, 38);
+  lines.emplace_back();
+  std::string& director = newLine(lines, "   DIRECTOR: ");
+  director += entry.text(Field::Director);
+  if (form == ReportForm::File) director.append(16, ' ');
+  std::string& note = newLine(lines);
+  appendFixedLabel(note, entry, form, "       \\  \\: ", 7, 1);
+  note += entry.text(Field::Renamable1);
+  addCatalogLine(entry, form, lines);
 }
 
-void addPageThree(const ReportedEntry& entry, std::vector<std::string>& lines) {
-  lines.push_back("     STUDIO: " + entry.text(Field::Studio));
-  lines.push_back(" SOUNDTRACK: " + entry.text(Field::Soundtrack));
-  lines.push_back(" SCREENPLAY: " + entry.text(Field::Screenplay));
-  lines.push_back(console::formatText("   \\      \\: ", entry.label(11)) + entry.text(Field::Renamable11));
-  lines.push_back("    COMMENT: " + entry.text(Field::Comment));
-  lines.push_back("       TIME: " + entry.text(Field::Time));
+void addPageTwo(const ReportedEntry& entry, ReportForm form, std::vector<std::string>& lines) {
+  const bool printer = form == ReportForm::Printer;
+  std::string& kinds = newLine(lines);
+  appendLabelled(kinds, entry, 7, 5, Field::Renamable5);
+  appendLabelled(kinds, entry, printer ? 9 : 7, 6, Field::Renamable6);
+  appendLabelled(kinds, entry, printer ? 4 : 6, 7, Field::Renamable7);
+  appendLabelled(newLine(lines), entry, 1, 2, Field::Renamable2);
+  appendLabelled(newLine(lines), entry, 3, 3, Field::Renamable3);
+  std::string& other = newLine(lines);
+  appendFixedLabel(other, entry, form, "      \\   \\: ", 6, 4);
+  other += entry.text(Field::Renamable4);
+  for (const int review : {8, 9, 10}) appendLabelled(newLine(lines), entry, 3, review, catalog::renamableField(review));
+}
+
+void addPageThree(const ReportedEntry& entry, ReportForm form, std::vector<std::string>& lines) {
+  newLine(lines, "     STUDIO: ") += entry.text(Field::Studio);
+  newLine(lines, " SOUNDTRACK: ") += entry.text(Field::Soundtrack);
+  newLine(lines, " SCREENPLAY: ") += entry.text(Field::Screenplay);
+  std::string& location = newLine(lines);
+  appendFixedLabel(location, entry, form, "   \\      \\: ", 3, 11);
+  location += entry.text(Field::Renamable11);
+  newLine(lines, "    COMMENT: ") += entry.text(Field::Comment);
+  newLine(lines, "       TIME: ") += entry.text(Field::Time);
 }
 
 }  // namespace
 
-std::vector<std::string> fullEntryPrinterLines(const ReportedEntry& entry) {
+std::vector<std::string> fullEntryLines(const ReportedEntry& entry, ReportForm form) {
+  constexpr std::size_t MostLines = 19;
   std::vector<std::string> lines;
-  addPageOne(entry, lines);
+  lines.reserve(MostLines);
+  addPageOne(entry, form, lines);
   const LayoutLevel level = layoutLevel(entry.level);
-  if (level != LayoutLevel::Collector) addPageTwo(entry, lines);
-  if (level == LayoutLevel::Professional) addPageThree(entry, lines);
+  if (level != LayoutLevel::Collector) addPageTwo(entry, form, lines);
+  if (level == LayoutLevel::Professional) addPageThree(entry, form, lines);
   lines.push_back(HyphenLine);
   return lines;
 }

@@ -7,8 +7,10 @@
 
 namespace kornix::report {
 
-// `FullEntryLayout`, printer form: the lines of one entry, several per entry, closed by the hyphen line: 6 lines
-// at COLLECTOR, 13 at ADVANCED, 19 at PROFESSIONAL.
-std::vector<std::string> fullEntryPrinterLines(const ReportedEntry& entry);
+// `FullEntryLayout`: the lines of one entry, several per entry, closed by the hyphen line: 6 lines at
+// COLLECTOR, 13 at ADVANCED, 19 at PROFESSIONAL. The printer and the file forms differ in the blanks of the
+// director and type lines, in how labels of fixed width are written and in the catalogue line, where the file
+// form always shows the VALUE.
+std::vector<std::string> fullEntryLines(const ReportedEntry& entry, ReportForm form);
 
 }  // namespace kornix::report

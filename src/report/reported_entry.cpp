@@ -10,4 +10,10 @@ LayoutLevel layoutLevel(int level) {
   return LayoutLevel::Collector;
 }
 
+void appendLeading(std::string& line, const ReportedEntry& entry, catalog::Field field, std::size_t width) {
+  const std::string_view text = std::string_view(entry.text(field)).substr(0, width);
+  line += text;
+  line.append(width - text.size(), ' ');
+}
+
 }  // namespace kornix::report

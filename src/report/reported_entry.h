@@ -21,9 +21,15 @@ struct ReportedEntry {
   const std::string& label(int n) const { return labels.label(n); }
 };
 
+// Appends the first `width` characters of the entry's field, padded with blanks when it is shorter.
+void appendLeading(std::string& line, const ReportedEntry& entry, catalog::Field field, std::size_t width);
+
 // The three shapes a report takes by the catalogue's level: page 1 only, pages 1 and 2, all three pages.
 enum class LayoutLevel { Collector, Advanced, Professional };
 LayoutLevel layoutLevel(int level);
+
+// The printer and the report file get the same layouts with a few differences each layout names.
+enum class ReportForm { Printer, File };
 
 // The hyphen line that closes an entry: 79 hyphens.
 inline const std::string HyphenLine(79, '-');

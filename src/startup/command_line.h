@@ -13,7 +13,9 @@ struct CommandLine {
   std::optional<std::string> keysFile;    // --keys FILE: keys from a script instead of the terminal
   std::optional<std::string> screenFile;  // --screen FILE: where the scripted screens go
   std::optional<std::string> printer;     // --printer DEST
+  bool printerUtf8 = false;               // --printer-utf8: UTF-8 to a file, device or program as well
   std::vector<std::pair<char, std::string>> drives;  // --drive X=DIR
+  std::optional<int> catalogLock;  // --catalog-lock FD: the catalogue's lock, handed on by the chaining program
   bool help = false;
   bool version = false;
 };
@@ -23,6 +25,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments);
 
 // The arguments that hand the platform options on to a chained program.
 std::vector<std::string> platformArguments(const CommandLine& commandLine);
+// The arguments that hand a catalogue's lock, open on `descriptor`, on to a chained program.
+std::vector<std::string> catalogLockArguments(int descriptor);
 
 std::string usageText(const std::string& program);
 

@@ -1,8 +1,12 @@
 #include "startup/launch.h"
 
+#include <signal.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <iostream>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 
@@ -19,12 +23,27 @@ namespace kornix::startup {
 
 namespace {
 
+// The catalogue stays held across the chain: the lock's descriptor stays open and the chained program is told
+// its number, to adopt it.
+[[noreturn]] void chainHoldingTheCatalog(const std::string& program, std::vector<std::string> arguments,
+                                         const catalog::CatalogLock& lock) {
+  std::vector<int> handedOn;
+  if (const std::optional<int> held = lock.descriptor()) {
+    std::ranges::copy(catalogLockArguments(*held), std::back_inserter(arguments));
+    handedOn.push_back(*held);
+  }
+  console::chainTo(console::siblingExecutable(program), arguments, handedOn);
+}
+
 state::Platform platformFor(const CommandLine& commandLine) {
   state::Platform platform;
   for (const auto& [letter, directory] : commandLine.drives) platform.drives.map(letter, directory);
   platform.printerDestination = commandLine.printer;
-  platform.chain = [arguments = platformArguments(commandLine)](const std::string& program) {
-    console::chainTo(console::siblingExecutable(program), arguments);
+  platform.printerUtf8 = commandLine.printerUtf8;
+  if (commandLine.catalogLock) platform.catalogLock->inherit(*commandLine.catalogLock);
+  platform.chain = [arguments = platformArguments(commandLine),
+                    lock = platform.catalogLock](const std::string& program) {
+    chainHoldingTheCatalog(program, arguments, *lock);
   };
   return platform;
 }
@@ -52,6 +71,15 @@ std::unique_ptr<console::Terminal> openTerminal(const CommandLine& commandLine) 
   return std::make_unique<console::CursesTerminal>();
 }
 
+// Past a file size limit (`ulimit -f`) a write is to fail with EFBIG, which the program reports as a full disk,
+// instead of SIGXFSZ ending it halfway through a record. The printer gives the programs it starts the default.
+void keepFileSizeSignalFromEnding() {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  ::sigaction(SIGXFSZ, &ignore, nullptr);
+}
+
 }  // namespace
 
 int launch(const std::string& programName, int argc, char** argv, const ProgramBody& body) {
@@ -71,6 +99,7 @@ int launch(const std::string& programName, int argc, char** argv, const ProgramB
     return 0;
   }
 
+  keepFileSizeSignalFromEnding();
   std::unique_ptr<console::Terminal> terminal;
   try {
     terminal = openTerminal(commandLine);

@@ -6,10 +6,11 @@
 #include "console/platform_error.h"
 #include "form/edit_entries.h"
 #include "form/new_entries.h"
-#include "form/working_copy.h"
 #include "menu/file_name_dialog.h"
 #include "menu/level_dialog.h"
 #include "menu/main_menu.h"
+#include "search/new_entry_from_criteria.h"
+#include "search/search_screen.h"
 #include "startup/error_handler.h"
 #include "startup/startup_sequence.h"
 
@@ -36,11 +37,8 @@ Continuation runStep(state::ProgramState& state, Continuation step) {
     case Continuation::EditEntry: return form::runEditNumberPrompt(state);
     case Continuation::EditForm: return form::openEditForm(state);
     case Continuation::EditFormResumed: return form::resumeEditForm(state);
-    // The search screen is still to come; until then its item leads back to the menu, the form emptied as the
-    // search screen empties it.
-    case Continuation::SearchScreen:
-      form::emptyAllSlots(state.form.grid);
-      return Continuation::MainMenu;
+    case Continuation::SearchScreen: return search::runSearchScreen(state);
+    case Continuation::NewEntryFromCriteria: return search::startNewEntryFromCriteria(state);
     case Continuation::EndAtOnce: break;
   }
   return Continuation::EndAtOnce;

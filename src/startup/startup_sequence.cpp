@@ -1,7 +1,10 @@
 #include "startup/startup_sequence.h"
 
+#include "catalog/catalog_lock.h"
 #include "catalog/level.h"
+#include "index/index_set.h"
 #include "menu/index_set_messages.h"
+#include "startup/catalog_in_use.h"
 
 namespace kornix::startup {
 
@@ -29,15 +32,34 @@ void takeColours(state::Settings& settings, state::SettingsFile::Colours stored)
   settings.markerColour = foreground == 15 ? 14 : foreground;
 }
 
-void readSettings(state::ProgramState& state) {
-  state::SettingsFile file = state.openSettings();
+void readSettings(state::ProgramState& state, state::SettingsFile& file) {
   const int storedSwitch = file.indexSwitch();
-  file.setLaunchMarker(0);
   state.settings.indexSwitch = storedSwitch == 1 ? 1 : 0;
   state.settings.startupIndexSwitch = state.settings.indexSwitch;
   state.settings.dataFileName = state::dataFileNameInUse(file.dataFileName());
   takeColours(state.settings, file.colours());
   state.normalColours();
+}
+
+// Holds the catalogue the settings name; false when another program holds it. A name with a number opens no
+// catalogue (the pass ends in the file name dialog), so there is none to hold.
+bool holdTheCatalog(state::ProgramState& state) {
+  if (index::indexNamesFor(state.settings.dataFileName).numberInName) return true;
+  return state.platform.catalogLock->hold(state.catalog.names, state.platform.drives) !=
+         catalog::CatalogLock::Outcome::InUse;
+}
+
+// Reads the settings and derives the catalogue's names; once the catalogue is held, clears the launch marker.
+// A catalogue that another program holds is left alone, and so are the settings that program shares with this
+// one (its launch marker among them): false, nothing written.
+bool readSettingsHoldingTheCatalog(state::ProgramState& state) {
+  state::SettingsFile settings = state.openSettings();
+  readSettings(state, settings);
+  state.catalog.names = catalog::deriveCatalogNames(state.settings.dataFileName);
+  if (state.catalog.names.replacedByDefault) state.settings.dataFileName = state.catalog.names.dataFile;
+  if (!holdTheCatalog(state)) return false;
+  settings.setLaunchMarker(0);
+  return true;
 }
 
 void readControlFile(state::ProgramState& state) {
@@ -79,10 +101,7 @@ Continuation reloadToMenu(state::ProgramState& state) {
   // The files of the catalogue opened by the last pass are done with, whether or not this pass gets as far as
   // opening the next catalogue's: nothing may go on writing into them under another catalogue's name.
   state.closeFiles();
-  readSettings(state);
-
-  state.catalog.names = catalog::deriveCatalogNames(state.settings.dataFileName);
-  if (state.catalog.names.replacedByDefault) state.settings.dataFileName = state.catalog.names.dataFile;
+  if (!readSettingsHoldingTheCatalog(state)) return showCatalogInUse(state);
 
   const index::IndexSet::Reopened reopened =
       state.indexes.reopen(state.settings.dataFileName, state.settings.indexSwitch);

@@ -13,6 +13,7 @@ enum class Continuation {
   MainMenu,              // the main menu drawn again without re-reading anything
   NewEntries,            // main menu item 1
   NewEntryForm,          // the new-entry form opened again, empty, for the next entry (after a save)
+  NewEntryFromCriteria,  // a new entry typed over the criteria still on the form (an indexed search's offer)
   EditEntry,             // main menu item 2: the edit number prompt (also after F9 and every save of an edit)
   EditForm,              // the entry chosen at the edit number prompt opened on the form
   EditFormResumed,       // the edit form shown again after browsing, deleting or undeleting

@@ -59,6 +59,8 @@ class FieldTexts {
  public:
   const std::string& operator[](catalog::Field field) const { return texts_[index(field)]; }
   void set(catalog::Field field, std::string text) { texts_[index(field)] = std::move(text); }
+  // The same, keeping the text's storage (a report loads an entry after another).
+  std::string& assign(catalog::Field field, std::string_view text) { return texts_[index(field)].assign(text); }
   void clear() { texts_ = {}; }
 
  private:

@@ -5,7 +5,7 @@ namespace kornix::state {
 ProgramState::ProgramState(console::Console& theConsole, Platform thePlatform)
     : console(theConsole),
       platform(std::move(thePlatform)),
-      printer(platform.printerDestination),
+      printer(platform.printerDestination, platform.printerUtf8),
       indexes(platform.drives) {}
 
 }  // namespace kornix::state

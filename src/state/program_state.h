@@ -1,10 +1,12 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "catalog/catalog_lock.h"
 #include "catalog/catalog_names.h"
 #include "catalog/control_file.h"
 #include "catalog/data_files.h"
@@ -24,8 +26,11 @@ namespace kornix::state {
 struct Platform {
   console::DriveMap drives;
   std::optional<std::string> printerDestination;
+  bool printerUtf8 = false;  // a file, device or program destination gets UTF-8 instead of code page 437
   // Replaces this process with the named sibling program (the utilities); returns only by raising.
   std::function<void(const std::string& program)> chain;
+  // The catalogue this program holds, shared with the chain, which hands it on.
+  std::shared_ptr<catalog::CatalogLock> catalogLock = std::make_shared<catalog::CatalogLock>();
 };
 
 // The installation's settings as the start-up sequence has read and corrected them.

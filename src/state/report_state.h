@@ -1,5 +1,9 @@
 #pragma once
 
+#include <string>
+
+#include "console/text_file.h"
+
 namespace kornix::state {
 
 // `OutputMode`: where the entries a search or listing finds go.
@@ -16,6 +20,9 @@ enum class OutputMode {
 struct ReportState {
   int pageLineCount = 0;  // `PageLineCount`: lines printed on the current printer sheet
   OutputMode outputMode = OutputMode::Monitor;  // `OutputMode`: MONITOR on every fresh search screen
+  // `ReportFile`: open from its creation until the next report file or the end of the program.
+  console::TextFile reportFile;
+  std::string reportFileName;
 };
 
 }  // namespace kornix::state

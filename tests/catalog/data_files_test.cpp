@@ -148,6 +148,34 @@ TEST_F(DataFilesTest, ReadingGivesZeroBytesForFilesTheLevelDoesNotUse) {
   EXPECT_EQ(collector.part(RecordPart::Da3), CatalogRecord().part(RecordPart::Da3));
 }
 
+TEST_F(DataFilesTest, ReadingAheadGivesTheSameRecordsInTheOrderAskedFor) {
+  openAt(AdvancedLevel);
+  for (std::uint32_t entry = 1; entry <= 2000; ++entry) {
+    CatalogRecord record = formWithTitle("TAPE " + std::to_string(entry));
+    record.setField(Field::Renamable2, "CO-STAR " + std::to_string(entry));
+    files.rewrite(entry, record);
+  }
+  const std::vector<std::uint32_t> order = {1700, 3, 2500, 999, 1000, 4, 1};  // 2500 was never written
+  files.readAhead(order);
+  for (const std::uint32_t entry : order) {
+    DataFiles direct;
+    direct.open(names, AdvancedLevel, directory.drives());
+    EXPECT_EQ(files.read(entry), direct.read(entry)) << entry;
+  }
+  files.readAhead(order);
+  EXPECT_EQ(files.read(3).field(Field::Title), formWithTitle("TAPE 3").field(Field::Title))
+      << "an entry out of the order given is read from the files";
+  EXPECT_EQ(files.read(1700).field(Field::Renamable2).substr(0, 12), "CO-STAR 1700");
+}
+
+TEST_F(DataFilesTest, AWriteForgetsWhatWasReadAhead) {
+  openAt(CollectorLevel);
+  files.rewrite(1, formWithTitle("BEFORE"));
+  files.readAhead(std::vector<std::uint32_t>{1});
+  files.rewrite(1, formWithTitle("AFTER"));
+  EXPECT_EQ(files.read(1).field(Field::Title).substr(0, 5), "AFTER");
+}
+
 TEST_F(DataFilesTest, EntryBeyondTheEndReadsAsNeverWritten) {
   openAt(ProfessionalLevel);
   EXPECT_EQ(files.read(40), CatalogRecord());

@@ -132,6 +132,38 @@ TEST_F(EntryForm, AWholeVisitTypesCopiesEditsAndDeletesEntriesAndKeepsTheIndexes
   EXPECT_EQ(indexEntries(directory, "VIDEOS03"), IndexEntries{});
 }
 
+// A file size limit (as `ulimit -f` sets it) makes the write that would pass it fail like a full disk: the
+// program says so on its own screen instead of being ended by SIGXFSZ halfway through a record.
+TEST(EntryFormOnAFullDisk, TheSaveThatPassesAFileSizeLimitShowsTheDiskFullScreen) {
+  TmuxSession session{afterFiles("prlimit --fsize=1100 " + Kornix)};
+  std::ofstream(session.directory() / "READY");
+  ASSERT_TRUE(session.waitForText(" <1> Make New Entries ")) << session.capture().screenText();
+  session.type("1");
+  for (const char* title : {"One", "Two", "Three", "Four", "Five", "Six"}) {
+    ASSERT_TRUE(session.waitForText(" F5 - SAVE ")) << session.capture().screenText();
+    session.type(title);
+    session.sendKeys({"F5"});
+  }
+  EXPECT_TRUE(session.waitForText("Your disk is full.")) << session.capture().screenText();
+  EXPECT_FALSE(session.waitForExit(std::chrono::milliseconds(200)).has_value()) << "the program goes on";
+  EXPECT_EQ(fs::file_size(session.directory() / "VIDEOS.DAT"), 5u * 200u) << "five entries fit below the limit, and nothing of the sixth is left";
+}
+
+// Files removed under the program (their directory deleted, a drive taken away) would take the saves into
+// files no one reads again: the save says the disk is not ready instead of opening the form for the next entry.
+TEST_F(EntryForm, ASaveIntoFilesRemovedUnderTheProgramSaysTheDiskIsNotReady) {
+  session.type("1");
+  expect(" INFORMATION ENTRY SCREEN ");
+  session.type("Kept");
+  session.sendKeys({"F5"});
+  expect("ENTRY:          2");
+  for (const char* name : {"VIDEOS.DAT", "VIDEOS.DA2", "VIDEOS.KXR"}) fs::remove(session.directory() / name);
+  session.type("Lost");
+  session.sendKeys({"F5"});
+  expect("DATA DISK NOT READY.");
+  expect("Push F1 to enter a new drive and filename.");
+}
+
 // The terminal's output passes through `script`, which keeps a copy of every byte in a log.
 class TypingOutput : public ::testing::Test {
  protected:

@@ -42,6 +42,8 @@ TEST_F(EditEntries, ThePromptShowsEachCharacterAsItsDigitValue) {
   EXPECT_EQ(result.waitingText(6, 29, 8), "1       ") << "Backspace shows the number typed before the letter";
   result = runKornix("21x{BS}{BS}{BS}{Left}7");
   EXPECT_EQ(result.waitingText(6, 29, 2), "7 ") << "Backspace with nothing typed leaves it empty";
+  result = runKornix("2123456789{BS}");
+  EXPECT_EQ(result.waitingText(6, 29, 10), "12345678  ") << "no digit of a longer number is left behind";
 }
 
 TEST_F(EditEntries, ANumberAboveTheCountIsRefusedAndThePromptComesBack) {
@@ -55,6 +57,30 @@ TEST_F(EditEntries, ANumberAboveTheCountIsRefusedAndThePromptComesBack) {
   result = runKornix("225{Enter}x");
   EXPECT_EQ(result.waitingText(8, 1, 37), std::string(37, ' '));
   EXPECT_EQ(result.waitingText(6, 1, 28), Prompt);
+}
+
+// Entry numbers are whole: a fraction within 1 and the count is rounded to the nearest entry; the prompt
+// takes 22 characters and rings the bell for more, dropping them.
+TEST_F(EditEntries, AFractionIsRoundedAndTheTwentyThirdCharacterIsDropped) {
+  struct Typed {
+    std::string keys;
+    int entry;
+  };
+  for (const Typed& typed : {Typed{"2.4", 2}, Typed{"2.5", 3}, Typed{"19.6", 20},
+                             Typed{std::string(21, '0') + "1" + "7", 1}}) {
+    const RunResult result = runKornix("2" + typed.keys + "{Enter}");
+    const std::string number = std::to_string(typed.entry);
+    EXPECT_EQ(result.waitingText(4, 8, 9), padded("ENTRY " + number, 9)) << typed.keys;
+    EXPECT_EQ(result.waitingText(1, 60, 18), " ENTRY:" + std::string(11 - number.size(), ' ') + number)
+        << typed.keys << ": row 1 shows the whole number";
+  }
+  RunResult result = runKornix("2" + std::string(22, '9') + "8");
+  EXPECT_EQ(result.waitingText(6, 29, 23), std::string(22, '9') + " ");
+  result = runKornix("220.6{Enter}");
+  EXPECT_EQ(result.waitingText(10, 1, 33), "number of entries so far (   20).") << "above the count before rounding";
+  result = runKornix("20.6{Enter}");
+  EXPECT_EQ(result.waitingText(6, 1, 28), Prompt) << "below 1 before rounding: the prompt afresh";
+  EXPECT_EQ(result.waitingText(6, 29, 5), std::string(5, ' '));
 }
 
 TEST_F(EditEntries, TheChosenEntryIsShownWithItsNumber) {

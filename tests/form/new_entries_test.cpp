@@ -124,6 +124,17 @@ TEST_P(CopyPrompt, TheNewEntrysOwnNumberIsRefusedAndNumbersOutsideCopyTheEntryBe
   }
 }
 
+TEST_P(CopyPrompt, AFractionIsRoundedToTheEntryNearestToIt) {
+  RunResult result = runKornix("1{F3}3.5{Enter}");
+  EXPECT_EQ(result.waitingText(4, 8, 40), padded("ENTRY 4"));
+  result = runKornix("1{F3}3.5{Enter}{F3}");
+  EXPECT_EQ(result.waitingText(23, 10, 55), offer(4)) << "the next copy offers the whole number";
+  result = runKornix("1{F3}9.6{Enter}{F3}");
+  EXPECT_EQ(result.waitingText(23, 10, 55), offer(10)) << "entry 10 is the one before the new entry";
+  result = runKornix("1{F3}10.5{Enter}");
+  EXPECT_EQ(result.waitingText(23, 10, 63), "THE NUMBER YOU ENTERED IS GREATER THAN THE TOTAL ENTRIES.      ");
+}
+
 TEST_P(CopyPrompt, ACopySavedIsANewEntryOfItsOwn) {
   runKornix("1{F3}4{Enter}{Down}COPY{F5}{Esc}");
   const catalog::CatalogRecord copy = readEntry(11);
@@ -136,6 +147,20 @@ TEST_P(CopyPrompt, ACopySavedIsANewEntryOfItsOwn) {
   }
   EXPECT_EQ(readEntry(4).field(Field::Stars), std::string(40, '\0')) << "the source is untouched";
   EXPECT_EQ(readControl().entryCount, 11) << "the number was raised once";
+}
+
+TEST_P(CopyPrompt, ALongAnswerStaysOnTheRowThatTheCopyClears) {
+  const std::string typed = "0000000000000412345";  // 19 characters: only the first 14 fit before column 79
+  RunResult result = runKornix("1{F3}" + typed);
+  EXPECT_EQ(result.waitingText(23, 10, 69), offer(10) + typed.substr(0, 14));
+  EXPECT_EQ(result.waitingText(23, 79, 2), "  ");
+  EXPECT_EQ(result.waitingRow(24), std::string(80, ' '));
+  EXPECT_EQ(result.waitingRow(25).substr(0, 22), " F3 - COPY LAST ENTRY ") << "the legend is not written over";
+
+  result = runKornix("1{F3}" + typed + "{Enter}");
+  EXPECT_EQ(result.waitingText(1, 18, 26), " INFORMATION ENTRY SCREEN ") << "the form has not scrolled";
+  EXPECT_EQ(result.waitingText(4, 8, 40), padded("ENTRY 4")) << "the 14 characters kept read as 4";
+  EXPECT_EQ(result.waitingText(23, 1, 80), std::string(80, ' '));
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, CopyPrompt, ::testing::Values(1, 3, 5));
@@ -191,13 +216,13 @@ TEST_F(NewEntries, InsertModeShowsItsMarkAndF5EndingItOnPageOneSaves) {
 }
 
 TEST_F(NewEntries, F1ToTheSearchWritesTheCountSoTheEntriesCanBeEdited) {
-  RunResult result = runKornix("1One{F5}Two{F5}{F1}2");
+  RunResult result = runKornix("1One{F5}Two{F5}{F1}{Esc}2");
   EXPECT_EQ(readControl().entryCount, 2);
-  result = runKornix("1One{F5}Two{F5}{F1}22{Enter}");
+  result = runKornix("1One{F5}Two{F5}{F1}{Esc}22{Enter}");
   EXPECT_EQ(result.waitingText(4, 8, 40), padded("Two")) << "entry 2 is within the count in memory";
 
   forgetCatalogue();
-  runKornix("1One{F5}Typed{F1}1{F5}");
+  runKornix("1One{F5}Typed{F1}{Esc}1{F5}");
   EXPECT_EQ(readEntry(2).field(Field::Title), padded("")) << "what was typed before F1 is not saved later";
 }
 

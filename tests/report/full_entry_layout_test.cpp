@@ -94,16 +94,16 @@ std::vector<std::string> joined(std::initializer_list<std::vector<std::string>> 
 }
 
 TEST_F(FullEntryLayout, PrintsTheFieldsOfEachLevelLineByLine) {
-  EXPECT_EQ(fullEntryPrinterLines({texts, labels, 1, 12}), joined({pageOne()}));
-  EXPECT_EQ(fullEntryPrinterLines({texts, labels, 3, 12}), joined({pageOne(), pageTwo()}));
-  EXPECT_EQ(fullEntryPrinterLines({texts, labels, 5, 12}), joined({pageOne(), pageTwo(), pageThree()}));
-  EXPECT_EQ(fullEntryPrinterLines({texts, labels, 4, 12}).size(), 13u) << "level 4 has two pages";
+  EXPECT_EQ(fullEntryLines({texts, labels, 1, 12}, ReportForm::Printer), joined({pageOne()}));
+  EXPECT_EQ(fullEntryLines({texts, labels, 3, 12}, ReportForm::Printer), joined({pageOne(), pageTwo()}));
+  EXPECT_EQ(fullEntryLines({texts, labels, 5, 12}, ReportForm::Printer), joined({pageOne(), pageTwo(), pageThree()}));
+  EXPECT_EQ(fullEntryLines({texts, labels, 4, 12}, ReportForm::Printer).size(), 13u) << "level 4 has two pages";
 }
 
 TEST_F(FullEntryLayout, LeavesOutAValueThatIsNotAboveNothingAndCutsLongTitles) {
   for (const char* value : {"", "0", "0.00", "ABC", "-5"}) {
     const auto other = textsOf({{Field::Title, std::string(40, 'T')}, {Field::Value, value}});
-    const auto lines = fullEntryPrinterLines({other, labels, 1, 3});
+    const auto lines = fullEntryLines({other, labels, 1, 3}, ReportForm::Printer);
     EXPECT_EQ(lines[4], "  CATALOG #: " + std::string(14, ' ') + "  ENTRY #:  3 ") << value;
     EXPECT_EQ(lines[0], std::string(38, 'T') + " - " + std::string(38, ' '));
   }
@@ -114,10 +114,28 @@ TEST_F(FullEntryLayout, PrintsRenamedLabelsAtTheirFieldsWidths) {
   renamed.setLabel(1, "MEMO");
   renamed.setLabel(4, "GENRE");
   renamed.setLabel(11, "SHELF");
-  const auto lines = fullEntryPrinterLines({texts, renamed, 5, 1});
+  const auto lines = fullEntryLines({texts, renamed, 5, 1}, ReportForm::Printer);
   EXPECT_EQ(lines[3].substr(0, 13), "       MEMO: ");
   EXPECT_EQ(lines[8].substr(0, 13), "      GENRE: ");
   EXPECT_EQ(lines[15], "   SHELF   : A-12");
+}
+
+
+TEST_F(FullEntryLayout, FileFormDiffersInTheDirectorTypeAndCatalogueLines) {
+  std::vector<std::string> expected = pageOne();
+  expected[2] += std::string(16, ' ');
+  expected[4] = "  CATALOG #: " + pad("VT-0042", 14) + "    ENTRY NUMBER:  12     VALUE: $19.95   ";
+  std::vector<std::string> two = pageTwo();
+  two[0] = "       TYPE: NOIR             YEAR: 1949          RATING: *****               ";
+  EXPECT_EQ(fullEntryLines({texts, labels, 1, 12}, ReportForm::File), joined({expected}));
+  EXPECT_EQ(fullEntryLines({texts, labels, 3, 12}, ReportForm::File), joined({expected, two}));
+  EXPECT_EQ(fullEntryLines({texts, labels, 5, 12}, ReportForm::File), joined({expected, two, pageThree()}));
+}
+
+TEST_F(FullEntryLayout, FileFormShowsAnEmptyValueAsBlanks) {
+  const auto other = textsOf({});
+  EXPECT_EQ(fullEntryLines({other, labels, 1, 3}, ReportForm::File)[4],
+            "  CATALOG #: " + std::string(14, ' ') + "    ENTRY NUMBER:  3     VALUE: $" + std::string(8, ' '));
 }
 
 }  // namespace

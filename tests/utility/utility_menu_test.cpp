@@ -4,6 +4,7 @@
 
 #include "catalog/level.h"
 #include "console/console.h"
+#include "console/file_lock.h"
 #include "state/settings_file.h"
 #include "support/scenario.h"
 #include "utility/utility_menu.h"
@@ -56,6 +57,21 @@ TEST(UtilityMenu, StartedOnItsOwnShowsItsMenuAndEndsWithoutTouchingAnything) {
   EXPECT_EQ(run.status, 0);
   EXPECT_TRUE(run.chained.empty());
   EXPECT_TRUE(std::filesystem::is_empty(directory.path()));
+}
+
+TEST(UtilityMenu, StartedOnItsOwnWhileAnotherProgramHoldsTheCatalogueChangesNothing) {
+  WorkingDirectory directory;
+  directory.write("KORNIX.KXF", settingsBytes(7, 0, "", 0, state::SettingsFile::LaunchedFromMenu));
+  directory.write("VIDEOS.DAT", std::vector<std::uint8_t>(200, ' '));
+  const auto other = console::FileLock::take(directory.file("VIDEOS.DAT"));
+  ASSERT_TRUE(other.has_value());
+  const auto settings = directory.read("KORNIX.KXF");
+
+  const MenuRun run = runMenu("1");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(run.chained.empty());
+  EXPECT_EQ(directory.read("KORNIX.KXF"), settings) << "the launch marker is the holder's";
+  EXPECT_FALSE(directory.exists("VIDEOS01.NDX"));
 }
 
 TEST(UtilityMenu, StartedFromTheCatalogueMenuClearsTheMarkerAndGoesBackOnEsc) {

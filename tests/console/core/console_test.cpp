@@ -146,6 +146,14 @@ TEST_F(ConsoleTest, ReadLineEchoWrapsAndBackspaceFollowsItBack) {
   EXPECT_EQ(shownText(3, 1, 1), " ");
 }
 
+TEST_F(ConsoleTest, ReadLineRingsForCharactersBeyondItsLongest) {
+  console.screen().locate(3, 10);
+  type("ABCD\bEF\r");
+  EXPECT_EQ(console.readLine(3), "ABE");
+  EXPECT_EQ(shownText(3, 10, 4), "ABE ");
+  EXPECT_EQ(console.bellCount(), 2) << "D and F";
+}
+
 TEST_F(ConsoleTest, TheBellSoundsWithoutLeavingAGlyph) {
   console.screen().locate(4, 4);
   console.bell();

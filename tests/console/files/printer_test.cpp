@@ -24,6 +24,13 @@ class PrinterTest : public ::testing::Test {
   }
 
   void searchOnlyTheDirectoryForPrograms() { ASSERT_EQ(::setenv("PATH", directory_.path().c_str(), 1), 0); }
+  // An `lp` in the directory, the only place programs are looked for, that writes its job to the output file.
+  void installLpWritingTheOutput() {
+    const std::string lp = directory_.file("lp");
+    writeFileBytes(lp, "#!/bin/sh\nexec /bin/cat > \"${0%/lp}/PRN.TXT\"\n");
+    std::filesystem::permissions(lp, std::filesystem::perms::owner_all);
+    searchOnlyTheDirectoryForPrograms();
+  }
 
   TemporaryDirectory directory_;
   std::string output_ = directory_.file("PRN.TXT");
@@ -64,10 +71,7 @@ TEST_F(PrinterTest, PipesEachJobToAProgramStartedWithoutAShell) {
 }
 
 TEST_F(PrinterTest, WithoutDestinationJobsGoToLpOnThePath) {
-  const std::string lp = directory_.file("lp");
-  writeFileBytes(lp, "#!/bin/sh\nexec /bin/cat > \"${0%/lp}/PRN.TXT\"\n");
-  std::filesystem::permissions(lp, std::filesystem::perms::owner_all);
-  searchOnlyTheDirectoryForPrograms();
+  installLpWritingTheOutput();
   Printer printer;
   printer.writeLine("TO THE QUEUE");
   printer.endJob();
@@ -131,6 +135,31 @@ TEST(PrinterOutOfPaper, CallsTheHandlerAndTriesTheWriteAgain) {
   printer.writeLine("PAGE");
   EXPECT_THROW(printer.endJob(), GaveUp);
   EXPECT_EQ(calls, 3);
+}
+
+
+// A line of code page 437: a line-drawing character (196), a small e acute (130) and a form feed behind it.
+constexpr std::string_view Cp437Job = "\xC4 CAF\x82\r\n\f";
+
+TEST_F(PrinterTest, TheQueueGetsUtf8WithTheLineEndsAndFormFeedsKept) {
+  installLpWritingTheOutput();
+  Printer printer;
+  printer.write(Cp437Job);
+  printer.endJob();
+  EXPECT_EQ(fileBytes(output_), "\u2500 CAF\u00E9\r\n\f");
+}
+
+TEST_F(PrinterTest, AFileGetsTheCodePageBytesUnlessUtf8IsAskedFor) {
+  Printer asByPc(output_);
+  asByPc.write(Cp437Job);
+  asByPc.endJob();
+  EXPECT_EQ(fileBytes(output_), Cp437Job);
+
+  const std::string second = directory_.file("UTF8.TXT");
+  Printer inUtf8("|tee " + second, true);
+  inUtf8.write(Cp437Job);
+  inUtf8.endJob();
+  EXPECT_EQ(fileBytes(second), "\u2500 CAF\u00E9\r\n\f");
 }
 
 }  // namespace

@@ -163,6 +163,34 @@ TEST_F(RecordFileTest, AWriteThatFailsWhileExtendingTheFileLeavesItAsItWas) {
   EXPECT_EQ(file.read(2), record) << "the file takes the record once there is room";
 }
 
+TEST_F(RecordFileTest, ARestoredSnapshotPutsTheRecordBackAndCutsOffWhatWasAddedBehindIt) {
+  writeFileBytes(path_, "AAAABB");  // record 2 only partly there
+  RecordFile file = RecordFile::open(path_, 4);
+  struct Case {
+    std::uint32_t number;
+    Record before;
+  };
+  for (const Case& c : {Case{1, recordOf(4, "AAAA")}, Case{2, recordOf(4, std::string("BB\0\0", 4))},
+                        Case{4, zeros(4)}}) {
+    const RecordFile::Snapshot snapshot = file.snapshot(c.number);
+    file.write(c.number, recordOf(4, "XXXX"));
+    file.write(5, recordOf(4, "YYYY"));
+    file.restore(snapshot);
+    EXPECT_EQ(fileBytes(path_), "AAAABB") << c.number;
+    EXPECT_EQ(file.read(c.number), c.before) << c.number;
+    EXPECT_EQ(file.recordCount(), 2u) << c.number;
+  }
+}
+
+TEST_F(RecordFileTest, AFileRemovedWhileOpenIsADiskNotReadyWhenItIsSynced) {
+  RecordFile file = RecordFile::open(path_, 4);
+  file.write(1, recordOf(4, "AAAA"));
+  file.sync();
+  std::filesystem::remove(path_);
+  file.write(2, recordOf(4, "BBBB"));
+  EXPECT_EQ(raisedCode([&] { file.sync(); }), errorcode::DiskNotReady) << "what was written is lost with the file";
+}
+
 // Permissions do not bind root, so the case runs in a child process that gives up root first.
 TEST_F(RecordFileTest, AReadOnlyFileOpensForReadingAndRefusesWritesAsPermissionDenied) {
   writeFileBytes(path_, "0123456789");

@@ -1,0 +1,286 @@
+// Figures for the search and the reports on generated catalogues, each beside its yardstick measured in the same
+// run:
+// - a non-indexed search whose TITLE criterion matches nothing, beside a plain loop that reads the same DAT file
+//   in 1 MiB blocks and looks for the same text in the TITLE of every entry in use; on 100,000 and 1,000,000
+//   entries at COLLECTOR and on 100,000 at PROFESSIONAL. The whole program on the scripted backend twice: in
+//   this process from the keys of the search screen to "NO OTHER MATCHES FOUND" (the catalogue opened before),
+//   and as a process of its own from start to exit, with its peak RSS;
+// - a DISK report of every entry in title order through the alphabetical listing (whole program), beside sqlite3
+//   writing the same rows ORDER BY title into a file, with and without an index on the title;
+// - an indexed search for a title prefix: index pages read until the first match is shown, beside the height
+//   of the title index.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "catalog/catalog_record.h"
+#include "console/console.h"
+#include "console/key_script.h"
+#include "console/record_file.h"
+#include "console/scripted_terminal.h"
+#include "search/search_screen.h"
+#include "startup/startup_sequence.h"
+#include "state/program_state.h"
+#include "support/bench_tools.h"
+#include "support/catalog_generator.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace kornix;
+using bench::Clock;
+using bench::require;
+using bench::secondsSince;
+
+constexpr int Repeats = 3;
+const std::string Absent = "QQQQ";  // in no generated title
+
+fs::path buildDirectory() { return fs::read_symlink("/proc/self/exe").parent_path().parent_path(); }
+
+struct Run {
+  double seconds = 0;
+  long peakKilobytes = 0;
+};
+
+// Runs a program of the build in `directory` with its output thrown away; answers its wall time and peak RSS.
+Run runProgram(const fs::path& directory, const std::vector<std::string>& arguments) {
+  std::vector<char*> argv;
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  const auto start = Clock::now();
+  pid_t pid = 0;
+  require(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0, "starting a program");
+  posix_spawn_file_actions_destroy(&actions);
+  int status = 0;
+  struct rusage usage {};
+  require(wait4(pid, &status, 0, &usage) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0, arguments[0].c_str());
+  return {secondsSince(start), usage.ru_maxrss};
+}
+
+std::string fileText(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeFile(const fs::path& file, const std::string& text) {
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+}
+
+// kornix on the scripted backend with `keys`; the screen shown at its end must hold `expected`.
+Run runKornix(const fs::path& directory, const std::string& keys, const std::string& expected) {
+  writeFile(directory / "keys.txt", keys + "{dump}");
+  const Run run = runProgram(directory, {(buildDirectory() / "kornix").string(), "--keys", "keys.txt", "--screen",
+                                         "screen.txt"});
+  require(fileText(directory / "screen.txt").find(expected) != std::string::npos, expected.c_str());
+  return run;
+}
+
+struct InProcess {
+  double seconds = 0;
+  std::uint64_t indexPagesRead = 0;
+  std::string row4;
+  std::string row18;
+};
+
+// The whole program in this process on the scripted backend: the catalogue opened as at start-up, then the
+// search screen takes `keys` until they run out, which is when the program waits for the next key.
+InProcess runOnSearchScreen(const fs::path& directory, const std::string& keys) {
+  const fs::path previous = fs::current_path();
+  fs::current_path(directory);
+  console::ScriptedTerminal terminal(console::parseKeyScript(keys));
+  console::Console console(terminal);
+  InProcess run;
+  {
+    state::ProgramState state(console, state::Platform{});
+    startup::programStart(state);
+    const std::uint64_t before = state.indexes.engine().pageReads();
+    const auto start = Clock::now();
+    try {
+      search::runSearchScreen(state);
+    } catch (const console::InputExhausted&) {
+    }
+    run.seconds = secondsSince(start);
+    run.indexPagesRead = state.indexes.engine().pageReads() - before;
+    run.row4 = console.screen().shownRow(4);
+    run.row18 = console.screen().shownRow(18);
+    state.indexes.close();
+    state.closeFiles();
+  }
+  fs::current_path(previous);
+  return run;
+}
+
+// The yardstick of the search: the entries in use whose TITLE holds `text`, read from the DAT file as it lies.
+double plainLoopSeconds(const fs::path& datFile, const std::string& text, long& found) {
+  constexpr std::size_t RecordLength = catalog::DatRecordLength;
+  constexpr std::size_t TitleOffset = 147;
+  constexpr std::size_t TitleWidth = 40;
+  constexpr std::size_t StatusOffset = 187;
+  const auto start = Clock::now();
+  const int fd = ::open(datFile.c_str(), O_RDONLY);
+  require(fd >= 0, "opening the DAT file");
+  std::vector<char> block(RecordLength * 5243);  // about 1 MiB of whole records
+  found = 0;
+  ssize_t got;
+  while ((got = ::read(fd, block.data(), block.size())) > 0) {
+    for (std::size_t at = 0; at + RecordLength <= static_cast<std::size_t>(got); at += RecordLength) {
+      const char* record = block.data() + at;
+      const int status = static_cast<unsigned char>(record[StatusOffset]) | record[StatusOffset + 1] << 8;
+      if (status == 2 && ::memmem(record + TitleOffset, TitleWidth, text.data(), text.size())) ++found;
+    }
+  }
+  ::close(fd);
+  return secondsSince(start);
+}
+
+template <typename Measure>
+auto best(Measure measure) {
+  auto fastest = measure();
+  for (int repeat = 1; repeat < Repeats; ++repeat) {
+    const auto next = measure();
+    if (next.seconds < fastest.seconds) fastest = next;
+  }
+  return fastest;
+}
+
+struct Timed {
+  double seconds;
+};
+
+void benchmarkScan(const fs::path& directory, const char* name) {
+  long found = 0;
+  const Timed loop = best([&] { return Timed{plainLoopSeconds(directory / "VIDEOS.DAT", Absent, found)}; });
+  require(found == 0, "a criterion that matches nothing");
+  const InProcess search = best([&] { return runOnSearchScreen(directory, Absent + "{F8}"); });
+  require(search.row18.find("NO OTHER MATCHES FOUND") != std::string::npos, "the search's end");
+  const Run process = best([&] { return runKornix(directory, "3" + Absent + "{F8}", "NO OTHER MATCHES FOUND"); });
+  std::printf("%-32s keys to end %6.3f s  plain loop %6.3f s  ratio %4.2f | process %6.3f s, peak RSS %5ld KiB\n",
+              name, search.seconds, loop.seconds, search.seconds / loop.seconds, process.seconds, process.peakKilobytes);
+}
+
+// The rows the title index holds (entries in use or deleted, a title not blank), as tab-separated text.
+std::size_t writeRows(const fs::path& directory, const fs::path& rows) {
+  console::RecordFile dat = console::RecordFile::open((directory / "VIDEOS.DAT").string(), catalog::DatRecordLength);
+  std::ofstream out(rows, std::ios::binary | std::ios::trunc);
+  std::size_t count = 0;
+  for (std::uint32_t entry = 1; entry <= dat.recordCount(); ++entry) {
+    catalog::CatalogRecord record;
+    record.setPart(catalog::RecordPart::Dat, dat.read(entry));
+    if (record.status() != 2 && record.status() != 9) continue;
+    const std::string title = record.field(catalog::Field::Title);
+    if (title.find_first_not_of(' ') == std::string::npos) continue;
+    out << entry << '\t' << title << '\t' << record.field(catalog::Field::Stars) << '\t'
+        << record.field(catalog::Field::Director) << '\t' << record.field(catalog::Field::CatalogNo) << '\t'
+        << record.field(catalog::Field::Renamable1) << '\t' << record.field(catalog::Field::Value) << '\n';
+    ++count;
+  }
+  return count;
+}
+
+double sqliteSeconds(const fs::path& directory, const std::string& script) {
+  writeFile(directory / "script.sql", script);
+  const auto start = Clock::now();
+  const std::string command = "cd '" + directory.string() + "' && sqlite3 videos.db < script.sql";
+  require(std::system(command.c_str()) == 0, "sqlite3");
+  return secondsSince(start);
+}
+
+void benchmarkAlphabeticalReport(const fs::path& directory) {
+  const auto reindexStart = Clock::now();
+  runProgram(directory, {(buildDirectory() / "kornix-utility").string(), "reindex"});
+  const double reindex = secondsSince(reindexStart);
+  {
+    state::SettingsFile settings = state::SettingsFile::open((directory / "KORNIX.KXF").string());
+    settings.setIndexSwitch(1);
+  }
+  const Run listing = best([&] {
+    return runKornix(directory, "3{F2}{F2}{F2}{F4}{Enter}{F1}", "NO OTHER MATCHES FOUND");
+  });
+  const std::size_t reportLines = static_cast<std::size_t>(
+      std::count(std::istreambuf_iterator<char>(std::ifstream(directory / "VIDEO.DOC", std::ios::binary).rdbuf()),
+                 std::istreambuf_iterator<char>(), '\n'));
+
+  const std::size_t rows = writeRows(directory, directory / "rows.tsv");
+  fs::remove(directory / "videos.db");
+  sqliteSeconds(directory,
+                "CREATE TABLE videos(entry INTEGER PRIMARY KEY, title TEXT, stars TEXT, director TEXT, catno TEXT,"
+                " note TEXT, value TEXT);\n.mode tabs\n.import rows.tsv videos\n");
+  const std::string query = ".once sorted.txt\nSELECT * FROM videos ORDER BY title, entry;\n";
+  const Timed unindexed = best([&] { return Timed{sqliteSeconds(directory, query)}; });
+  sqliteSeconds(directory, "CREATE INDEX by_title ON videos(title, entry);\n");
+  const Timed indexed = best([&] { return Timed{sqliteSeconds(directory, query)}; });
+
+  std::printf("alphabetical DISK report of %zu entries (%zu lines): %.3f s (indexes rebuilt beforehand in %.3f s)\n",
+              rows, reportLines, listing.seconds, reindex);
+  std::printf("  sqlite3 ORDER BY title into a file: %.3f s without an index (ratio %.2f), %.3f s with one (ratio "
+              "%.2f); peak RSS of kornix %ld KiB\n",
+              unindexed.seconds, listing.seconds / unindexed.seconds, indexed.seconds, listing.seconds / indexed.seconds,
+              listing.peakKilobytes);
+}
+
+// The height of an index: pages from the root down its leftmost path to a leaf.
+int indexHeight(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  auto word = [&in](std::uint32_t page, std::uint32_t offset) {
+    unsigned char bytes[4] = {};
+    in.seekg(static_cast<std::streamoff>(page) * 512 + offset);
+    in.read(reinterpret_cast<char*>(bytes), 4);
+    return static_cast<std::uint32_t>(bytes[0] | bytes[1] << 8 | bytes[2] << 16 | bytes[3] << 24);
+  };
+  int height = 1;
+  for (std::uint32_t page = word(0, 0); (page = word(page, 4)) != 0;) ++height;
+  return height;
+}
+
+// The indexed search from the search screen until the first match waits on the result screen.
+void benchmarkIndexedSearch(const fs::path& directory, const std::string& prefix) {
+  const InProcess run = runOnSearchScreen(directory, prefix + "{F6}");
+  require(run.row4.substr(7).rfind(prefix, 0) == 0, "the first match shown");
+  std::printf("indexed search for the title prefix \"%s\": first match after %llu index page reads (%.4f s); the title "
+              "index has %d levels\n",
+              prefix.c_str(), static_cast<unsigned long long>(run.indexPagesRead), run.seconds,
+              indexHeight(directory / "VIDEOS01.NDX"));
+}
+
+}  // namespace
+
+int main() {
+  const fs::path root = fs::temp_directory_path() / ("kornix-search-bench-" + std::to_string(::getpid()));
+  struct Catalogue {
+    const char* name;
+    std::uint32_t entries;
+    int level;
+  };
+  const Catalogue catalogues[] = {{"100,000 entries at COLLECTOR", 100'000, catalog::CollectorLevel},
+                                  {"1,000,000 entries at COLLECTOR", 1'000'000, catalog::CollectorLevel},
+                                  {"100,000 entries at PROFESSIONAL", 100'000, catalog::ProfessionalLevel}};
+  for (const Catalogue& catalogue : catalogues) {
+    const fs::path directory = root / (std::to_string(catalogue.entries) + "-" + std::to_string(catalogue.level));
+    bench::generateCatalog(directory, {catalogue.entries, catalogue.level, 7});
+    benchmarkScan(directory, catalogue.name);
+  }
+  const fs::path million = root / ("1000000-" + std::to_string(catalog::CollectorLevel));
+  benchmarkAlphabeticalReport(million);
+  benchmarkIndexedSearch(million, "Silent River");
+  fs::remove_all(root);
+  return 0;
+}

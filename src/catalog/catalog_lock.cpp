@@ -1,0 +1,36 @@
+#include "catalog/catalog_lock.h"
+
+#include "console/platform_error.h"
+
+namespace kornix::catalog {
+
+CatalogLock::Outcome CatalogLock::hold(const CatalogNames& names, const console::DriveMap& drives) {
+  std::optional<console::FileLock> taken;
+  try {
+    const std::string path = drives.resolve(names.dataFile);
+    if (held_ && held_->holds(path)) return Outcome::Held;
+    taken = console::FileLock::take(path);
+  } catch (const console::PlatformError&) {
+    // Left to the opening of the catalogue, which meets the same failure where the user is told of it.
+    return Outcome::Unlocked;
+  }
+  if (!taken) return Outcome::InUse;
+  held_ = std::move(taken);
+  return Outcome::Held;
+}
+
+void CatalogLock::inherit(int descriptor) { held_ = console::FileLock::inherit(descriptor); }
+
+std::optional<int> CatalogLock::descriptor() const {
+  if (!held_) return std::nullopt;
+  return held_->descriptor();
+}
+
+std::string catalogHolder(const CatalogNames& names, const console::DriveMap& drives) {
+  const std::optional<console::LockHolder> holder = console::lockHolderOf(drives.resolve(names.dataFile));
+  if (!holder) return "another program";
+  const std::string process = "process " + std::to_string(holder->processId);
+  return holder->program.empty() ? "another program (" + process + ")" : holder->program + " (" + process + ")";
+}
+
+}  // namespace kornix::catalog

@@ -1,0 +1,68 @@
+#include "form/save_index_update.h"
+
+#include <string>
+
+#include "console/format.h"
+#include "index/index_keys.h"
+#include "index/key_updates.h"
+
+namespace kornix::form {
+
+namespace {
+
+constexpr int MessageColumn = 47;
+constexpr int MessageWidth = 32;
+
+index::EntryKeys keysOf(const catalog::CatalogRecord& record) {
+  index::EntryKeys keys;
+  for (int member = 1; member <= index::IndexSet::Members; ++member) {
+    keys[static_cast<std::size_t>(member - 1)] = record.field(index::keyField(member));
+  }
+  return keys;
+}
+
+void clearIndexMessages(console::Screen& screen) {
+  for (int row = 19; row <= 22; ++row) {
+    screen.locate(row, MessageColumn);
+    screen.write(std::string(MessageWidth, ' '));
+  }
+}
+
+// The old keys could not all be removed: the user is told, and the save goes on.
+void showRemovalFailure(state::ProgramState& state, int status) {
+  console::Screen& screen = state.screen();
+  screen.locate(19, 1);
+  screen.writeLine("7270 - INDEXING PROBLEM - CAN NOT DELETE EXISTING INDEX ENTRY.");
+  screen.writeLine("INDEXING ERROR CODE " + console::plainNumber(status));
+  screen.writeLine();
+  screen.write("Push any key to complete catalog changes... ");
+  state.console.waitKey();
+  state.indexes.indexStatus = 0;
+}
+
+void showAdditionFailure(state::ProgramState& state, int status) {
+  console::Screen& screen = state.screen();
+  screen.clear();
+  screen.writeLines({"7470 - INDEXING PROBLEM - ENTRY WAS SAVED IN CATALOG, BUT NOT IN INDEX.", ""});
+  screen.writeLines({"INDEXING ERROR CODE " + console::plainNumber(status), ""});
+  screen.write("Push any key for menu... ");
+  state.console.waitKey();
+}
+
+}  // namespace
+
+bool updateIndexesOnSave(state::ProgramState& state, const catalog::CatalogRecord& saved, std::int32_t entry,
+                         bool existedBefore) {
+  if (state.settings.indexSwitch == 0) return true;
+  if (existedBefore) {
+    const index::Removal removal = index::removeOldKeys(state.indexes, state.form.oldKeys, entry);
+    if (removal.keyNotFound) clearIndexMessages(state.screen());
+    if (removal.status != 0) showRemovalFailure(state, removal.status);
+  }
+  const int status = index::addEntryKeys(state.indexes, keysOf(saved), entry);
+  if (status == 0) return true;
+  showAdditionFailure(state, status);
+  return false;
+}
+
+}  // namespace kornix::form

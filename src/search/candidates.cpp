@@ -1,0 +1,129 @@
+#include "search/candidates.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "ndx/index_engine.h"
+
+namespace kornix::search {
+
+namespace {
+
+using Kind = Candidate::Kind;
+namespace status = ndx::status;
+
+}  // namespace
+
+Candidate EntryNumbers::next(Direction) {
+  if (next_ > last_) return {Kind::End};
+  const auto entry = static_cast<std::uint32_t>(next_++);
+  dat_ = files_.readPart(catalog::RecordPart::Dat, entry);
+  return {Kind::Entry, entry};
+}
+
+IndexedCandidates::IndexedCandidates(catalog::DataFiles& files, index::IndexSet& indexes, state::SearchState& search,
+                                     const index::IndexedLookup& lookup)
+    : files_(files), search_(search), walk_(indexes, lookup.member) {
+  search_.currentIndex = lookup.member;
+  search_.searchKey = lookup.searchKey;
+  search_.lastSearchKey = lookup.searchKey;
+}
+
+Candidate IndexedCandidates::next(Direction direction) {
+  if (!looked_) {
+    looked_ = true;
+    const int found = walk_.find(search_.searchKey);
+    search_.lastSearchIndex = walk_.member();
+    if (found == status::KeyNotFound || found == status::NoMoreEntries) return {Kind::NotInIndex};
+    if (found != status::Ok) return {Kind::LookupFault};
+    if (walk_.record() > 0) return entryAt(walk_.record(), false);
+  }
+  int stepped;
+  do {
+    stepped = direction == Direction::Next ? walk_.next() : walk_.previous();
+  } while (stepped == status::Ok && walk_.record() <= 0);
+  if (stepped == status::NoMoreEntries) return {Kind::NoMoreInIndex};
+  if (stepped != status::Ok) return {Kind::StepFault};
+  return entryAt(walk_.record(), true);
+}
+
+Candidate IndexedCandidates::entryAt(std::int32_t record, bool mustHoldKey) {
+  const auto entry = static_cast<std::uint32_t>(record);
+  dat_ = files_.readPart(catalog::RecordPart::Dat, entry);
+  if (mustHoldKey && !index::keyFieldHolds(dat_->bytes(), walk_.member(), search_.searchKey)) {
+    return {Kind::NoMoreInIndex};
+  }
+  return {Kind::Entry, entry};
+}
+
+// As a save leaves the index of the last indexed search: at its first entry, then at the entry before the
+// first whose key begins with the last searched key, that key now whole. The statuses are not looked at.
+void IndexedCandidates::afterSave() {
+  walk_.first();
+  search_.currentIndex = search_.lastSearchIndex;
+  if (walk_.find(search_.lastSearchKey) == status::Ok) search_.lastSearchKey = walk_.key();
+  walk_.previous();
+}
+
+IndexOrder::~IndexOrder() {
+  if (readAhead_) readAhead_->forgetReadAhead();
+}
+
+Candidate IndexOrder::next(Direction) { return readAhead_ ? nextReadAhead() : step(); }
+
+Candidate IndexOrder::step() {
+  if (ended_) return {Kind::End};
+  if (!standsOnNext_) {
+    const int stepped = walk_.next();
+    if (stepped == status::NoMoreEntries) return {Kind::End};
+    if (stepped != status::Ok) return {Kind::StepFault};
+  }
+  standsOnNext_ = false;
+  if (walk_.record() <= 0) return {Kind::NoEntry};
+  return {Kind::Entry, static_cast<std::uint32_t>(walk_.record())};
+}
+
+// A window of about 32 MiB of records.
+Candidate IndexOrder::nextReadAhead() {
+  if (window_.empty() && !afterWindow_) {
+    const std::size_t windowEntries = std::max<std::size_t>(1, (32u << 20) / readAhead_->entryBytes());
+    std::vector<std::uint32_t> entries;
+    while (window_.size() < windowEntries) {
+      const Candidate candidate = step();
+      if (candidate.kind != Kind::Entry && candidate.kind != Kind::NoEntry) {
+        afterWindow_ = candidate;
+        break;
+      }
+      window_.push_back(candidate);
+      if (candidate.kind == Kind::Entry) entries.push_back(candidate.entry);
+    }
+    readAhead_->readAhead(entries);
+  }
+  if (window_.empty()) return *afterWindow_;
+  const Candidate candidate = window_.front();
+  window_.pop_front();
+  return candidate;
+}
+
+void IndexOrder::beforeSave() {
+  following_.reset();
+  if (walk_.next() == status::Ok) following_ = Position{walk_.key(), walk_.record()};
+}
+
+// The save removed the shown entry's old keys and added its new ones; the entry that followed keeps its key and
+// record number, and the listing stands on it again.
+void IndexOrder::afterSave() {
+  if (!following_) {
+    ended_ = true;
+    return;
+  }
+  int found = walk_.find(following_->key);
+  while (found == status::Ok && walk_.key() == following_->key && walk_.record() != following_->record) {
+    found = walk_.next();
+  }
+  standsOnNext_ = found == status::Ok;
+  ended_ = !standsOnNext_;
+  following_.reset();
+}
+
+}  // namespace kornix::search

@@ -1,0 +1,126 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+
+#include "catalog/data_files.h"
+#include "console/record_file.h"
+#include "index/index_walk.h"
+#include "index/indexed_lookup.h"
+#include "state/search_state.h"
+
+namespace kornix::search {
+
+// F1 asks for the next candidate, F2 on the result screen of an indexed search for the previous one.
+enum class Direction { Next, Previous };
+
+// What a candidate source gives a search or listing next.
+struct Candidate {
+  enum class Kind {
+    Entry,           // an entry to test or output
+    NoEntry,         // the index gave a record number of 0 or less
+    End,             // no more candidates: the job ends
+    NotInIndex,      // the index lookup found nothing (122, 123)
+    LookupFault,     // the index lookup failed otherwise
+    NoMoreInIndex,   // no further entry of the index holds the searched text
+    StepFault,       // an index step failed otherwise
+  };
+  Kind kind;
+  std::uint32_t entry = 0;
+};
+
+// Gives the entries a search or listing examines, one at a time, in a direction. A source that reads an
+// entry's DAT record to choose it keeps it for the tests.
+class CandidateSource {
+ public:
+  virtual ~CandidateSource() = default;
+  virtual Candidate next(Direction direction) = 0;
+  // The DAT record of the last entry given, or nothing when the source did not read it.
+  virtual const console::Record* datRecord() const { return nullptr; }
+  // The candidates are the entries by number, which a scan shows as it goes.
+  virtual bool scansByNumber() const { return false; }
+  // A save on the result screen is about to change the shown entry's keys, and has changed them.
+  virtual void beforeSave() {}
+  virtual void afterSave() {}
+};
+
+// Entries by number, from the first to the last (`ScanSequentially` and `ListRange`). Both directions go on
+// with the next number.
+class EntryNumbers final : public CandidateSource {
+ public:
+  EntryNumbers(catalog::DataFiles& files, std::uint32_t first, std::uint32_t last)
+      : files_(files), next_(first), last_(last) {}
+
+  Candidate next(Direction direction) override;
+  const console::Record* datRecord() const override { return dat_ ? &*dat_ : nullptr; }
+  bool scansByNumber() const override { return true; }
+
+ private:
+  catalog::DataFiles& files_;
+  std::uint64_t next_;
+  std::uint64_t last_;
+  std::optional<console::Record> dat_;
+};
+
+// `IndexedSearch`: the first entry whose key begins with the searched text (`FindInIndex`), then the entries
+// next to it in the chosen direction for as long as their key field holds the text anywhere
+// (`NextIndexMatch`). Keeps `CurrentIndex`, `SearchKey`, `LastSearchIndex` and `LastSearchKey` of the search
+// state; after a save on the result screen the index is placed again as the save leaves it.
+class IndexedCandidates final : public CandidateSource {
+ public:
+  IndexedCandidates(catalog::DataFiles& files, index::IndexSet& indexes, state::SearchState& search,
+                    const index::IndexedLookup& lookup);
+
+  Candidate next(Direction direction) override;
+  const console::Record* datRecord() const override { return dat_ ? &*dat_ : nullptr; }
+  void afterSave() override;
+
+ private:
+  Candidate entryAt(std::int32_t record, bool mustHoldKey);
+
+  catalog::DataFiles& files_;
+  state::SearchState& search_;
+  index::IndexWalk walk_;
+  bool looked_ = false;
+  std::optional<console::Record> dat_;
+};
+
+// `ListingStep`: the entries of one member of the index set in key order, from where the listing's start
+// placed it. After a save on the result screen the listing goes on with the entry that followed the saved
+// one's old key. A listing that does not wait for the user may read ahead: the index a window at a time, and
+// the records of that window from the data files in the order of their numbers, a block at a time.
+class IndexOrder final : public CandidateSource {
+ public:
+  // `walk` stands on the first entry to give; `readAhead` the data files to read ahead from, if any.
+  explicit IndexOrder(index::IndexWalk walk, catalog::DataFiles* readAhead = nullptr)
+      : walk_(std::move(walk)), readAhead_(readAhead) {}
+  ~IndexOrder() override;
+  IndexOrder(const IndexOrder&) = delete;
+  IndexOrder& operator=(const IndexOrder&) = delete;
+
+  Candidate next(Direction direction) override;
+  void beforeSave() override;
+  void afterSave() override;
+
+ private:
+  struct Position {
+    std::string key;
+    std::int32_t record;
+  };
+
+  // The next entry of the index, its record number, or the end of the listing.
+  Candidate step();
+  Candidate nextReadAhead();
+
+  index::IndexWalk walk_;
+  bool standsOnNext_ = true;  // the walk stands on the entry to give next
+  bool ended_ = false;
+  std::optional<Position> following_;  // across a save: the entry after the shown one, if any
+  catalog::DataFiles* readAhead_;
+  std::deque<Candidate> window_;  // read ahead, to be given
+  std::optional<Candidate> afterWindow_;  // how the index ended behind the window
+};
+
+}  // namespace kornix::search

@@ -1,0 +1,255 @@
+#include "search/job.h"
+
+#include "catalog/catalog_record.h"
+#include "report/report_output.h"
+#include "search/job_screens.h"
+#include "search/type_ahead.h"
+
+namespace kornix::search {
+
+namespace {
+
+using state::Continuation;
+using Kind = Candidate::Kind;
+namespace key = console::keycode;
+
+constexpr std::size_t StatusOffset = 187;
+
+int statusOf(const console::Record& dat) { return dat.integer(StatusOffset); }
+
+// One run of a job: the loop and what it keeps between candidates.
+class JobRun {
+ public:
+  JobRun(state::ProgramState& state, Job& job) : state_(state), job_(job) {}
+
+  Continuation run();
+
+ private:
+  std::optional<Answer> examine(std::uint32_t entry);
+  std::optional<Answer> examineForSearch(std::uint32_t entry);
+  bool passesCriteria(std::uint32_t entry);
+  Answer present(std::uint32_t entry) { return job_.presenter->present(entry); }
+  std::optional<Continuation> onNoEntry(const Candidate& candidate);
+  std::optional<Continuation> offerNonIndexedSearch();
+  void switchToSequentialScan();
+  void goOn();
+  void revealScreen();
+
+  std::optional<Answer> keysDuringScan(std::uint32_t entry);
+  std::optional<Answer> keysDuringRangeListing();
+  std::optional<Answer> keysDuringAlphabeticalListing();
+
+  state::ProgramState& state_;
+  Job& job_;
+  TypeAheadCheck typeAhead_;
+  Direction direction_ = Direction::Next;
+  bool showsProgress_ = false;  // a sequential scan shows the entry it examines
+  bool searchingDue_ = false;   // "SEARCHING..." is to be shown when the screen is next looked at
+};
+
+Continuation JobRun::run() {
+  showsProgress_ = job_.source->scansByNumber() && job_.kind != JobKind::RangeListing;
+  std::optional<std::uint32_t> showAgain;
+  for (;;) {
+    std::uint32_t entry = 0;
+    std::optional<Answer> answer;
+    if (showAgain) {
+      entry = *std::exchange(showAgain, std::nullopt);
+      answer = present(entry);
+    } else {
+      const Candidate candidate = job_.source->next(std::exchange(direction_, Direction::Next));
+      if (candidate.kind != Kind::Entry) {
+        if (const auto then = onNoEntry(candidate)) return *then;
+        continue;
+      }
+      entry = candidate.entry;
+      state_.catalog.entryNumber = static_cast<float>(entry);
+      answer = examine(entry);
+    }
+    if (!answer) {
+      searchingDue_ = true;
+      continue;
+    }
+    switch (answer->kind) {
+      case Answer::Kind::Next:
+      case Answer::Kind::Previous:
+        direction_ = answer->kind == Answer::Kind::Next ? Direction::Next : Direction::Previous;
+        goOn();
+        break;
+      case Answer::Kind::Save:
+        job_.source->beforeSave();
+        if (const auto then = job_.presenter->save()) return *then;
+        job_.source->afterSave();
+        showAgain = entry;
+        break;
+      case Answer::Kind::End:
+        report::finishReport(state_);
+        return answer->then;
+    }
+  }
+}
+
+// After an entry was presented: a search says it is searching, and after the user's answer the keys are looked
+// at again at once.
+void JobRun::goOn() {
+  if (job_.presenter->waitsForTheUser()) typeAhead_.soon();
+  searchingDue_ = job_.kind != JobKind::RangeListing;
+}
+
+// What was presented and what a search says while it searches are written on the screen only when it is about
+// to be looked at: before the keys are polled or a message is written.
+void JobRun::revealScreen() {
+  job_.presenter->reveal();
+  if (searchingDue_) showSearching(state_);
+  searchingDue_ = false;
+}
+
+std::optional<Answer> JobRun::examine(std::uint32_t entry) {
+  switch (job_.kind) {
+    case JobKind::Search: return examineForSearch(entry);
+    case JobKind::DeletedSearch: {
+      if (auto stop = keysDuringScan(entry)) return stop;
+      if (statusOf(*job_.source->datRecord()) != catalog::entrystatus::Deleted) return std::nullopt;
+      return present(entry);
+    }
+    case JobKind::RangeListing: {
+      const Answer answer = present(entry);
+      if (answer.kind == Answer::Kind::End) return answer;
+      if (auto stop = keysDuringRangeListing()) return stop;
+      return Answer::next();
+    }
+    case JobKind::AlphabeticalListing: {
+      if (auto stop = keysDuringAlphabeticalListing()) return stop;
+      return present(entry);
+    }
+  }
+  return std::nullopt;
+}
+
+// `TestEntry` of a normal search: an entry in use, the keys typed ahead, then the criteria. An entry that passes
+// when no criterion was given at all ends the search: an empty form finds nothing.
+std::optional<Answer> JobRun::examineForSearch(std::uint32_t entry) {
+  if (statusOf(*job_.source->datRecord()) != catalog::entrystatus::InUse) return std::nullopt;
+  if (auto stop = keysDuringScan(entry)) return stop;
+  if (!passesCriteria(entry)) return std::nullopt;
+  if (!job_.test->anyActive()) return Answer::end(Continuation::SearchScreen);
+  return present(entry);
+}
+
+// The DA2 and DA3 records are read only for an entry that passed the tests of its DAT record, and only when
+// criteria lie in them.
+bool JobRun::passesCriteria(std::uint32_t entry) {
+  const EntryTest& test = *job_.test;
+  if (!test.passes(catalog::RecordPart::Dat, job_.source->datRecord()->bytes())) return false;
+  for (const catalog::RecordPart part : {catalog::RecordPart::Da2, catalog::RecordPart::Da3}) {
+    if (test.tests(part) && !test.passes(part, state_.catalog.dataFiles.readPart(part, entry).bytes())) return false;
+  }
+  return true;
+}
+
+std::optional<Continuation> JobRun::onNoEntry(const Candidate& candidate) {
+  console::Screen& screen = state_.screen();
+  revealScreen();
+  switch (candidate.kind) {
+    case Kind::Entry: break;
+    case Kind::End:
+      if (job_.kind == JobKind::RangeListing) {
+        endOfListing(state_);
+      } else {
+        endSearch(state_);
+      }
+      return Continuation::SearchScreen;
+    case Kind::NoEntry:
+      writeAt(screen, 1, 60, "NO ENTRY          ");
+      return std::nullopt;
+    case Kind::NotInIndex:
+      state_.normalColours();
+      writeAt(screen, 20, 48, "CAN'T FIND IN INDEX   ");
+      return offerNonIndexedSearch();
+    case Kind::NoMoreInIndex:
+      blankAt(screen, 16, 48, 30);
+      writeAt(screen, 20, 48, "NO OTHER MATCHES IN INDEX.");
+      return offerNonIndexedSearch();
+    case Kind::LookupFault:
+      reportLookupFault(state_, state_.indexes.indexStatus);
+      switchToSequentialScan();
+      return std::nullopt;
+    case Kind::StepFault:
+      reportStepFault(state_, state_.indexes.indexStatus);
+      return Continuation::StartOver;
+  }
+  return std::nullopt;
+}
+
+// `IndexMissOffer`: Esc ends the search, F1 starts a new entry with the criteria on the form, any other key
+// searches without the index from the first entry.
+std::optional<Continuation> JobRun::offerNonIndexedSearch() {
+  state_.search.searchStart = 1;
+  const console::KeyStroke answer = askIndexMissOffer(state_);
+  if (answer.is(key::Esc)) {
+    endSearch(state_);
+    return Continuation::SearchScreen;
+  }
+  if (answer.is(key::F1)) {
+    report::finishReport(state_);
+    return Continuation::NewEntryFromCriteria;
+  }
+  clearIndexMissOffer(state_);
+  switchToSequentialScan();
+  return std::nullopt;
+}
+
+void JobRun::switchToSequentialScan() {
+  state_.settings.indexSwitch = 0;
+  state_.search.searchStart = 1;
+  job_.source = startSequentialScan(state_);
+  showsProgress_ = true;
+}
+
+// F9 stops the search, F8 pauses it until a key (and looks again), Esc leaves it for the main menu; other keys
+// are thrown away.
+std::optional<Answer> JobRun::keysDuringScan(std::uint32_t entry) {
+  if (!typeAhead_.due()) return std::nullopt;
+  revealScreen();
+  if (showsProgress_) showScanProgress(state_, entry);
+  while (const auto typed = state_.console.pollKey()) {
+    if (typed->is(key::F9)) return Answer::end(Continuation::SearchScreen);
+    if (typed->is(key::Esc)) return Answer::end(Continuation::StartOver);
+    if (!typed->is(key::F8)) break;
+    writeAt(state_.screen(), 25, 25, "Push any key... ");
+    state_.console.waitKey();
+    blankAt(state_.screen(), 25, 25, 16);
+  }
+  return std::nullopt;
+}
+
+// Esc stops the listing, F9 holds it until a key; other keys are thrown away.
+std::optional<Answer> JobRun::keysDuringRangeListing() {
+  if (!typeAhead_.due()) return std::nullopt;
+  revealScreen();
+  const auto typed = state_.console.pollKey();
+  if (!typed) return std::nullopt;
+  if (typed->is(key::Esc)) return Answer::end(Continuation::SearchScreen);
+  if (typed->is(key::F9)) state_.console.waitKey();
+  return std::nullopt;
+}
+
+std::optional<Answer> JobRun::keysDuringAlphabeticalListing() {
+  if (!typeAhead_.due()) return std::nullopt;
+  revealScreen();
+  const auto typed = state_.console.pollKey();
+  if (typed && (typed->is(key::Esc) || typed->is(key::F9))) return Answer::end(Continuation::SearchScreen);
+  return std::nullopt;
+}
+
+}  // namespace
+
+Continuation runJob(state::ProgramState& state, Job& job) { return JobRun(state, job).run(); }
+
+std::unique_ptr<CandidateSource> startSequentialScan(state::ProgramState& state) {
+  showSequentialScan(state);
+  return std::make_unique<EntryNumbers>(state.catalog.dataFiles, catalog::recordNumberOf(state.search.searchStart),
+                                        catalog::recordNumberOf(state.catalog.entryCount));
+}
+
+}  // namespace kornix::search

@@ -1,0 +1,119 @@
+#include "search/range_listing.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <string>
+
+#include "console/format.h"
+#include "report/report_output.h"
+#include "search/alphabetical_listing.h"
+#include "search/job.h"
+#include "search/job_screens.h"
+#include "search/presenters.h"
+#include "search/report_file_dialog.h"
+
+namespace kornix::search {
+
+namespace {
+
+using state::Continuation;
+
+constexpr std::uint8_t HighestDigit = '9';
+
+// An entry number typed at a prompt: the first key (a key above "9" does nothing), then the rest of the line;
+// blanks are ignored. Nothing for Esc.
+std::optional<double> readEntryNumber(state::ProgramState& state) {
+  for (;;) {
+    const console::KeyStroke first = state.console.waitKey();
+    if (first.isExtended() || first.code > HighestDigit) continue;
+    if (first.is(console::keycode::Esc)) return std::nullopt;
+    const std::string firstCharacter(1, static_cast<char>(first.code));
+    state.screen().write(firstCharacter);
+    std::string typed = firstCharacter + state.console.readLine();
+    typed.erase(std::remove(typed.begin(), typed.end(), ' '), typed.end());
+    return console::readNumber(typed);
+  }
+}
+
+void refuseNumber(state::ProgramState& state) {
+  writeAt(state.screen(), 23, 48, "THERE ARE ONLY " + console::plainNumber(state.catalog.entryCount) + " ENTRIES.");
+}
+
+void askPlace(state::ProgramState& state) {
+  blankAt(state.screen(), 20, 48, 30);
+  blankAt(state.screen(), 21, 48, 30);
+  state.screen().locate(20, 48);
+}
+
+struct Range {
+  double first;
+  double last;
+};
+
+// The start number, asked until it lies from 1 to the entry count, then the end number, asked until it lies
+// from the start to the entry count. Nothing for Esc.
+std::optional<Range> askRange(state::ProgramState& state) {
+  const double count = state.catalog.entryCount;
+  std::optional<double> first;
+  for (;;) {
+    askPlace(state);
+    state.screen().write("Entry # to start with: ");
+    first = readEntryNumber(state);
+    if (!first) return std::nullopt;
+    if (*first >= 1 && *first <= count) break;
+    refuseNumber(state);
+  }
+  for (;;) {
+    blankAt(state.screen(), 22, 48, 30);
+    writeAt(state.screen(), 22, 48, "Entry # to end with: ");
+    const auto last = readEntryNumber(state);
+    if (!last) return std::nullopt;
+    if (*last >= *first && *last <= count) return Range{*first, *last};
+    refuseNumber(state);
+  }
+}
+
+// What the range listing and the alphabetical listing do before their entries: the legend down to
+// " F10 - EXIT ", the prompts taken away, and a report file when the output goes to one.
+void prepareListing(state::ProgramState& state) {
+  console::Screen& screen = state.screen();
+  blankAt(screen, 25, 1, 71);
+  blankAt(screen, 20, 48, 31);
+  blankAt(screen, 22, 48, 31);
+  state.inverseColours();
+  writeAt(screen, 25, 69, " F10 - EXIT ");
+  state.normalColours();
+  blankAt(screen, 16, 48, 31);
+  blankAt(screen, 17, 48, 31);
+  if (report::goesToReportFile(state.report.outputMode)) askReportFileName(state);
+}
+
+}  // namespace
+
+Continuation listRange(state::ProgramState& state) {
+  state.report.pageLineCount = 0;
+  const auto range = askRange(state);
+  if (!range) return Continuation::StartOver;
+  prepareListing(state);
+  state.form.clearPagesDrawn();
+  state.normalColours();
+
+  ListedEntry presenter(state);
+  Job job;
+  job.kind = JobKind::RangeListing;
+  // The entries whose numbers lie in the range.
+  job.source = std::make_unique<EntryNumbers>(state.catalog.dataFiles, static_cast<std::uint32_t>(std::ceil(range->first)),
+                                              static_cast<std::uint32_t>(std::floor(range->last)));
+  job.presenter = &presenter;
+  return runJob(state, job);
+}
+
+Continuation listAlphabetically(state::ProgramState& state) {
+  state.report.pageLineCount = 0;
+  askPlace(state);
+  prepareListing(state);
+  return runAlphabeticalListing(state);
+}
+
+}  // namespace kornix::search

@@ -1,0 +1,35 @@
+#include "search/report_file_dialog.h"
+
+#include "form/form_pages.h"
+#include "search/job_screens.h"
+#include "search/report_file_name.h"
+
+namespace kornix::search {
+
+namespace {
+
+std::string askName(state::ProgramState& state) {
+  console::Screen& screen = state.screen();
+  for (;;) {
+    blankAt(screen, 10, 50, 29);
+    blankAt(screen, 11, 50, 29);
+    writeAt(screen, 10, 50, "Enter drive and file name to");
+    writeAt(screen, 11, 50, "use for this report: ");
+    screen.locate(11, 71);
+    if (auto name = reportFileNameFor(state.console.readLine())) return *name;
+  }
+}
+
+}  // namespace
+
+void askReportFileName(state::ProgramState& state) {
+  const std::string name = askName(state);
+  state::ReportState& report = state.report;
+  report.reportFile.close();
+  report.reportFile = console::TextFile::create(state.platform.drives.resolve(name));
+  report.reportFileName = name;
+  writeAt(state.screen(), 13, 50, "File name: " + name + " accepted.");
+  form::drawFormPage(state, 1);
+}
+
+}  // namespace kornix::search

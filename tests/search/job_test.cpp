@@ -1,0 +1,328 @@
+#include "search/job.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <memory>
+
+#include "catalog/catalog_names.h"
+#include "console/console.h"
+#include "console/key_script.h"
+#include "console/scripted_terminal.h"
+#include "ndx/index_engine.h"
+#include "search/search_scenario.h"
+#include "search/test_catalog.h"
+#include "support/scenario.h"
+
+namespace kornix::search {
+namespace {
+
+using catalog::Field;
+using state::Continuation;
+using testing::TestCatalog;
+
+using testing::dumpRow;
+
+// Records what a job presents and answers from a list (then "next").
+class RecordingPresenter final : public Presenter {
+ public:
+  Answer present(std::uint32_t entry) override {
+    presented.push_back(entry);
+    if (answers.empty()) return Answer::next();
+    const Answer answer = answers.front();
+    answers.pop_front();
+    return answer;
+  }
+  std::optional<Continuation> save() override {
+    ++saves;
+    if (onSave) onSave();
+    return std::nullopt;
+  }
+
+  std::vector<std::uint32_t> presented;
+  std::deque<Answer> answers;
+  int saves = 0;
+  std::function<void()> onSave;
+  bool waitsForTheUser() const override { return true; }
+};
+
+// The program state on a catalogue written by the test, with keys for the job.
+class JobTest : public ::testing::Test {
+ protected:
+  void start(std::string_view keys, int level = 1) {
+    terminal = std::make_unique<console::ScriptedTerminal>(console::parseKeyScript(keys));
+    console = std::make_unique<console::Console>(*terminal);
+    console->setFunctionKeyCodes(true);
+    state = std::make_unique<state::ProgramState>(*console, state::Platform{});
+    state->catalog.level = level;
+    state->catalog.names = catalog::deriveCatalogNames("VIDEOS.DAT");
+    state->catalog.dataFiles.open(state->catalog.names, level, state->platform.drives);
+    state->catalog.entryCount = static_cast<float>(catalog.count());
+    state->settings.indexSwitch = 1;
+    state->indexes.reopen("VIDEOS.DAT", 1);
+  }
+
+  Continuation run(JobKind kind, std::unique_ptr<CandidateSource> source) {
+    job.kind = kind;
+    job.source = std::move(source);
+    job.presenter = &presenter;
+    return runJob(*state, job);
+  }
+  Continuation search(std::initializer_list<std::pair<Field, std::string>> criteria) {
+    for (const auto& [field, text] : criteria) state->search.criteria[field] = {text, text.front() != ' '};
+    job.test.emplace(state->search.criteria, state->catalog.level);
+    return run(JobKind::Search, startSequentialScan(*state));
+  }
+  std::string row(int number) const { return state->screen().shownRow(number); }
+
+  testing::WorkingDirectory directory;
+  TestCatalog catalog;
+  std::unique_ptr<console::ScriptedTerminal> terminal;
+  std::unique_ptr<console::Console> console;
+  std::unique_ptr<state::ProgramState> state;
+  RecordingPresenter presenter;
+  Job job;
+};
+
+TEST_F(JobTest, ASearchPresentsTheMatchingEntriesInUseAndEndsWithTheTotal) {
+  catalog.add({{Field::Title, "NIGHT TRAIN"}, {Field::Value, "12.50"}});
+  catalog.add({{Field::Title, "METROPOLIS"}});
+  catalog.add({{Field::Title, "THE LAST NIGHT"}}, 9);
+  catalog.addNeverWritten();
+  catalog.add({{Field::Title, "NIGHT SHIFT"}});
+  catalog.write();
+  start("x");
+  state->search.totalValue = 12.5;  // what presenting entry 1 loaded
+  EXPECT_EQ(search({{Field::Title, "NIGHT"}}), Continuation::SearchScreen);
+  EXPECT_EQ(presenter.presented, (std::vector<std::uint32_t>{1, 5}));
+  EXPECT_EQ(row(18).substr(47, 22), "NO OTHER MATCHES FOUND");
+  EXPECT_EQ(row(19).substr(47, 25), "TOTAL VALUE: $      12.50");
+  EXPECT_EQ(row(3).substr(62, 17), "SEQUENTIAL SEARCH");
+  EXPECT_EQ(state->search.totalValue, 0);
+  EXPECT_EQ(terminal->keysLeft(), 0u) << "the end waits for a key";
+}
+
+TEST_F(JobTest, ASearchWithoutCriteriaEndsAtTheFirstEntryInUse) {
+  catalog.add({{Field::Title, "GONE"}}, 0);
+  catalog.add({{Field::Title, "METROPOLIS"}});
+  catalog.write();
+  start("");
+  job.test.emplace(state->search.criteria, 1);
+  EXPECT_EQ(run(JobKind::Search, startSequentialScan(*state)), Continuation::SearchScreen);
+  EXPECT_TRUE(presenter.presented.empty());
+  EXPECT_EQ(state->catalog.entryNumber, 2);
+}
+
+TEST_F(JobTest, KeysTypedAheadStopPauseOrLeaveTheScan) {
+  for (int n = 0; n < 3; ++n) catalog.add({{Field::Title, "NIGHT"}});
+  catalog.write();
+  struct KeyCase {
+    const char* keys;
+    Continuation then;
+    std::vector<std::uint32_t> presented;
+  };
+  for (const KeyCase& c : {KeyCase{"{ahead}{F9}", Continuation::SearchScreen, {}},
+                           KeyCase{"{ahead}{F10}", Continuation::StartOver, {}},
+                           KeyCase{"{ahead}x{ahead}{F9}", Continuation::SearchScreen, {1}},
+                           KeyCase{"{ahead}{F8}{dump}y{ahead}{F8}z{ahead}{F9}", Continuation::SearchScreen, {}},
+                           KeyCase{"{ahead}{F8}{dump}y{ahead}x{ahead}{F9}", Continuation::SearchScreen, {1}}}) {
+    start(c.keys);
+    presenter.presented.clear();
+    EXPECT_EQ(search({{Field::Title, "NIGHT"}}), c.then) << c.keys;
+    EXPECT_EQ(presenter.presented, c.presented) << c.keys;
+  }
+  const std::string paused = terminal->dumps().front();
+  EXPECT_EQ(dumpRow(paused, 25).substr(24, 16), "Push any key... ");
+  EXPECT_EQ(row(25).substr(24, 16), std::string(16, ' ')) << "the prompt goes after the key";
+}
+
+TEST_F(JobTest, APausedScanGoesOnWithTheSameEntry) {
+  catalog.add({{Field::Title, "NIGHT"}});
+  catalog.add({{Field::Title, "DAY"}});
+  catalog.add({{Field::Title, "NIGHT"}});
+  catalog.write();
+  start("{ahead}{F8}{dump}yx");
+  EXPECT_EQ(search({{Field::Title, "NIGHT"}}), Continuation::SearchScreen);
+  EXPECT_EQ(presenter.presented, (std::vector<std::uint32_t>{1, 3}));
+  EXPECT_EQ(dumpRow(terminal->dumps().front(), 1).substr(67, 10), "         1");
+}
+
+TEST_F(JobTest, TheSearchForDeletedEntriesTakesOnlyThoseMarkedDeleted) {
+  catalog.add({{Field::Title, "A"}});
+  catalog.add({{Field::Title, "B"}}, 9);
+  catalog.add({{Field::Title, "C"}}, 0);
+  catalog.add({{Field::Title, "D"}}, 9);
+  catalog.write();
+  start("x");
+  EXPECT_EQ(run(JobKind::DeletedSearch, startSequentialScan(*state)), Continuation::SearchScreen);
+  EXPECT_EQ(presenter.presented, (std::vector<std::uint32_t>{2, 4}));
+}
+
+TEST_F(JobTest, ARangeListingTakesEveryRecordAndEndsWithEndOfListing) {
+  catalog.add({{Field::Title, "A"}});
+  catalog.add({{Field::Title, "B"}}, 9);
+  catalog.add({{Field::Title, "C"}}, 0);
+  catalog.add({{Field::Title, "D"}});
+  catalog.write();
+  start("x");
+  state->search.totalValue = 30;
+  EXPECT_EQ(run(JobKind::RangeListing, std::make_unique<EntryNumbers>(state->catalog.dataFiles, 2, 4)),
+            Continuation::SearchScreen);
+  EXPECT_EQ(presenter.presented, (std::vector<std::uint32_t>{2, 3, 4}));
+  EXPECT_EQ(row(16).substr(47, 14), "END OF LISTING");
+  EXPECT_EQ(state->search.totalValue, 0);
+}
+
+TEST_F(JobTest, EscStopsARangeListingAndF9HoldsItUntilAKey) {
+  for (int n = 0; n < 3; ++n) catalog.add({{Field::Title, "A"}});
+  catalog.write();
+  start("{ahead}{F9}{dump}x{ahead}{Esc}");
+  EXPECT_EQ(run(JobKind::RangeListing, std::make_unique<EntryNumbers>(state->catalog.dataFiles, 1, 3)),
+            Continuation::SearchScreen);
+  EXPECT_EQ(presenter.presented, (std::vector<std::uint32_t>{1, 2})) << "held after entry 1, stopped after 2";
+  EXPECT_EQ(terminal->dumps().size(), 1u);
+}
+
+
+// An indexed search on the TITLE criterion "STAR" over titles in key order.
+class IndexedJobTest : public JobTest {
+ protected:
+  void SetUp() override {
+    catalog.add({{Field::Title, "STARDUST"}, {Field::Stars, "DE NIRO"}});       // 1
+    catalog.add({{Field::Title, "A STAR IS BORN"}, {Field::Stars, "GARLAND"}});  // 2
+    catalog.add({{Field::Title, "STAR WARS"}, {Field::Stars, "HAMILL"}});        // 3
+    catalog.add({{Field::Title, "STARMAN"}, {Field::Stars, "BRIDGES"}}, 0);      // 4: no longer in use
+    catalog.add({{Field::Title, "STARGATE"}, {Field::Stars, "RUSSELL"}});        // 5
+    catalog.add({{Field::Title, "ZULU"}, {Field::Stars, "CAINE"}});              // 6
+  }
+  Continuation indexedSearch(std::string_view keys, Field field, const std::string& text) {
+    catalog.write(true);
+    start(keys);
+    state->search.criteria[field] = {text, true};
+    job.test.emplace(state->search.criteria, 1);
+    const auto lookup = index::chooseIndexedLookup({index::KeyCriterion{state->search.criteria[Field::Title].text,
+                                                                        state->search.criteria[Field::Title].active},
+                                                    index::KeyCriterion{state->search.criteria[Field::Stars].text,
+                                                                        state->search.criteria[Field::Stars].active},
+                                                    index::KeyCriterion{}});
+    return run(JobKind::Search, std::make_unique<IndexedCandidates>(state->catalog.dataFiles, state->indexes,
+                                                                     state->search, *lookup));
+  }
+};
+
+TEST_F(IndexedJobTest, FollowsTheIndexWhileTheTitlesHoldTheTextThenOffersTheNonIndexedSearch) {
+  // Titles in key order: A STAR IS BORN, STAR WARS, STARDUST, STARGATE, STARMAN, ZULU. The find stands on STAR
+  // WARS; STARMAN is not in use; ZULU does not hold STAR, so the index has no further match: Esc ends the search.
+  EXPECT_EQ(indexedSearch("{dump}{Esc}x", Field::Title, "STAR"), Continuation::SearchScreen);
+  EXPECT_EQ(presenter.presented, (std::vector<std::uint32_t>{3, 1, 5}));
+  EXPECT_EQ(dumpRow(terminal->dumps().front(), 20).substr(47, 26), "NO OTHER MATCHES IN INDEX.");
+  EXPECT_EQ(row(18).substr(47, 22), "NO OTHER MATCHES FOUND");
+  EXPECT_EQ(state->search.lastSearchIndex, 1);
+  EXPECT_EQ(state->search.searchKey, "STAR");
+}
+
+TEST_F(IndexedJobTest, AnyOtherKeyAtTheOfferSearchesEveryEntryWithoutTheIndex) {
+  presenter.answers = {Answer{Answer::Kind::Previous}, Answer{Answer::Kind::Previous}};
+  EXPECT_EQ(indexedSearch("yx", Field::Title, "STAR"), Continuation::SearchScreen);
+  // Backwards from STAR WARS: A STAR IS BORN holds the text; before it there is nothing, so the offer comes, and
+  // the sequential scan finds all of them by number.
+  EXPECT_EQ(presenter.presented, (std::vector<std::uint32_t>{3, 2, 1, 2, 3, 5}));
+  EXPECT_EQ(state->settings.indexSwitch, 0);
+  EXPECT_EQ(row(3).substr(62, 17), "SEQUENTIAL SEARCH");
+}
+
+TEST_F(IndexedJobTest, StarsAreLookedUpThroughTheirIndexCutToFifteenCharacters) {
+  EXPECT_EQ(index::chooseIndexedLookup({index::KeyCriterion{"STAR", true},
+                                        index::KeyCriterion{"GARLAND AND SOME MORE", true}, index::KeyCriterion{}})
+                ->searchKey,
+            "GARLAND AND SOM");
+  EXPECT_EQ(indexedSearch("{Esc}x", Field::Stars, "GARLAND"), Continuation::SearchScreen);
+  EXPECT_EQ(presenter.presented, (std::vector<std::uint32_t>{2}));
+  EXPECT_EQ(state->search.lastSearchIndex, 2);
+}
+
+TEST_F(IndexedJobTest, NothingFoundInTheIndexIsSaidAndOffered) {
+  EXPECT_EQ(indexedSearch("{dump}{Esc}x", Field::Title, "NOTHING"), Continuation::SearchScreen);
+  EXPECT_TRUE(presenter.presented.empty());
+  const std::string offer = terminal->dumps().front();
+  EXPECT_EQ(dumpRow(offer, 20).substr(47, 22), "CAN'T FIND IN INDEX   ");
+  EXPECT_EQ(dumpRow(offer, 21).substr(47, 26), "Push ESC, F1, or any other");
+  EXPECT_EQ(dumpRow(offer, 22).substr(47, 29), "key for non-indexed search...");
+}
+
+TEST_F(IndexedJobTest, F1AtTheOfferStartsANewEntry) {
+  EXPECT_EQ(indexedSearch("{F1}", Field::Title, "NOTHING"), Continuation::NewEntryFromCriteria);
+}
+
+TEST(IndexLookup, ChoosesStarsThenDirectorThenTitleAndCutsTheText) {
+  using index::KeyCriterion;
+  const auto title = KeyCriterion{"A TITLE OF MORE THAN TWENTY-FIVE CHARACTERS", true};
+  const auto stars = KeyCriterion{"STARS", true};
+  const auto director = KeyCriterion{"DIRECTOR OF IT", true};
+  const auto none = KeyCriterion{};
+  EXPECT_EQ(index::chooseIndexedLookup({title, stars, director})->member, 2);
+  EXPECT_EQ(index::chooseIndexedLookup({title, none, director})->member, 3);
+  EXPECT_EQ(index::chooseIndexedLookup({title, none, director})->searchKey, "DIRECTOR");
+  EXPECT_EQ(index::chooseIndexedLookup({title, none, none})->searchKey, "A TITLE OF MORE THAN TWEN");
+  EXPECT_FALSE(index::chooseIndexedLookup({none, none, none}));
+}
+
+class AlphabeticalJobTest : public JobTest {
+ protected:
+  Continuation listTitles(std::string_view keys) {
+    catalog.write(true);
+    start(keys);
+    index::IndexWalk walk(state->indexes, 1);
+    EXPECT_EQ(walk.first(), 0);
+    return run(JobKind::AlphabeticalListing, std::make_unique<IndexOrder>(std::move(walk)));
+  }
+};
+
+TEST_F(AlphabeticalJobTest, ListsByCharacterCodeWithEqualKeysInIndexOrder) {
+  catalog.add({{Field::Title, "zulu"}});     // 1
+  catalog.add({{Field::Title, "ALIEN"}});    // 2
+  catalog.add({{Field::Title, ""}});         // 3: a blank title has no key
+  catalog.add({{Field::Title, "Zulu"}});     // 4
+  catalog.add({{Field::Title, "ALIEN"}}, 9); // 5: deleted entries keep their keys
+  catalog.add({{Field::Title, "ALIENS"}});   // 6
+  EXPECT_EQ(listTitles("x"), Continuation::SearchScreen);
+  EXPECT_EQ(presenter.presented, (std::vector<std::uint32_t>{2, 5, 6, 4, 1}));
+  EXPECT_EQ(row(18).substr(47, 22), "NO OTHER MATCHES FOUND");
+}
+
+TEST_F(AlphabeticalJobTest, EscOrF9TypedAheadStopsTheListing) {
+  for (int n = 0; n < 3; ++n) catalog.add({{Field::Title, "T" + std::to_string(n)}});
+  presenter.answers = {Answer::next()};
+  EXPECT_EQ(listTitles("{ahead}x{ahead}{F9}"), Continuation::SearchScreen);
+  EXPECT_EQ(presenter.presented, (std::vector<std::uint32_t>{1}));
+}
+
+TEST_F(AlphabeticalJobTest, AfterASaveTheListingGoesOnWithTheEntryThatFollowedTheOldKey) {
+  catalog.add({{Field::Title, "BETA"}});   // 1
+  catalog.add({{Field::Title, "ALPHA"}});  // 2
+  catalog.add({{Field::Title, "DELTA"}});  // 3
+  catalog.add({{Field::Title, "GAMMA"}});  // 4
+  // On ALPHA the user saves the title as EPSILON: the index then holds BETA, DELTA, EPSILON, GAMMA, and the
+  // listing goes on with BETA, the entry after ALPHA, meeting the saved entry again under its new key.
+  presenter.answers = {Answer{Answer::Kind::Save}};
+  presenter.onSave = [this] {
+    ndx::IndexEngine& engine = state->indexes.engine();
+    const int handle = state->indexes.member(1).handle;
+    ASSERT_EQ(engine.remove(handle, "ALPHA" + std::string(35, ' '), 2), 0);
+    ASSERT_EQ(engine.add(handle, "EPSILON" + std::string(33, ' '), 2), 0);
+  };
+  EXPECT_EQ(listTitles("x"), Continuation::SearchScreen);
+  EXPECT_EQ(presenter.saves, 1);
+  EXPECT_EQ(presenter.presented, (std::vector<std::uint32_t>{2, 2, 1, 3, 2, 4}));
+}
+
+TEST_F(AlphabeticalJobTest, ASaveOfTheLastEntryEndsTheListingAfterShowingItAgain) {
+  catalog.add({{Field::Title, "ALPHA"}});
+  catalog.add({{Field::Title, "BETA"}});
+  presenter.answers = {Answer::next(), Answer{Answer::Kind::Save}};
+  EXPECT_EQ(listTitles("x"), Continuation::SearchScreen);
+  EXPECT_EQ(presenter.presented, (std::vector<std::uint32_t>{1, 2, 2}));
+}
+
+}  // namespace
+}  // namespace kornix::search
