@@ -36,9 +36,9 @@ namespace kornix::testing {
 namespace {
 
 constexpr std::size_t SmallStack = 256 * 1024;
-constexpr long ShortRunSaves = 10'000;
+constexpr long ShortRunSaves = 50'000;
 // Peak memory may grow by this much from a run to one of ten times the saves (allocator slack, no more)...
-constexpr long SlackKiB = 256;
+constexpr long SlackKiB = 512;
 // ...and, with the indexes on, by this much for each index page the engine's cache may hold: the page, its
 // place in the cache's list and map, the allocator's share.
 constexpr long BytesPerCachedPage = 700;

@@ -116,8 +116,7 @@ void insertOrDelete(Typing& t) {
 }
 void pageKey(Typing& t) { t.extended(t.below(3) == 0 ? scan::PgUp : scan::PgDn); }
 void menuItem(Typing& t) {
-  // Item 3 only comes back to the menu until the search screen is there.
-  constexpr std::string_view Items = "11111111222222345666";
+  constexpr std::string_view Items = "111111112222223333345666";
   t.character(static_cast<std::uint8_t>(t.oneOf(Items)));
 }
 void menuMove(Typing& t) {
@@ -138,6 +137,39 @@ void escapeLine(Typing& t) {
   escape(t);
   enter(t);
 }
+// The output mode: F2 up to five times (DISK and LINE - DSK ask for a report file, the printer modes print to
+// the printer file of the run).
+void outputMode(Typing& t) {
+  const std::uint64_t presses = 1 + t.below(5);
+  for (std::uint64_t i = 0; i < presses; ++i) t.functionKey(2);
+}
+void startSearch(Typing& t) { t.functionKey(6 + static_cast<int>(t.below(3))); }
+// A search started, and stopped (F9) or paused (F8, then any key) by keys typed while it runs.
+void startAndInterrupt(Typing& t) {
+  startSearch(t);
+  if (t.below(2) == 0) {
+    t.ahead(KeyStroke::extended(scan::functionKey(9)));
+  } else {
+    t.ahead(KeyStroke::extended(scan::functionKey(8)));
+    t.ahead(KeyStroke::character(keycode::Enter));
+  }
+}
+// A criterion that the catalogue's entries may well match: a letter, or the start of a title or a name the
+// runs begin with.
+void criterion(Typing& t) {
+  constexpr std::array<std::string_view, 10> Criteria = {"A", "ALIEN", "Zulu", "B", "Bogart", "Lang", "e", "T",
+                                                         "Casablanca", "  The"};
+  t.text(t.oneOf(Criteria));
+}
+void listing(Typing& t) { t.functionKey(3 + static_cast<int>(t.below(2))); }
+void searchAgain(Typing& t) { t.functionKey(t.below(4) == 0 ? 2 : 1); }
+void reportName(Typing& t) {
+  // The default, names of a report, a drive without a directory, and names refused (a dot, nine characters).
+  constexpr std::array<std::string_view, 7> Names = {"", "REPORT", "LIST", "", "B:LIST", "A.B", "NINECHARS"};
+  t.text(t.oneOf(Names));
+  enter(t);
+}
+void indexChoice(Typing& t) { t.functionKey(1 + static_cast<int>(t.below(3))); }
 void levelChoice(Typing& t) { t.functionKey(1 + 2 * static_cast<int>(t.below(3))); }
 void utilityItem(Typing& t) {
   constexpr std::string_view Items = "1122344566";
@@ -172,6 +204,34 @@ constexpr Gestures<12> OnEntryForm = {{{160, word},
                                        {6, f10},
                                        {10, upperHalf},
                                        {20, anyKey}}};
+constexpr Gestures<16> OnTheSearchScreen = {{{50, word},
+                                             {70, criterion},
+                                             {60, fieldMove},
+                                             {20, cursorKey},
+                                             {20, pageKey},
+                                             {25, outputMode},
+                                             {45, startSearch},
+                                             {15, startAndInterrupt},
+                                             {15, listing},
+                                             {5, [](Typing& t) { t.functionKey(1); }},
+                                             {8, [](Typing& t) { t.functionKey(9); }},
+                                             {5, save},
+                                             {8, escape},
+                                             {3, f10},
+                                             {5, upperHalf},
+                                             {10, anyKey}}};
+constexpr Gestures<10> OnAMatch = {{{60, searchAgain},
+                                    {8, [](Typing& t) { t.functionKey(3); }},
+                                    {15, word},
+                                    {20, fieldMove},
+                                    {15, save},
+                                    {10, [](Typing& t) { t.functionKey(9); }},
+                                    {6, pageKey},
+                                    {4, escape},
+                                    {2, f10},
+                                    {8, anyKey}}};
+constexpr Gestures<4> AtTheReportFileName = {{{70, reportName}, {10, word}, {10, enter}, {10, anyKey}}};
+constexpr Gestures<3> AtTheIndexChoice = {{{75, indexChoice}, {10, escape}, {15, anyKey}}};
 constexpr Gestures<5> AtANumberPrompt = {{{70, number}, {8, enter}, {6, escape}, {6, word}, {10, anyKey}}};
 constexpr Gestures<4> AtTheFileNameDialog = {{{75, catalogueName}, {15, escapeLine}, {5, word}, {5, anyKey}}};
 constexpr Gestures<3> AtTheLevelDialog = {{{75, levelChoice}, {10, escape}, {15, anyKey}}};
@@ -197,8 +257,11 @@ void typeFor(ScreenKind kind, Typing& t) {
   switch (kind) {
     case ScreenKind::MainMenu: return typeOneOf(OnMainMenu, t);
     case ScreenKind::EntryForm: return typeOneOf(OnEntryForm, t);
-    case ScreenKind::EditNumberPrompt:
-    case ScreenKind::CopyPrompt: return typeOneOf(AtANumberPrompt, t);
+    case ScreenKind::SearchScreen: return typeOneOf(OnTheSearchScreen, t);
+    case ScreenKind::SearchResult: return typeOneOf(OnAMatch, t);
+    case ScreenKind::NumberPrompt: return typeOneOf(AtANumberPrompt, t);
+    case ScreenKind::ReportFileName: return typeOneOf(AtTheReportFileName, t);
+    case ScreenKind::IndexChoice: return typeOneOf(AtTheIndexChoice, t);
     case ScreenKind::FileNameDialog: return typeOneOf(AtTheFileNameDialog, t);
     case ScreenKind::LevelDialog: return typeOneOf(AtTheLevelDialog, t);
     case ScreenKind::UtilityMenu: return typeOneOf(OnTheUtilityMenu, t);
@@ -222,14 +285,21 @@ ScreenKind screenKind(const console::Screen& screen) {
   }
   if (rowHas(screen, 5, "<1> Make New Entries") && rowHas(screen, 19, "Select a function:")) return ScreenKind::MainMenu;
   const int cursorRow = screen.shownCursorRow();
-  if (rowHas(screen, cursorRow, "Enter drive and file name to use:")) return ScreenKind::FileNameDialog;
-  if (cursorRow == 6 && rowHas(screen, 6, "ENTER ENTRY NUMBER TO EDIT:")) return ScreenKind::EditNumberPrompt;
-  if (cursorRow == 23 && rowHas(screen, 23, "ENTRY TO COPY:")) return ScreenKind::CopyPrompt;
+  const auto cursorRowHas = [&](std::string_view text) { return rowHas(screen, cursorRow, text); };
+  if (cursorRowHas("Enter drive and file name to use:")) return ScreenKind::FileNameDialog;
+  if (cursorRowHas("use for this report:")) return ScreenKind::ReportFileName;
+  for (std::string_view prompt : {"ENTER ENTRY NUMBER TO EDIT:", "ENTRY TO COPY:", "Entry # to start with:",
+                                  "Entry # to end with:"}) {
+    if (cursorRowHas(prompt)) return ScreenKind::NumberPrompt;
+  }
+  if (rowHas(screen, 21, "F1 - Alphabetically by Title")) return ScreenKind::IndexChoice;
   if (rowHas(screen, 1, "SELECT VERSION")) return ScreenKind::LevelDialog;
   // The cursor stands in a field of the form, between its markers.
   const std::string row = screen.shownRow(cursorRow);
-  if (row.find('\x11') != std::string::npos && row.find('\x10') != std::string::npos) return ScreenKind::EntryForm;
-  return ScreenKind::Other;
+  if (row.find('\x11') == std::string::npos || row.find('\x10') == std::string::npos) return ScreenKind::Other;
+  if (rowHas(screen, 25, "SEARCH AGAIN")) return ScreenKind::SearchResult;
+  if (rowHas(screen, 1, "PRINT / SEARCH SCREEN")) return ScreenKind::SearchScreen;
+  return ScreenKind::EntryForm;
 }
 
 std::optional<console::KeyStroke> RandomUser::pollBusy(const console::Screen&) {

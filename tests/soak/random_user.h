@@ -14,9 +14,12 @@ namespace kornix::testing {
 // The screens a user tells apart, each with keys of its own to type.
 enum class ScreenKind {
   MainMenu,
-  EntryForm,        // new entries, editing, and the search's criteria and matches
-  EditNumberPrompt,
-  CopyPrompt,
+  EntryForm,         // new entries and editing
+  SearchScreen,      // the search's criteria, on any page
+  SearchResult,      // a match shown on the form
+  NumberPrompt,      // the edit number, the entry to copy, the range of a listing
+  ReportFileName,
+  IndexChoice,       // the index an alphabetical listing goes by
   FileNameDialog,
   LevelDialog,
   UtilityMenu,
@@ -27,9 +30,10 @@ ScreenKind screenKind(const console::Screen& screen);
 
 // A restless user with a seed: looks at the screen shown each time the program waits for a key and types a
 // gesture for it, a few keys that make sense there (a word into a field, a move between fields or pages, a
-// save, a number at a prompt, a catalogue's name at the file name dialog, a menu item), now and then any key
-// of the key model (every character code, the cursor and page keys, Ins, Del, F1 to F10) and now and then
-// keys typed ahead of a busy program (never a gesture's first key: the program sees it when it next waits).
+// save, a search started in one of the output modes, a search stopped or paused while it runs, a number at a
+// prompt, a report's or a catalogue's name, a menu item), now and then any key of the key model (every
+// character code, the cursor and page keys, Ins, Del, F1 to F10) and now and then keys typed ahead of a busy
+// program (never a gesture's first key: the program sees it when it next waits).
 // The same seed on the same program types the same keys; `typed` lists them, to be replayed as ListedKeys, and
 // a journal, when given, receives each gesture in the key notation as it is typed (for a run that crashes).
 // The path separators '/' and '\' are never typed: at the data file name dialog or the utility's file

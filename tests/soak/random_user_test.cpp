@@ -14,6 +14,7 @@
 #include "soak/random_use.h"
 #include "state/settings_file.h"
 #include "support/temporary_directory.h"
+#include "utility/reindex.h"
 #include "utility/utility_catalog.h"
 
 namespace kornix::testing {
@@ -59,6 +60,8 @@ class ScreenKinds : public ::testing::TestWithParam<ScreenCase> {};
 TEST_P(ScreenKinds, AreToldApartByWhatTheScreenShows) {
   const WorkingDirectory directory;
   storeEntries(5, {entry("Alien", "Weaver", "Scott")});
+  state::SettingsFile::open(state::SettingsFile::FileName).setIndexSwitch(1);
+  utility::reindexCatalog(console::DriveMap());
   // The screen shown is that of the wait for a key after the last; a program that the keys hand over to
   // takes its turn only when it has a key to take ({Home}, which the menus ignore).
   WatchedKeys keys(GetParam().keys);
@@ -73,9 +76,16 @@ INSTANTIATE_TEST_SUITE_P(
                       ScreenCase{"NewEntryForm", "1", ScreenKind::EntryForm},
                       ScreenCase{"FormPageThree", "1{PgDn}{PgDn}", ScreenKind::EntryForm},
                       ScreenCase{"EditForm", "21{Enter}", ScreenKind::EntryForm},
-                      ScreenCase{"EditNumberPrompt", "2", ScreenKind::EditNumberPrompt},
+                      ScreenCase{"EditNumberPrompt", "2", ScreenKind::NumberPrompt},
                       ScreenCase{"NumberAboveTheCount", "29{Enter}", ScreenKind::Other},
-                      ScreenCase{"CopyPrompt", "1{F3}", ScreenKind::CopyPrompt},
+                      ScreenCase{"CopyPrompt", "1{F3}", ScreenKind::NumberPrompt},
+                      ScreenCase{"SearchScreen", "3", ScreenKind::SearchScreen},
+                      ScreenCase{"SearchScreenPageTwo", "3{PgDn}", ScreenKind::SearchScreen},
+                      ScreenCase{"SearchMatch", "3Alien{F6}", ScreenKind::SearchResult},
+                      ScreenCase{"RangeStart", "3{F3}", ScreenKind::NumberPrompt},
+                      ScreenCase{"RangeEnd", "3{F3}1{Enter}", ScreenKind::NumberPrompt},
+                      ScreenCase{"ReportFileName", "3{F2}{F2}{F2}{F6}", ScreenKind::ReportFileName},
+                      ScreenCase{"IndexChoice", "3{F4}", ScreenKind::IndexChoice},
                       ScreenCase{"FileNameDialog", "5", ScreenKind::FileNameDialog},
                       ScreenCase{"FileNameRefused", "5TAPES2{Enter}", ScreenKind::FileNameDialog},
                       ScreenCase{"LevelDialog", "6", ScreenKind::LevelDialog},
