@@ -1,10 +1,12 @@
-// Long runs: saves in a row from the new-entry form at level PROFESSIONAL, with the indexes on and off, on a
-// thread whose stack is small, in a process of its own whose peak resident memory is measured at two sizes.
-// With the indexes off the memory stays flat; with them on it grows only by the index pages the engine keeps
-// in its cache (interior pages in preference, up to 16,384 of them and 512 leaves per index: page_file.cpp).
+// Long runs: saves in a row from the new-entry form at level PROFESSIONAL, with the indexes on and off, and a
+// search that reads every entry of a large catalogue, each on a thread whose stack is small, in a process of
+// its own whose peak resident memory is measured at two sizes, the larger ten times the smaller. The memory
+// stays flat; with the indexes on it grows only by the index pages the engine keeps in its cache (interior
+// pages in preference, up to 16,384 of them and 512 leaves per index: page_file.cpp).
 // The files lie in memory where the system has a file system there (/dev/shm): these runs measure the stack
 // and the memory, and waiting for a disk to make each save durable would only make them long.
-// `make soak` runs 10,000 and 100,000 saves (KORNIX_LONG_RUN_SAVES gives the larger; the smaller is a tenth).
+// `make soak` runs 10,000 and 100,000 saves and a scan of 100,000 and 1,000,000 entries (KORNIX_LONG_RUN_SAVES
+// and KORNIX_LONG_RUN_SCAN give the larger sizes).
 #include <pthread.h>
 #include <sys/resource.h>
 
@@ -16,6 +18,7 @@
 #include <iterator>
 #include <sstream>
 #include <deque>
+#include <functional>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -26,6 +29,8 @@
 #include "ndx/geometry.h"
 #include "ndx/tree_check.h"
 #include "soak/isolated_run.h"
+#include "support/catalog_generator.h"
+#include "support/scenario.h"
 #include "startup/program_loop.h"
 #include "state/settings_file.h"
 #include "support/temporary_directory.h"
@@ -37,6 +42,7 @@ namespace {
 
 constexpr std::size_t SmallStack = 256 * 1024;
 constexpr long ShortRunSaves = 50'000;
+constexpr long ShortRunScan = 100'000;
 // Peak memory may grow by this much from a run to one of ten times the saves (allocator slack, no more)...
 constexpr long SlackKiB = 512;
 // ...and, with the indexes on, by this much for each index page the engine's cache may hold: the page, its
@@ -78,10 +84,6 @@ class SaveStream final : public console::Terminal {
   std::deque<console::KeyStroke> keys_;
 };
 
-struct SavesRun {
-  long saves;
-};
-
 // The pages of an index file that the engine's cache may hold at most: its interior pages and its leaves, each
 // up to the cache's share for them.
 long cacheablePages(const char* index) {
@@ -107,25 +109,46 @@ long residentKiB() {
   return 0;
 }
 
+// Runs the catalogue program in the current directory on `keys`, on a thread whose stack is small: a stack
+// that grew with the work done would overflow it.
+void runOnSmallStack(console::Terminal& keys) {
+  struct Run {
+    console::Terminal& keys;
+  } run{keys};
+  const auto body = [](void* argument) -> void* {
+    console::Console console(static_cast<Run*>(argument)->keys);
+    startup::runProgram(console, {});
+    return nullptr;
+  };
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  pthread_attr_setstacksize(&attributes, SmallStack);
+  pthread_t thread;
+  const int created = pthread_create(&thread, &attributes, body, &run);
+  pthread_attr_destroy(&attributes);
+  if (created != 0) throw std::runtime_error("no thread with a small stack");
+  pthread_join(thread, nullptr);
+}
+
 struct Peak {
-  long kib = 0;             // peak resident memory of the process that saved
+  long kib = 0;             // peak resident memory of the process that did the work
   long atStartKiB = 0;      // what it had when it began: the pages of the test process it was forked from
-  long cacheablePages = 0;  // of the three indexes at the end
+  long cacheablePages = 0;  // index pages the engine's cache may hold, at the end
 
   long grownKiB() const { return kib - atStartKiB; }
 };
 
-void* saveOnThread(void* argument) {
-  auto& run = *static_cast<SavesRun*>(argument);
-  SaveStream keys(run.saves);
-  console::Console console(keys);
-  startup::runProgram(console, {});
-  return nullptr;
-}
+// The work of a long run: what is measured, then the check of what it left, which answers the index pages the
+// engine's cache may hold or throws what is wrong. The check comes after the measurement: it holds every key
+// of the indexes in memory.
+struct LongWork {
+  std::function<void(long size)> run;
+  std::function<long(long size)> check;
+};
 
-// In a process of its own: the saves on a small stack, then the files checked; answers the peak resident
-// memory and what the index pages came to.
-Peak peakOfSaves(long saves, bool indexesOn) {
+// The work at one size in a process of its own, in a directory of its own (in memory where the system has
+// /dev/shm); answers its peak memory.
+Peak peakOf(const std::string& what, const LongWork& work, long size) {
   std::error_code error;
   const TemporaryDirectory directory(std::filesystem::is_directory("/dev/shm", error)
                                          ? std::filesystem::path("/dev/shm")
@@ -134,64 +157,98 @@ Peak peakOfSaves(long saves, bool indexesOn) {
       [&] {
         const long atStart = residentKiB();
         const CurrentDirectory here(directory.path());
-        storeEntries(catalog::ProfessionalLevel, {});
-        state::SettingsFile::open(state::SettingsFile::FileName).setIndexSwitch(indexesOn ? 1 : 0);
-        if (indexesOn) utility::reindexCatalog(console::DriveMap());
-
-        SavesRun run{saves};
-        pthread_attr_t attributes;
-        pthread_attr_init(&attributes);
-        pthread_attr_setstacksize(&attributes, SmallStack);
-        pthread_t thread;
-        if (pthread_create(&thread, &attributes, saveOnThread, &run) != 0) throw std::runtime_error("no thread");
-        pthread_attr_destroy(&attributes);
-        pthread_join(thread, nullptr);
+        work.run(size);
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
-
-        const auto records = std::filesystem::file_size("VIDEOS.DA3") / catalog::Da3RecordLength;
-        if (records != static_cast<std::uintmax_t>(saves)) {
-          throw std::runtime_error(std::to_string(records) + " entries saved of " + std::to_string(saves));
-        }
-        long pages = 0;
-        for (const char* index : IndexFiles) {
-          if (!indexesOn) continue;
-          const ndx::TreeCheck tree = ndx::checkTree(index);
-          if (!tree.sound() || tree.entries.size() != static_cast<std::size_t>(saves)) {
-            throw std::runtime_error(std::string(index) + " holds " + std::to_string(tree.entries.size()) + " keys");
-          }
-          pages += cacheablePages(index);
-        }
+        const long pages = work.check(size);
         return std::to_string(usage.ru_maxrss) + " " + std::to_string(atStart) + " " + std::to_string(pages);
       },
       Limit, false);
-  if (!outcome.answered()) ADD_FAILURE() << saves << " saves: " << outcome.summary() << ": " << outcome.report;
+  if (!outcome.answered()) ADD_FAILURE() << what << ", " << size << ": " << outcome.summary() << ": " << outcome.report;
   Peak peak;
   std::istringstream(outcome.report) >> peak.kib >> peak.atStartKiB >> peak.cacheablePages;
   return peak;
+}
+
+long fromEnvironment(const char* name, long otherwise) {
+  const char* value = std::getenv(name);
+  return value ? std::atol(value) : otherwise;
+}
+
+// The peak memory of the work at a size and at ten times that size: it grows by no more than the allocator's
+// slack and the index pages the engine's cache may come to hold.
+void expectFlat(const std::string& what, long larger, const LongWork& work) {
+  const long smaller = larger / 10;
+  const Peak atSmaller = peakOf(what, work, smaller);
+  const Peak atLarger = peakOf(what, work, larger);
+  const long cacheGrowthKiB = (atLarger.cacheablePages - atSmaller.cacheablePages) * BytesPerCachedPage / 1024;
+  std::cout << what << ": peak resident memory " << atSmaller.kib << " KiB at " << smaller << ", " << atLarger.kib
+            << " KiB at " << larger << "; grown from the start " << atSmaller.grownKiB() << " and "
+            << atLarger.grownKiB() << " KiB; the index pages the cache may hold grew by " << cacheGrowthKiB << " KiB\n";
+#if !defined(__SANITIZE_ADDRESS__)  // the address sanitizer keeps freed memory in quarantine
+  EXPECT_LE(atLarger.grownKiB() - atSmaller.grownKiB(), SlackKiB + cacheGrowthKiB) << what;
+#endif
+}
+
+// Saves in a row at level PROFESSIONAL; the check: every entry in the files, every key in the indexes.
+LongWork savesInARow(bool indexesOn) {
+  const auto run = [indexesOn](long saves) {
+    storeEntries(catalog::ProfessionalLevel, {});
+    state::SettingsFile::open(state::SettingsFile::FileName).setIndexSwitch(indexesOn ? 1 : 0);
+    if (indexesOn) utility::reindexCatalog(console::DriveMap());
+    SaveStream keys(saves);
+    runOnSmallStack(keys);
+  };
+  const auto check = [indexesOn](long saves) {
+    const auto records = std::filesystem::file_size("VIDEOS.DA3") / catalog::Da3RecordLength;
+    if (records != static_cast<std::uintmax_t>(saves)) {
+      throw std::runtime_error(std::to_string(records) + " entries saved of " + std::to_string(saves));
+    }
+    long pages = 0;
+    for (const char* index : IndexFiles) {
+      if (!indexesOn) continue;
+      const ndx::TreeCheck tree = ndx::checkTree(index);
+      if (!tree.sound() || tree.entries.size() != static_cast<std::size_t>(saves)) {
+        throw std::runtime_error(std::string(index) + " holds " + std::to_string(tree.entries.size()) + " keys");
+      }
+      pages += cacheablePages(index);
+    }
+    return pages;
+  };
+  return {run, check};
 }
 
 class LongRun : public ::testing::TestWithParam<bool> {};
 
 TEST_P(LongRun, SavesInARowOnASmallStackInMemoryThatOnlyTheIndexCacheGrows) {
   const bool indexesOn = GetParam();
-  const char* variable = std::getenv("KORNIX_LONG_RUN_SAVES");
-  const long longer = variable ? std::atol(variable) : ShortRunSaves;
-  const long shorter = longer / 10;
-  const Peak atShorter = peakOfSaves(shorter, indexesOn);
-  const Peak atLonger = peakOfSaves(longer, indexesOn);
-  const long cacheGrowthKiB = (atLonger.cacheablePages - atShorter.cacheablePages) * BytesPerCachedPage / 1024;
-  std::cout << "indexes " << (indexesOn ? "on" : "off") << ": peak resident memory " << atShorter.kib << " KiB after "
-            << shorter << " saves, " << atLonger.kib << " KiB after " << longer << " saves; grown from the start "
-            << atShorter.grownKiB() << " and " << atLonger.grownKiB() << " KiB; the index pages the cache may hold "
-            << "grew by " << cacheGrowthKiB << " KiB\n";
-#if !defined(__SANITIZE_ADDRESS__)  // the address sanitizer keeps freed memory in quarantine
-  EXPECT_LE(atLonger.grownKiB() - atShorter.grownKiB(), SlackKiB + cacheGrowthKiB);
-#endif
+  expectFlat(std::string("saves with the indexes ") + (indexesOn ? "on" : "off"),
+             fromEnvironment("KORNIX_LONG_RUN_SAVES", ShortRunSaves), savesInARow(indexesOn));
 }
 
 INSTANTIATE_TEST_SUITE_P(Indexes, LongRun, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& on) { return on.param ? "On" : "Off"; });
+
+// A search without the indexes whose TITLE criterion no entry holds reads every entry of a generated catalogue
+// (generated before the measurement begins: the generator is no part of the program) to "NO OTHER MATCHES
+// FOUND".
+TEST(LongRun, ScanOfEveryEntryOnASmallStackInFlatMemory) {
+  std::optional<ScenarioTerminal> keys;
+  const auto run = [&](long entries) {
+    bench::generateCatalog(".", {static_cast<std::uint32_t>(entries), catalog::CollectorLevel});
+    keys.emplace("3QQQQ{F8}");
+    runOnSmallStack(*keys);
+  };
+  const auto check = [&](long) {
+    std::string shown;
+    for (int row = 1; keys->waitingScreen() && row <= console::Screen::Rows; ++row) {
+      shown += keys->waitingScreen()->shownRow(row);
+    }
+    if (shown.find("NO OTHER MATCHES FOUND") == std::string::npos) throw std::runtime_error("the scan did not end");
+    return 0L;
+  };
+  expectFlat("a scan of entries", fromEnvironment("KORNIX_LONG_RUN_SCAN", ShortRunScan), {run, check});
+}
 
 }  // namespace
 }  // namespace kornix::testing
