@@ -3,6 +3,7 @@ BUILD := build
 ASAN_BUILD := build-asan
 FUZZ_BUILD := build-fuzz
 SOAK_SECONDS ?= 60
+SOAK_KEYS ?= 500000
 JOBS := $(shell nproc)
 CMAKE_FLAGS := -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 PREFIX ?= /usr/local
@@ -35,8 +36,10 @@ fuzz: deps
 	@cmake -S . -B $(FUZZ_BUILD) $(CMAKE_FLAGS) -DCMAKE_CXX_COMPILER=clang++ -DKORNIX_FUZZ=ON >/dev/null
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS)
 
-# Each fuzz target fuzzes for SOAK_SECONDS (make soak SOAK_SECONDS=600).
-soak: fuzz
+# The soak tests at their soak sizes (SOAK_KEYS keys of random use a case, kills, long runs), then each fuzz
+# target fuzzes for SOAK_SECONDS (make soak SOAK_KEYS=2000000 SOAK_SECONDS=600).
+soak: build fuzz
+	@./tests/soak/soak.sh $(BUILD) $(SOAK_KEYS)
 	@./fuzz/soak.sh $(FUZZ_BUILD) $(SOAK_SECONDS)
 
 bench: build

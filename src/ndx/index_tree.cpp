@@ -101,7 +101,7 @@ void IndexTree::abandon() {
 
 void IndexTree::commit() {
   updateHeader(header_, root_, file_.totalPages(), geometry_.format);
-  file_.commit(header_);
+  file_.commit(header_, root_ != committedRoot_ ? root_ : 0);
   committedRoot_ = root_;
   committedHeight_ = path_.size();
 }
@@ -406,6 +406,7 @@ bool IndexTree::mendEmptyInterior(int level) {
     separator_.assign(left.lastKey());
     left.dropLastChild();
     parent.setKey(at - 1, separator_);
+    file_.writeFirst(path_[static_cast<std::size_t>(level)].page);
     return false;
   }
   if (parent.count() == 0) return false;
@@ -419,6 +420,7 @@ bool IndexTree::mendEmptyInterior(int level) {
   empty.setChild(1, right.child(0));
   parent.setKey(0, right.key(0));
   right.erase(0);
+  file_.writeFirst(path_[static_cast<std::size_t>(level)].page);
   return false;
 }
 

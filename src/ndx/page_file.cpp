@@ -110,22 +110,39 @@ std::uint64_t PageFile::fileSize() {
   return static_cast<std::uint64_t>(info.st_size);
 }
 
-void PageFile::commit(const Page& header) {
-  // Appended pages first, in the order of the file, then the pages that may point to them.
-  std::sort(dirty_.begin(), dirty_.end(), [this](const Slot* a, const Slot* b) {
-    const bool aAppended = a->number >= committedTotalPages_;
-    const bool bAppended = b->number >= committedTotalPages_;
-    return aAppended != bAppended ? aAppended : a->number < b->number;
-  });
+void PageFile::commit(const Page& header, std::uint32_t newRoot) {
+  // A program may be stopped between any two writes (a power cut, a kill), with nothing put back. So the pages
+  // appended go first, in the order of the file, then the header that counts them (and may make one of them the
+  // root): no page ever points past the file's end as the header has it. Then the pages changed, in the reverse
+  // order of their first change: an operation changes a page before the one above it (a split climbs from the
+  // leaf), and a page that gains children or keys is written before the page that hands them over, so a tree
+  // stopped half way holds every key it held, some perhaps twice, until the next rebuild. A new root that was a
+  // page of the tree before (the root folds into its only child) is written before the header names it.
+  const auto changed = std::stable_partition(dirty_.begin(), dirty_.end(),
+                                             [this](const Slot* slot) { return slot->number >= committedTotalPages_; });
+  std::sort(dirty_.begin(), changed, [](const Slot* a, const Slot* b) { return a->number < b->number; });
+  std::reverse(changed, dirty_.end());
+  const auto rootChanged =
+      std::find_if(changed, dirty_.end(), [newRoot](const Slot* slot) { return slot->number == newRoot; });
+  const auto beforeHeader = static_cast<std::size_t>((rootChanged == dirty_.end() ? changed : rootChanged + 1) - dirty_.begin());
   const bool extends = totalPages_ > committedTotalPages_;
   const std::uint64_t sizeBefore = extends ? fileSize() : 0;
   const bool headerChanged = header != writtenHeader_;
-  std::size_t attempted = 0;
+  std::size_t begun = 0;  // pages whose write was begun
+  bool headerAttempted = false;
+  const auto writePages = [&](std::size_t end) {
+    while (begun < end) {
+      ++begun;
+      writePage(dirty_[begun - 1]->number, dirty_[begun - 1]->bytes);
+    }
+  };
   try {
-    for (; attempted < dirty_.size(); ++attempted) writePage(dirty_[attempted]->number, dirty_[attempted]->bytes);
+    writePages(beforeHeader);
+    headerAttempted = headerChanged;
     if (headerChanged) writePage(0, header);
+    writePages(dirty_.size());
   } catch (const IndexFault&) {
-    undoWrites(std::min(attempted + 1, dirty_.size()), headerChanged && attempted == dirty_.size(), sizeBefore);
+    undoWrites(begun, headerAttempted, sizeBefore);
     throw;
   }
   for (Slot* slot : dirty_) {
@@ -137,6 +154,11 @@ void PageFile::commit(const Page& header) {
   writtenHeader_ = header;
   committedTotalPages_ = totalPages_;
   trim();
+}
+
+void PageFile::writeFirst(std::uint32_t number) {
+  const auto slot = std::find_if(dirty_.begin(), dirty_.end(), [number](const Slot* s) { return s->number == number; });
+  if (slot != dirty_.end()) std::rotate(slot, slot + 1, dirty_.end());
 }
 
 // Puts back what the first `pagesAttempted` pages of the write-back (and the header) held, then cuts off what

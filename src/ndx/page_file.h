@@ -41,9 +41,14 @@ class PageFile {
   std::uint32_t totalPages() const { return totalPages_; }
   std::uint64_t pageReads() const { return pageReads_; }
 
-  // Writes the pages appended, the pages changed, then `header` as page 0 when it changed; raises IndexFault
-  // with the file as it was when a write fails.
-  void commit(const Page& header);
+  // Writes the pages appended, `header` as page 0 when it changed, then the pages changed, the one changed last
+  // first; `newRoot`, the page the header makes the root when the operation moved the root (0 when it did
+  // not), goes before the header when it is a page changed. Raises IndexFault with the file as it was when a
+  // write fails.
+  void commit(const Page& header, std::uint32_t newRoot);
+  // Makes the changed page the first of the changed pages to be written back: it takes over keys or children
+  // from a page changed after it, and must hold them before that page lets them go.
+  void writeFirst(std::uint32_t number);
   void rollback();
   // Ends a read-only operation: lets the cache shrink back to its size.
   void release() { trim(); }
