@@ -41,9 +41,9 @@ const std::string BinaryDirectory = KORNIX_BINARY_DIR;
 constexpr int SavesTyped = 20'000;  // more than any kill lets through
 constexpr int DefaultRounds = 9;
 
-int fromEnvironment(const char* name, int otherwise) {
+std::uint64_t fromEnvironment(const char* name, std::uint64_t otherwise) {
   const char* value = std::getenv(name);
-  return value != nullptr ? std::atoi(value) : otherwise;
+  return value != nullptr ? std::strtoull(value, nullptr, 10) : otherwise;
 }
 
 std::string numbered(char field, int entry) { return field + std::to_string(entry); }
@@ -172,8 +172,8 @@ class Crash : public ::testing::TestWithParam<int> {};
 
 TEST_P(Crash, LeavesEverySavedEntryWholeAndTheIndexesMendable) {
   const int level = GetParam();
-  const int rounds = fromEnvironment("KORNIX_CRASH_ROUNDS", DefaultRounds / 3);
-  std::mt19937 random(static_cast<unsigned>(fromEnvironment("KORNIX_CRASH_SEED", 1) * 10 + level));
+  const auto rounds = static_cast<int>(fromEnvironment("KORNIX_CRASH_ROUNDS", DefaultRounds / 3));
+  std::mt19937_64 random(fromEnvironment("KORNIX_CRASH_SEED", 1) * 10 + static_cast<std::uint64_t>(level));
   int behind = 0;
   int saved = 0;
   for (int round = 1; round <= rounds; ++round) {
