@@ -8,16 +8,14 @@
 #include <map>
 #include <string>
 
-#include "catalog/catalog_names.h"
 #include "catalog/catalog_record.h"
-#include "catalog/control_file.h"
-#include "catalog/data_files.h"
 #include "console/dos_path.h"
 #include "fuzz_files.h"
 #include "state/settings_file.h"
 #include "utility/catalog_check.h"
 #include "utility/catalog_import.h"
 #include "utility/reindex.h"
+#include "utility/utility_catalog.h"
 #include "utility/utility_error.h"
 
 namespace {
@@ -26,25 +24,6 @@ using namespace kornix;
 
 constexpr std::array<int, 4> Levels = {1, 3, 5, 0};
 const console::DriveMap Here;
-
-// Two entries in VIDEOS.DAT, placed and linked as the new-entry form places them.
-void twoEntries(int level) {
-  const catalog::CatalogNames names = catalog::deriveCatalogNames("VIDEOS.DAT");
-  catalog::ControlFile control;
-  control.open(names.controlFile);
-  control.setLevel(level);
-  catalog::DataFiles data;
-  data.open(names, level, Here);
-  float lastEntry = control.lastEntry();
-  for (std::uint32_t entry = 1; entry <= 2; ++entry) {
-    catalog::CatalogRecord record;
-    for (int field = 0; field < catalog::FieldCount; ++field) record.setField(static_cast<catalog::Field>(field), "");
-    record.setField(catalog::Field::Title, entry == 1 ? "Alien" : "Zulu");
-    record.setField(catalog::Field::Stars, "Weaver");
-    data.writeNew(entry, record, control, lastEntry);
-  }
-  control.setEntryCount(2);
-}
 
 std::map<std::string, fuzz::Bytes> filesHere() {
   std::map<std::string, fuzz::Bytes> files;
@@ -64,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool indexesOn = (options & 4) != 0;
   const bool entries = (options & 8) != 0;
   state::SettingsFile::open(state::SettingsFile::FileName).setIndexSwitch(indexesOn ? 1 : 0);
-  if (entries || indexesOn) twoEntries(level);
+  if (entries || indexesOn) testing::storeEntries(level, {testing::entry("Alien", "Weaver", ""), testing::entry("Zulu", "Weaver", "")});
   if (indexesOn) utility::reindexCatalog(Here);
   fuzz::writeFile("IN.CSV", fuzz::Bytes(data + 1, data + size));
   const std::map<std::string, fuzz::Bytes> before = filesHere();

@@ -11,6 +11,8 @@
 #include <system_error>
 #include <vector>
 
+#include "support/temporary_directory.h"
+
 namespace kornix::fuzz {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -18,31 +20,14 @@ using Bytes = std::vector<std::uint8_t>;
 // A directory of this process's own for the files a target writes; the same one for every input, removed when
 // the process ends. It lies in memory where the system has a file system there (/dev/shm): what the targets
 // write is scratch, and making it durable on a disk would cost more than the work fuzzed.
-class ScratchDirectory {
- public:
-  ScratchDirectory() {
-    std::error_code error;
-    const bool inMemory = std::filesystem::is_directory("/dev/shm", error) && ::access("/dev/shm", W_OK) == 0;
-    const std::filesystem::path parent = inMemory ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path();
-    std::string pattern = (parent / "kornix-fuzz-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::system_error(errno, std::generic_category(), "mkdtemp");
-    path_ = pattern;
-  }
-  ~ScratchDirectory() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  ScratchDirectory(const ScratchDirectory&) = delete;
-  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+inline std::filesystem::path memoryOrTemporaryDirectory() {
+  std::error_code error;
+  const bool inMemory = std::filesystem::is_directory("/dev/shm", error) && ::access("/dev/shm", W_OK) == 0;
+  return inMemory ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path();
+}
 
 inline const std::filesystem::path& scratchDirectory() {
-  static const ScratchDirectory directory;
+  static const testing::TemporaryDirectory directory(memoryOrTemporaryDirectory());
   return directory.path();
 }
 
