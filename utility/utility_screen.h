@@ -1,10 +1,12 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "console/console.h"
+#include "menu/menu_look.h"
 
 namespace kornix::utility {
 
@@ -24,12 +26,13 @@ class UtilityScreen {
     foreground_ = foreground;
     background_ = background;
   }
+  // The menus' look in these colours.
+  menu::MenuLook look() { return {screen(), foreground_, background_}; }
   void normalColours() { screen().setColors(foreground_, background_); }
   void inverseColours() { screen().setColors(background_, foreground_); }
 
-  // Clears the screen and writes the title row: the title (spaced out by the caller) between blocks of code 178,
-  // 79 characters in all.
-  void begin(std::string_view title);
+  // Clears the screen and writes the title row of the menus' look (the title spaced out by the caller).
+  void begin(std::string_view title) { look().begin(title); }
 
   // Writes UTF-8 text at a row and column (in code page 437, as far as it can hold it).
   void writeAt(int row, int column, std::string_view utf8);

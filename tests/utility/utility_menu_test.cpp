@@ -3,44 +3,13 @@
 #include <fstream>
 
 #include "catalog/level.h"
-#include "console/console.h"
 #include "console/file_lock.h"
 #include "state/settings_file.h"
 #include "support/scenario.h"
-#include "utility/utility_menu.h"
 #include "utility_catalog.h"
 
 namespace kornix::testing {
 namespace {
-
-// The utility's menu run on scripted keys in the current directory.
-struct MenuRun {
-  int status = 0;
-  std::vector<std::string> chained;
-  std::optional<console::Screen> waiting;  // the screen when the keys ran out
-
-  std::string row(int number) const { return waiting ? waiting->shownRow(number) : std::string(); }
-  std::string text(int number, int column, int length) const {
-    return row(number).substr(static_cast<std::size_t>(column - 1), static_cast<std::size_t>(length));
-  }
-  bool shows(const std::string& text) const {
-    for (int r = 1; r <= console::Screen::Rows; ++r) {
-      if (row(r).find(text) != std::string::npos) return true;
-    }
-    return false;
-  }
-};
-
-MenuRun runMenu(std::string_view keys) {
-  ScenarioTerminal terminal(keys);
-  console::Console console(terminal);
-  MenuRun run;
-  state::Platform platform;
-  platform.chain = [&run](const std::string& program) { run.chained.push_back(program); };
-  run.status = utility::runUtilityMenu(console, std::move(platform));
-  run.waiting = terminal.waitingScreen();
-  return run;
-}
 
 int launchMarker(const TemporaryDirectory& directory) {
   return recordInteger(directory.read("KORNIX.KXF"), state::SettingsFile::RecordLength, 2, 18);
@@ -87,6 +56,13 @@ TEST(UtilityMenu, StartedFromTheCatalogueMenuClearsTheMarkerAndGoesBackOnEsc) {
   EXPECT_EQ(run.text(25, 69, 12), " F10 - MENU ");
   EXPECT_EQ(run.waiting->shownCell(7, 28).attribute, 0x1F) << "the settings' white on blue";
   EXPECT_EQ(run.waiting->shownCell(5, 28).attribute, 0x71) << "item 1 highlighted in inverse colours";
+}
+
+TEST(UtilityMenu, ShowsTheStoredColoursCorrectedAsTheCatalogueProgramCorrectsThem) {
+  WorkingDirectory directory;
+  directory.write("KORNIX.KXF", settingsBytes(40, 3));
+  const MenuRun run = runMenu("");
+  EXPECT_EQ(run.waiting->shownCell(7, 28).attribute, 0x37) << "grey on cyan";
 }
 
 TEST(UtilityMenu, RebuildThenSwitchOnShowsTheIndexOn) {
