@@ -87,7 +87,7 @@ class UtilityMenu {
 
   void runItem(int item) {
     look_.showMessage(" FUNCTION LOADING ");
-    try {
+    screen_.attempt([&] {
       switch (item) {
         case 1: rebuildIndexesScreen(screen_, drives_); break;
         case 2: message_ = switchIndexesOver(screen_, drives_); break;
@@ -96,11 +96,7 @@ class UtilityMenu {
         case 5: exportScreen(screen_, drives_); break;
         default: importScreen(screen_, drives_); break;
       }
-    } catch (const UtilityError& error) {
-      screen_.showLines({"", error.what()});
-    } catch (const console::PlatformError& error) {
-      screen_.showLines({"", platformFailureText(error.code())});
-    }
+    });
   }
 
   const console::DriveMap& drives_;

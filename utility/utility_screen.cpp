@@ -4,6 +4,8 @@
 
 #include "console/cp437.h"
 #include "console/key.h"
+#include "console/platform_error.h"
+#include "utility/utility_error.h"
 
 namespace kornix::utility {
 
@@ -89,6 +91,18 @@ std::optional<std::string> UtilityScreen::prompt(int row, std::string_view text)
   }
   screen().setCursorVisible(false);
   return std::nullopt;
+}
+
+bool UtilityScreen::attempt(const std::function<void()>& work) {
+  try {
+    work();
+    return true;
+  } catch (const UtilityError& error) {
+    showLines({"", error.what()});
+  } catch (const console::PlatformError& error) {
+    showLines({"", platformFailureText(error.code())});
+  }
+  return false;
 }
 
 void UtilityScreen::pause(std::string_view utf8) {

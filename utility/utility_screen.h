@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,6 +45,10 @@ class UtilityScreen {
   // Writes the prompt at a row, column 1, and reads a line typed right after it (code page 437), ended by Enter;
   // Esc (also what F10 gives) answers nothing. The line stops at the end of the row.
   std::optional<std::string> prompt(int row, std::string_view text);
+
+  // Runs a piece of work; a failure (the utility's or the platform's) becomes lines on the screen, ended by a
+  // key. Answers whether the work went well.
+  bool attempt(const std::function<void()>& work);
 
   // Writes a message (UTF-8) on row 23 and waits for a key.
   void pause(std::string_view utf8);

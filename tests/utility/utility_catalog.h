@@ -13,6 +13,7 @@
 #include "catalog/data_files.h"
 #include "console/console.h"
 #include "console/dos_path.h"
+#include "state/settings_file.h"
 #include "support/scenario.h"
 #include "utility/subcommands.h"
 #include "utility/utility_menu.h"
@@ -99,6 +100,14 @@ inline MenuRun runMenu(std::string_view keys) {
   run.status = utility::runUtilityMenu(console, std::move(platform));
   run.waiting = terminal.waitingScreen();
   return run;
+}
+
+// Settings record 2 as stored: the index switch and the launch marker.
+inline int storedIndexSwitch(const TemporaryDirectory& directory) {
+  return recordInteger(directory.read(state::SettingsFile::FileName), state::SettingsFile::RecordLength, 2, 0);
+}
+inline int storedLaunchMarker(const TemporaryDirectory& directory) {
+  return recordInteger(directory.read(state::SettingsFile::FileName), state::SettingsFile::RecordLength, 2, 18);
 }
 
 // Every file of a directory with its bytes, to tell that nothing changed.

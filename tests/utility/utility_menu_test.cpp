@@ -11,10 +11,6 @@
 namespace kornix::testing {
 namespace {
 
-int launchMarker(const TemporaryDirectory& directory) {
-  return recordInteger(directory.read("KORNIX.KXF"), state::SettingsFile::RecordLength, 2, 18);
-}
-
 TEST(UtilityMenu, StartedOnItsOwnShowsItsMenuAndEndsWithoutTouchingAnything) {
   WorkingDirectory directory;
   const MenuRun run = runMenu("");
@@ -48,7 +44,7 @@ TEST(UtilityMenu, StartedFromTheCatalogueMenuClearsTheMarkerAndGoesBackOnEsc) {
   directory.write("KORNIX.KXF", settingsBytes(15, 1, "", 0, state::SettingsFile::LaunchedFromMenu));
   MenuRun run = runMenu("{dump}{Esc}");
   EXPECT_EQ(run.chained, std::vector<std::string>{"kornix"});
-  EXPECT_EQ(launchMarker(directory), 0);
+  EXPECT_EQ(storedLaunchMarker(directory), 0);
 
   directory.write("KORNIX.KXF", settingsBytes(15, 1, "", 0, state::SettingsFile::LaunchedFromMenu));
   run = runMenu("");
@@ -75,7 +71,7 @@ TEST(UtilityMenu, RebuildThenSwitchOnShowsTheIndexOn) {
   run = runMenu("1x2");
   EXPECT_EQ(run.text(25, 33, 15), " INDEX [ ON  ] ");
   EXPECT_EQ(run.text(19, 48, 21), " THE INDEX IS NOW ON ");
-  EXPECT_EQ(recordInteger(directory.read("KORNIX.KXF"), state::SettingsFile::RecordLength, 2, 0), 1);
+  EXPECT_EQ(storedIndexSwitch(directory), 1);
 
   run = runMenu("{Down}{Enter}");
   EXPECT_EQ(run.text(25, 33, 15), " INDEX [ OFF ] ") << "Enter on item 2 switches them off again";
