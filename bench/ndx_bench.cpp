@@ -1,5 +1,7 @@
-// Figures for the .NDX engine on a 1,000,000-key index of 40-byte keys: bulk build against GNU sort of the same
-// keys, random adds and deletes per second (each written back), and page reads per find against the height.
+// Figures for the .NDX engine on a 1,000,000-key index of 40-byte keys: a file of the keys sorted and built into
+// an index file, beside GNU sort of the same file into a sorted file (both one thread, from the same file to a
+// file of their own, neither flushed to disk); random adds and deletes per second (each written back), and page
+// reads per find against the height.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -9,14 +11,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <numeric>
 #include <random>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "ndx/bulk_build.h"
-#include "support/bench_tools.h"
 #include "ndx/index_engine.h"
+#include "support/bench_tools.h"
 
 namespace {
 
@@ -35,15 +38,12 @@ constexpr int ChangeCount = 100'000;
 constexpr int FindCount = 20'000;
 constexpr int KeyLength = 40;
 
-
 std::string randomKey(std::mt19937_64& random) {
   std::string key(KeyLength, ' ');
   const int length = std::uniform_int_distribution<int>(8, KeyLength)(random);
   for (int i = 0; i < length; ++i) key[static_cast<std::size_t>(i)] = static_cast<char>('A' + random() % 26);
   return key;
 }
-
-
 
 // The number of levels, read from the file: the leftmost path from the root down to a leaf.
 int treeHeight(const fs::path& file) {
@@ -66,6 +66,25 @@ int treeHeight(const fs::path& file) {
   return height;
 }
 
+// Reads the file of keys (one a line, the line's number its record), sorts them into index order (equal keys in
+// record order) and writes the index file: the work of GNU sort on the same file, with an index file as output.
+double sortAndBuildSeconds(const fs::path& keysFile, const fs::path& index) {
+  const auto start = Clock::now();
+  std::string text(fs::file_size(keysFile), '\0');
+  std::ifstream in(keysFile, std::ios::binary);
+  require(static_cast<bool>(in.read(text.data(), static_cast<std::streamsize>(text.size()))), "reading the keys");
+  std::vector<std::pair<std::string_view, std::int32_t>> entries;
+  entries.reserve(text.size() / (KeyLength + 1));
+  for (std::size_t at = 0; at + KeyLength < text.size(); at += KeyLength + 1) {
+    entries.emplace_back(std::string_view(text).substr(at, KeyLength), static_cast<std::int32_t>(entries.size() + 1));
+  }
+  std::sort(entries.begin(), entries.end());  // string_view compares as unsigned bytes, as the index orders keys
+  BulkBuilder builder(index.string(), {KeyLength, 0, false, "TITLE"});
+  for (const auto& [key, record] : entries) require(builder.add(key, record) == status::Ok, "add");
+  require(builder.finish() == status::Ok, "bulk build");
+  return secondsSince(start);
+}
+
 }  // namespace
 
 int main() {
@@ -80,22 +99,10 @@ int main() {
     for (const std::string& key : keys) lines << key << '\n';
   }
   const double sortSeconds = gnuSortSeconds(dir / "keys.txt", dir / "sorted.txt");
-
-  std::vector<std::int32_t> order(KeyCount);
-  std::iota(order.begin(), order.end(), 0);
-  std::sort(order.begin(), order.end(), [&](std::int32_t a, std::int32_t b) {
-    return keys[static_cast<std::size_t>(a)] < keys[static_cast<std::size_t>(b)];
-  });
   const fs::path index = dir / "BENCH.NDX";
-  const auto buildStart = Clock::now();
-  {
-    BulkBuilder builder(index.string(), {KeyLength, 0, false, "TITLE"});
-    for (const std::int32_t i : order) require(builder.add(keys[static_cast<std::size_t>(i)], i + 1) == 0, "add");
-    require(builder.finish() == status::Ok, "bulk build");
-  }
-  const double buildSeconds = secondsSince(buildStart);
-  std::printf("bulk build of %d keys:      %.3f s   (GNU sort of the same keys: %.3f s, ratio %.2f)\n", KeyCount,
-              buildSeconds, sortSeconds, buildSeconds / sortSeconds);
+  const double buildSeconds = sortAndBuildSeconds(dir / "keys.txt", index);
+  std::printf("file of %d keys sorted into an index file: %.3f s   (GNU sort of the same file: %.3f s, ratio %.2f)\n",
+              KeyCount, buildSeconds, sortSeconds, buildSeconds / sortSeconds);
 
   IndexEngine engine([&](const std::string& name, std::string& path) {
     path = (dir / name).string();

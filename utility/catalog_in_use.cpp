@@ -8,18 +8,6 @@
 
 namespace kornix::utility {
 
-namespace {
-
-// The colours the catalogue program shows for stored ones: a foreground out of range or equal to the background
-// becomes 7, a background out of range 0.
-void takeColours(UtilitySettings& settings, state::SettingsFile::Colours stored) {
-  const bool foregroundUsable = stored.foreground >= 1 && stored.foreground <= 30 && stored.foreground != stored.background;
-  settings.foreground = foregroundUsable ? stored.foreground : 7;
-  settings.background = stored.background >= 0 && stored.background <= 30 ? stored.background : 0;
-}
-
-}  // namespace
-
 UtilitySettings readSettings(const console::DriveMap& drives) {
   UtilitySettings settings;
   settings.dataFileName = state::dataFileNameInUse("");
@@ -27,7 +15,9 @@ UtilitySettings readSettings(const console::DriveMap& drives) {
   if (!std::filesystem::exists(path)) return settings;
   onFile(state::SettingsFile::FileName, [&] {
     auto file = state::SettingsFile::open(path);
-    takeColours(settings, file.colours());
+    const state::SettingsFile::Colours colours = state::coloursInUse(file.colours());
+    settings.foreground = colours.foreground;
+    settings.background = colours.background;
     settings.dataFileName = state::dataFileNameInUse(file.dataFileName());
     settings.indexSwitch = file.indexSwitch() == 1 ? 1 : 0;
   });

@@ -1,7 +1,6 @@
 #include "utility/menu_items.h"
 
 #include <filesystem>
-#include <functional>
 
 #include "console/cp437.h"
 #include "console/format.h"
@@ -23,19 +22,6 @@ namespace {
 constexpr int LabelsRow = 4;
 constexpr int PromptRow = 17;
 
-// Runs a function of the menu; a failure becomes lines on the screen. Answers whether it went well.
-bool attempt(UtilityScreen& screen, const std::function<void()>& work) {
-  try {
-    work();
-    return true;
-  } catch (const UtilityError& error) {
-    screen.showLines({"", error.what()});
-  } catch (const console::PlatformError& error) {
-    screen.showLines({"", platformFailureText(error.code())});
-  }
-  return false;
-}
-
 // A count in a column of 11 characters, and the same without the blanks in front for a sentence.
 std::string countColumn(std::uint64_t n) { return console::formatNumber("###,###,###", static_cast<double>(n)); }
 std::string count(std::uint64_t n) {
@@ -49,7 +35,7 @@ void rebuildIndexesScreen(UtilityScreen& screen, const console::DriveMap& drives
   screen.begin("  R E B U I L D   T H E   I N D E X E S  ");
   const CatalogInUse where = catalogInUse(readSettings(drives));
   screen.writeAt(3, 1, "Rebuilding the indexes of " + where.names.dataFile + "... ");
-  attempt(screen, [&] {
+  screen.attempt([&] {
     const ReindexResult result = reindexCatalog(drives, [&screen](std::uint64_t done, std::uint64_t total) {
       screen.writeAt(3, 60, console::formatNumber("###", total == 0 ? 100.0 : 100.0 * static_cast<double>(done) / static_cast<double>(total)) + "%");
       screen.console().discardKey();  // lets the terminal show it; keys typed meanwhile are dropped
@@ -82,7 +68,7 @@ void renameLabelsScreen(UtilityScreen& screen, const console::DriveMap& drives) 
   for (;;) {
     screen.begin("  F I E L D   L A B E L S  ");
     catalog::LabelTable labels;
-    if (!attempt(screen, [&] { labels = catalogLabels(drives); })) return;
+    if (!screen.attempt([&] { labels = catalogLabels(drives); })) return;
     for (int field = 1; field <= catalog::LabelTable::Count; ++field) {
       screen.screen().locate(LabelsRow + field - 1, 10);
       screen.screen().write(console::formatNumber("##", field) + "   " + labels.label(field) +
@@ -104,7 +90,7 @@ void renameLabelsScreen(UtilityScreen& screen, const console::DriveMap& drives) 
       screen.pause(problem);
       continue;
     }
-    attempt(screen, [&] { renameLabel(drives, field, *name); });
+    screen.attempt([&] { renameLabel(drives, field, *name); });
   }
 }
 
@@ -112,7 +98,7 @@ void checkCatalogScreen(UtilityScreen& screen, const console::DriveMap& drives) 
   screen.begin("  C H E C K   T H E   C A T A L O G  ");
   screen.writeAt(3, 1, "Checking... ");
   screen.console().discardKey();
-  attempt(screen, [&] {
+  screen.attempt([&] {
     const CheckReport report = checkCatalog(drives);
     std::vector<std::string> lines = {"", count(report.records) + " records and " + std::to_string(report.indexesChecked) +
                                               " index files checked.", ""};
@@ -144,7 +130,7 @@ void exportScreen(UtilityScreen& screen, const console::DriveMap& drives) {
   const CatalogInUse where = catalogInUse(readSettings(drives));
   const auto file = askFileName(screen, "Export to file", where.names.baseName + ".CSV");
   if (!file) return;
-  attempt(screen, [&] {
+  screen.attempt([&] {
     if (std::filesystem::exists(drives.resolve(*file))) {
       screen.writeAt(5, 1, *file + " is there already. Replace it (Y/N)? ");
       const console::KeyStroke key = screen.console().waitKey();
@@ -161,7 +147,7 @@ void importScreen(UtilityScreen& screen, const console::DriveMap& drives) {
   if (!file) return;
   screen.writeAt(5, 1, "Importing... ");
   screen.console().discardKey();
-  attempt(screen, [&] {
+  screen.attempt([&] {
     const ImportResult result = importCatalog(drives, *file);
     if (result.entries == 0) {
       screen.showLines({"", "", *file + " holds no entries; nothing was imported."});

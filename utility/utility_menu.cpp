@@ -10,6 +10,7 @@
 #include "console/format.h"
 #include "console/key.h"
 #include "console/platform_error.h"
+#include "menu/menu_look.h"
 #include "state/settings_file.h"
 #include "utility/catalog_in_use.h"
 #include "utility/menu_items.h"
@@ -20,14 +21,7 @@ namespace kornix::utility {
 
 namespace {
 
-constexpr int ItemColumn = 28;
-constexpr int MessageRow = 19;
-constexpr int MessageColumn = 48;
-constexpr int MessageWidth = 30;
-constexpr int ItemCount = 6;
-
-constexpr std::array<int, ItemCount> ItemRows = {5, 7, 9, 11, 13, 15};
-constexpr std::array<const char*, ItemCount> ItemTexts = {
+const menu::MenuLook::ItemTexts ItemTexts = {
     " <1> Rebuild The Indexes ",      " <2> Switch The Index On / Off ", " <3> Rename The Field Labels ",
     " <4> Check The Catalog ",         " <5> Export To A CSV File ",      " <6> Import From A CSV File ",
 };
@@ -45,7 +39,7 @@ bool takeLaunchMarker(const console::DriveMap& drives) {
 class UtilityMenu {
  public:
   UtilityMenu(console::Console& console, const console::DriveMap& drives, bool fromMenu)
-      : drives_(drives), fromMenu_(fromMenu), screen_(console, 7, 0) {}
+      : drives_(drives), fromMenu_(fromMenu), screen_(console, 7, 0), look_(screen_.look()) {}
 
   // Runs until the user leaves (or the keys run out).
   void run() {
@@ -63,75 +57,37 @@ class UtilityMenu {
   void draw() {
     const UtilitySettings settings = readSettings(drives_);
     screen_.setColours(settings.foreground, settings.background);
-    screen_.begin("  L I B R A R Y   U T I L I T I E S  ");
+    look_ = screen_.look();
+    look_.begin("  L I B R A R Y   U T I L I T I E S  ");
     std::string catalogue = settings.dataFileName;
     try {
       catalogue = catalogInUse(settings).names.dataFile;
     } catch (const UtilityError&) {
     }
-    screen_.writeAt(3, ItemColumn, " Catalog: " + catalogue);
-
-    screen_.inverseColours();
-    screen().locate(25, 1);
-    screen().write(" ENTER - RUN ");
-    screen().locate(25, 33);
-    screen().write(" INDEX [     ] ");
-    screen().locate(25, 42);
-    screen().write(settings.indexSwitch == 1 ? "ON " : "OFF");
-    screen().locate(25, 69);
-    screen().write(fromMenu_ ? " F10 - MENU " : " F10 - DOS  ");
-    for (int item = 1; item <= ItemCount; ++item) writeItem(item, item == 1);
-    screen().locate(MessageRow, 30);
-    screen().write("Select a function: ");
-    writeMessage(message_);
+    screen_.writeAt(3, menu::MenuLook::ItemColumn, " Catalog: " + catalogue);
+    look_.drawLegend(" ENTER - RUN ", settings.indexSwitch, fromMenu_ ? " F10 - MENU " : " F10 - DOS  ");
+    look_.drawItems(ItemTexts);
+    look_.drawPrompt();
+    look_.showMessage(message_);
     message_.clear();
-  }
-
-  void writeItem(int item, bool highlighted) {
-    if (highlighted) {
-      screen_.inverseColours();
-    } else {
-      screen_.normalColours();
-    }
-    screen().locate(ItemRows[static_cast<std::size_t>(item - 1)], ItemColumn);
-    screen().write(ItemTexts[static_cast<std::size_t>(item - 1)]);
-    screen_.normalColours();
-  }
-
-  void writeMessage(const std::string& text) {
-    screen().locate(MessageRow, MessageColumn);
-    screen().write(std::string(MessageWidth, ' '));
-    screen().locate(MessageRow, MessageColumn);
-    screen().write(text);
   }
 
   // Answers the item chosen, or 0 to leave.
   int chooseItem() {
-    int selection = 1;
     for (;;) {
-      screen().locate(MessageRow, MessageColumn);
-      screen().setCursorVisible(true);
-      screen().setCursorShape(4, 7);
+      look_.placeCursor();
       const console::KeyStroke key = screen_.console().waitKey();
       screen().setCursorVisible(false);
-      if (key.isExtended()) {
-        const bool down = key.isExtended(console::scan::Down);
-        if (down || key.isExtended(console::scan::Up)) {
-          writeItem(selection, false);
-          selection = down ? selection % ItemCount + 1 : (selection + ItemCount - 2) % ItemCount + 1;
-          writeItem(selection, true);
-        }
-        continue;
-      }
+      if (look_.moveSelection(key)) continue;
       if (key.is(console::keycode::Esc)) return 0;
-      if (key.is(console::keycode::Enter)) return selection;
-      if (key.code >= '1' && key.code <= '0' + ItemCount) return key.code - '0';
+      if (key.is(console::keycode::Enter)) return look_.selection();
+      if (const int item = menu::MenuLook::itemOfDigit(key)) return item;
     }
   }
 
   void runItem(int item) {
-    writeMessage(" FUNCTION LOADING ");
-    try {
+    look_.showMessage(" FUNCTION LOADING ");
+    screen_.attempt([&] {
       switch (item) {
         case 1: rebuildIndexesScreen(screen_, drives_); break;
         case 2: message_ = switchIndexesOver(screen_, drives_); break;
@@ -140,16 +96,13 @@ class UtilityMenu {
         case 5: exportScreen(screen_, drives_); break;
         default: importScreen(screen_, drives_); break;
       }
-    } catch (const UtilityError& error) {
-      screen_.showLines({"", error.what()});
-    } catch (const console::PlatformError& error) {
-      screen_.showLines({"", platformFailureText(error.code())});
-    }
+    });
   }
 
   const console::DriveMap& drives_;
   bool fromMenu_;
   UtilityScreen screen_;
+  menu::MenuLook look_;  // the menu as last drawn
   std::string message_;  // shown in the message area when the menu is drawn next
 };
 

@@ -4,13 +4,13 @@
 
 #include "console/cp437.h"
 #include "console/key.h"
+#include "console/platform_error.h"
+#include "utility/utility_error.h"
 
 namespace kornix::utility {
 
 namespace {
 
-constexpr std::size_t TitleWidth = 79;
-constexpr std::uint8_t TitleBlock = 178;
 constexpr int FirstLineRow = 3;
 constexpr int LastLineRow = 22;
 constexpr int EndingRow = 24;
@@ -27,17 +27,6 @@ std::vector<std::string> wrapText(std::string_view text, std::size_t width) {
   }
   lines.emplace_back(text);
   return lines;
-}
-
-void UtilityScreen::begin(std::string_view title) {
-  normalColours();
-  screen().clear();
-  const std::size_t blocks = (TitleWidth - std::min(title.size(), TitleWidth)) / 2;
-  std::string row(blocks, static_cast<char>(TitleBlock));
-  row += title;
-  row.append(TitleWidth - row.size(), static_cast<char>(TitleBlock));
-  screen().locate(1, 1);
-  screen().write(row);
 }
 
 void UtilityScreen::writeAt(int row, int column, std::string_view utf8) {
@@ -102,6 +91,18 @@ std::optional<std::string> UtilityScreen::prompt(int row, std::string_view text)
   }
   screen().setCursorVisible(false);
   return std::nullopt;
+}
+
+bool UtilityScreen::attempt(const std::function<void()>& work) {
+  try {
+    work();
+    return true;
+  } catch (const UtilityError& error) {
+    showLines({"", error.what()});
+  } catch (const console::PlatformError& error) {
+    showLines({"", platformFailureText(error.code())});
+  }
+  return false;
 }
 
 void UtilityScreen::pause(std::string_view utf8) {

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "console/console.h"
+#include "menu/menu_look.h"
 
 namespace kornix::utility {
 
@@ -24,12 +27,13 @@ class UtilityScreen {
     foreground_ = foreground;
     background_ = background;
   }
+  // The menus' look in these colours.
+  menu::MenuLook look() { return {screen(), foreground_, background_}; }
   void normalColours() { screen().setColors(foreground_, background_); }
   void inverseColours() { screen().setColors(background_, foreground_); }
 
-  // Clears the screen and writes the title row: the title (spaced out by the caller) between blocks of code 178,
-  // 79 characters in all.
-  void begin(std::string_view title);
+  // Clears the screen and writes the title row of the menus' look (the title spaced out by the caller).
+  void begin(std::string_view title) { look().begin(title); }
 
   // Writes UTF-8 text at a row and column (in code page 437, as far as it can hold it).
   void writeAt(int row, int column, std::string_view utf8);
@@ -41,6 +45,10 @@ class UtilityScreen {
   // Writes the prompt at a row, column 1, and reads a line typed right after it (code page 437), ended by Enter;
   // Esc (also what F10 gives) answers nothing. The line stops at the end of the row.
   std::optional<std::string> prompt(int row, std::string_view text);
+
+  // Runs a piece of work; a failure (the utility's or the platform's) becomes lines on the screen, ended by a
+  // key. Answers whether the work went well.
+  bool attempt(const std::function<void()>& work);
 
   // Writes a message (UTF-8) on row 23 and waits for a key.
   void pause(std::string_view utf8);

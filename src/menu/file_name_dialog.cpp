@@ -1,6 +1,7 @@
 #include "menu/file_name_dialog.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "console/format.h"
 #include "console/key.h"
@@ -12,6 +13,9 @@ using state::Continuation;
 namespace {
 
 constexpr std::size_t ScannedPositions = 14;
+constexpr std::string_view Prompt = "Enter drive and file name to use: ";
+// The name is echoed behind the prompt up to the last column of its row, never onto the next.
+constexpr std::size_t LongestName = console::Screen::Columns - Prompt.size();
 
 bool tooLong(const std::string& name) {
   const bool withDrive = name.size() >= 2 && name[1] == ':';
@@ -42,8 +46,8 @@ Continuation runFileNameDialog(state::ProgramState& state) {
   for (;;) {
     screen.writeLine("Current Filename: " + state.catalog.names.baseName);
     screen.writeLine();
-    screen.write("Enter drive and file name to use: ");
-    std::string name = state.console.readLine();
+    screen.write(Prompt);
+    std::string name = state.console.readLine(LongestName);
     if (name == std::string(1, static_cast<char>(console::keycode::Esc))) return Continuation::MainMenu;
     if (name.empty()) name = "VIDEO";
 

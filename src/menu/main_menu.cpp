@@ -7,6 +7,7 @@
 #include "console/format.h"
 #include "console/key.h"
 #include "console/platform_error.h"
+#include "menu/menu_look.h"
 
 namespace kornix::menu {
 
@@ -14,55 +15,25 @@ using state::Continuation;
 
 namespace {
 
-constexpr int ItemColumn = 28;
-constexpr int MessageRow = 19;
-constexpr int MessageColumn = 48;
-constexpr int MessageWidth = 30;
-constexpr int ItemCount = 6;
-constexpr std::uint8_t TitleBlock = 178;
 constexpr std::uint8_t SinglePageMark = 176;
 
-struct Item {
-  int row;
-  Continuation leadsTo;
+constexpr std::array<Continuation, MenuLook::ItemCount> ItemsLeadTo = {
+    Continuation::NewEntries, Continuation::EditEntry,      Continuation::SearchScreen,
+    Continuation::Utilities,  Continuation::FileNameDialog, Continuation::LevelDialog,
 };
-constexpr std::array<Item, ItemCount> Items = {{
-    {5, Continuation::NewEntries},
-    {7, Continuation::EditEntry},
-    {9, Continuation::SearchScreen},
-    {11, Continuation::Utilities},
-    {13, Continuation::FileNameDialog},
-    {15, Continuation::LevelDialog},
-}};
 
-std::string itemText(const state::ProgramState& state, int item) {
-  switch (item) {
-    case 1: return " <1> Make New Entries ";
-    case 2: return " <2> Edit An Existing Entry ";
-    case 3: return " <3> Search / Printed Reports ";
-    case 4: return " <4> Utilities ";
-    case 5: return console::formatText(" <5> File Name [ \\        \\ ] ", state.catalog.names.baseName);
-    default: return console::formatText(" <6> Level [ \\          \\ ] ", catalog::levelName(state.catalog.level));
-  }
+MenuLook::ItemTexts itemTexts(const state::ProgramState& state) {
+  return {" <1> Make New Entries ",
+          " <2> Edit An Existing Entry ",
+          " <3> Search / Printed Reports ",
+          " <4> Utilities ",
+          console::formatText(" <5> File Name [ \\        \\ ] ", state.catalog.names.baseName),
+          console::formatText(" <6> Level [ \\          \\ ] ", catalog::levelName(state.catalog.level))};
 }
 
-void writeItem(state::ProgramState& state, int item, bool highlighted) {
-  if (highlighted) {
-    state.inverseColours();
-  } else {
-    state.normalColours();
-  }
-  state.screen().locate(Items[static_cast<std::size_t>(item - 1)].row, ItemColumn);
-  state.screen().write(itemText(state, item));
-  state.normalColours();
+MenuLook lookOf(state::ProgramState& state) {
+  return MenuLook(state.screen(), state.settings.foreground, state.settings.background);
 }
-
-void writeMessage(console::Screen& screen, const std::string& text) {
-  screen.locate(MessageRow, MessageColumn);
-  screen.write(text);
-}
-
-void clearMessage(console::Screen& screen) { writeMessage(screen, std::string(MessageWidth, ' ')); }
 
 // Drawing the menu also resets what the screens behind it rely on.
 void resetScreenState(state::ProgramState& state) {
@@ -72,82 +43,51 @@ void resetScreenState(state::ProgramState& state) {
   state.settings.firstPass = false;
 }
 
-void drawMenu(state::ProgramState& state) {
+void drawMenu(state::ProgramState& state, MenuLook& look) {
   console::Screen& screen = state.screen();
   if (!state.settings.singlePageMode) screen.setPages(1, 1);
-  state.normalColours();
-  screen.clear();
-  const std::string blocks(16, static_cast<char>(TitleBlock));
-  screen.locate(1, 1);
-  screen.write(blocks + "  F O R   F I L M   &   V I D E O   T A P E S  " + blocks);
-
-  state.inverseColours();
-  screen.locate(25, 1);
-  screen.write(" F1 - TOGGLE COLOR ");
-  screen.locate(25, 33);
-  screen.write(" INDEX [     ] ");
-  screen.locate(25, 42);
-  screen.write(state.settings.indexSwitch == 1 ? "ON " : "OFF");
-  screen.locate(25, 69);
-  screen.write(" F10 - DOS ");
-
-  writeItem(state, 1, true);
-  for (int item = 2; item <= 4; ++item) writeItem(state, item, false);
+  look.begin("  F O R   F I L M   &   V I D E O   T A P E S  ");
+  look.drawLegend(" F1 - TOGGLE COLOR ", state.settings.indexSwitch, " F10 - DOS ");
+  look.drawItems(itemTexts(state));
   if (state.settings.singlePageMode) {
     for (int column : {2, 78}) {
       screen.locate(1, column);
       screen.write(std::string(1, static_cast<char>(SinglePageMark)));
     }
   }
-  writeItem(state, 5, false);
-  writeItem(state, 6, false);
-
-  screen.locate(MessageRow, 30);
-  screen.write("Select a function: ");
-  clearMessage(screen);
+  look.drawPrompt();
   resetScreenState(state);
 }
 
-int itemOfDigit(std::uint8_t code) { return code >= '1' && code <= '6' ? code - '0' : 0; }
+Continuation leadsTo(int item) { return ItemsLeadTo[static_cast<std::size_t>(item - 1)]; }
 
 }  // namespace
 
 Continuation runMainMenu(state::ProgramState& state) {
-  drawMenu(state);
-  console::Screen& screen = state.screen();
-  int selection = 1;
+  MenuLook look = lookOf(state);
+  drawMenu(state, look);
   for (;;) {
-    screen.locate(MessageRow, MessageColumn);
-    screen.setCursorVisible(true);
-    screen.setCursorShape(4, 7);
-    state.normalColours();
-
+    look.placeCursor();
     const auto key = state.console.pollKeyIdle();
     if (!key) continue;
     if (key->isExtended()) {
-      const bool down = key->isExtended(console::scan::Down);
-      if (down || key->isExtended(console::scan::Up)) {
-        writeItem(state, selection, false);
-        selection = down ? selection % ItemCount + 1 : (selection + ItemCount - 2) % ItemCount + 1;
-        writeItem(state, selection, true);
-      }
+      look.moveSelection(*key);
       continue;
     }
     if (key->is(console::keycode::F1)) return toggleColours(state);
     if (key->is(console::keycode::Enter)) {
-      writeMessage(screen, " FUNCTION LOADING ");
-      return Items[static_cast<std::size_t>(selection - 1)].leadsTo;
+      look.showMessage(" FUNCTION LOADING ");
+      return leadsTo(look.selection());
     }
     if (key->is(console::keycode::F6)) {
       state.settings.singlePageMode = !state.settings.singlePageMode;
-      drawMenu(state);
-      selection = 1;
+      drawMenu(state, look);
       continue;
     }
-    writeMessage(screen, " FUNCTION LOADING ");
-    if (const int item = itemOfDigit(key->code)) return Items[static_cast<std::size_t>(item - 1)].leadsTo;
+    look.showMessage(" FUNCTION LOADING ");
+    if (const int item = MenuLook::itemOfDigit(*key)) return leadsTo(item);
     if (key->is(console::keycode::Esc)) return Continuation::Exit;
-    clearMessage(screen);
+    look.showMessage("");
   }
 }
 
@@ -160,7 +100,7 @@ Continuation toggleColours(state::ProgramState& state) {
 }
 
 Continuation launchUtilities(state::ProgramState& state) {
-  writeMessage(state.screen(), " LOADING LIBRARY UTILITIES  ");
+  lookOf(state).showMessage(" LOADING LIBRARY UTILITIES  ");
   {
     auto settings = state.openSettings();
     settings.setLaunchMarker(state::SettingsFile::LaunchedFromMenu);

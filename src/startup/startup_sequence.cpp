@@ -23,13 +23,10 @@ void prepareDisplayPages(console::Screen& screen) {
 }
 
 void takeColours(state::Settings& settings, state::SettingsFile::Colours stored) {
-  int foreground = stored.foreground;
-  int background = stored.background;
-  if (foreground > 30 || foreground < 1 || foreground == background) foreground = 7;
-  if (background > 30 || background < 0) background = 0;
-  settings.foreground = foreground;
-  settings.background = background;
-  settings.markerColour = foreground == 15 ? 14 : foreground;
+  const state::SettingsFile::Colours colours = state::coloursInUse(stored);
+  settings.foreground = colours.foreground;
+  settings.background = colours.background;
+  settings.markerColour = colours.foreground == 15 ? 14 : colours.foreground;
 }
 
 void readSettings(state::ProgramState& state, state::SettingsFile& file) {

@@ -21,6 +21,15 @@ std::string dataFileNameInUse(const std::string& stored) {
   return stored.substr(0, stored.find_last_not_of(Padding) + 1);
 }
 
+SettingsFile::Colours coloursInUse(SettingsFile::Colours stored) {
+  SettingsFile::Colours colours = stored;
+  if (colours.foreground > 30 || colours.foreground < 1 || colours.foreground == stored.background) {
+    colours.foreground = 7;
+  }
+  if (colours.background > 30 || colours.background < 0) colours.background = 0;
+  return colours;
+}
+
 SettingsFile SettingsFile::open(const std::string& path) {
   return SettingsFile(console::RecordFile::open(path, RecordLength));
 }

@@ -7,15 +7,20 @@
 
 namespace kornix::state {
 
-// KORNIX.KXF, the installation's settings, shared with the utilities program: 22-byte records. Record 1 holds
-// the colours and the data file name, record 2 the index switch and the launch marker. Every change reads the
-// record, changes its fields and writes the same record back, so the other bytes are carried over.
 // The data file name to use for a stored one: "VIDEOS.DAT" when the stored name begins with a code below
 // that of "0", otherwise the stored name without its trailing blanks and zero bytes.
 std::string dataFileNameInUse(const std::string& stored);
 
+// KORNIX.KXF, the installation's settings, shared with the utilities program: 22-byte records. Record 1 holds
+// the colours and the data file name, record 2 the index switch and the launch marker. Every change reads the
+// record, changes its fields and writes the same record back, so the other bytes are carried over.
 class SettingsFile {
  public:
+  struct Colours {
+    int foreground = 0;
+    int background = 0;
+  };
+
   static constexpr const char* FileName = "KORNIX.KXF";
   static constexpr std::size_t RecordLength = 22;
   static constexpr std::size_t DataFileNameWidth = 14;
@@ -24,10 +29,6 @@ class SettingsFile {
 
   static SettingsFile open(const std::string& path);
 
-  struct Colours {
-    int foreground = 0;
-    int background = 0;
-  };
   Colours colours();
   void setColours(Colours colours);
   // The stored 14 characters, trailing blanks included.
@@ -44,5 +45,9 @@ class SettingsFile {
 
   console::RecordFile file_;
 };
+
+// The colours to show for stored ones (the stored record keeps them): a foreground above 30, below 1 or equal
+// to the stored background becomes 7; then a background above 30 or below 0 becomes 0.
+SettingsFile::Colours coloursInUse(SettingsFile::Colours stored);
 
 }  // namespace kornix::state

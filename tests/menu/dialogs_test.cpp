@@ -61,6 +61,16 @@ TEST_F(FileNameDialog, AnInvalidNameIsRefusedAndThePromptRepeatedBelow) {
   EXPECT_EQ(result.waitingText(10, 1, 34), "Enter drive and file name to use: ");
 }
 
+TEST_F(FileNameDialog, ALongTypedNameStopsAtTheEndOfItsRow) {
+  const std::string typed = std::string(26, 'A') + std::string(24, 'B');  // 50 characters; 46 fit behind the prompt
+  const RunResult result = runKornix("5" + typed + "{Enter}");
+  EXPECT_EQ(result.waitingRow(3), "Enter drive and file name to use: " + typed.substr(0, 46));
+  EXPECT_EQ(result.waitingRow(4), std::string(80, ' ')) << "nothing ran onto the next row";
+  EXPECT_EQ(result.waitingText(5, 1, 30), "SAVING NEW NAME... LENGTH  46 ");
+  EXPECT_EQ(result.waitingText(1, 1, 24), "Current Filename: VIDEOS") << "nothing scrolled";
+  EXPECT_EQ(storedName().substr(0, 1), std::string(1, '\0')) << "nothing stored";
+}
+
 TEST_F(FileNameDialog, ANameWithAControlCharacterIsRefused) {
   const RunResult result = runKornix("5C{Esc}{Enter}");
   EXPECT_EQ(storedName().substr(0, 1), std::string(1, '\0')) << "nothing stored";

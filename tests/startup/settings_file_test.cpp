@@ -54,5 +54,19 @@ TEST(SettingsFile, DataFileNameInUse) {
   EXPECT_EQ(state::dataFileNameInUse(std::string("AB CD.DAT\0\0\0\0\0", 14)), "AB CD.DAT");
 }
 
+TEST(SettingsFile, ColoursInUse) {
+  struct Case {
+    int foreground, background;
+    int shownForeground, shownBackground;
+  };
+  for (const Case& c : {Case{15, 1, 15, 1}, Case{30, 29, 30, 29}, Case{1, 30, 1, 30}, Case{5, 5, 7, 5},
+                        Case{0, 0, 7, 0}, Case{31, 2, 7, 2}, Case{-3, 2, 7, 2}, Case{4, 31, 4, 0}, Case{4, -1, 4, 0},
+                        Case{40, 40, 7, 0}}) {
+    const state::SettingsFile::Colours shown = state::coloursInUse({c.foreground, c.background});
+    EXPECT_EQ(shown.foreground, c.shownForeground) << c.foreground << " on " << c.background;
+    EXPECT_EQ(shown.background, c.shownBackground) << c.foreground << " on " << c.background;
+  }
+}
+
 }  // namespace
 }  // namespace kornix::testing

@@ -171,13 +171,5 @@ TEST_F(Reindex, ReportsProgressUpToTheWholeWork) {
   EXPECT_EQ(lastDone, lastTotal);
 }
 
-TEST_F(Reindex, ARebuiltIndexSwitchedOnIsUsedByTheCatalogue) {
-  storeCatalogue({{"Alien", "Weaver", "Scott", 2}});
-  utility::reindexCatalog(drives);
-  directory.write("KORNIX.KXF", settingsBytes(7, 0, "", 1));
-  const RunResult result = runKornix("");
-  EXPECT_EQ(result.waitingText(25, 33, 15), " INDEX [ ON  ] ");
-}
-
 }  // namespace
 }  // namespace kornix::testing

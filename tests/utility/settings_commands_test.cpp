@@ -14,10 +14,6 @@
 namespace kornix::testing {
 namespace {
 
-int storedSwitch(const TemporaryDirectory& directory) {
-  return recordInteger(directory.read("KORNIX.KXF"), state::SettingsFile::RecordLength, 2, 0);
-}
-
 TEST(IndexSwitch, OnIsRefusedWhileTheIndexFilesAreMissingAndTheSettingsStayAsTheyWere) {
   WorkingDirectory directory;
   directory.write("KORNIX.KXF", settingsBytes(7, 0, "", 0, 0));
@@ -55,7 +51,7 @@ TEST(IndexSwitch, OnAfterARebuildAndOffAgainChangeOnlyTheSwitch) {
   utility::reindexCatalog({});
 
   EXPECT_EQ(runUtilityCommand({"index", "on"}).out, "The indexes are on.\n");
-  EXPECT_EQ(storedSwitch(directory), 1);
+  EXPECT_EQ(storedIndexSwitch(directory), 1);
   EXPECT_EQ(runUtilityCommand({"index"}).out, "on\n");
   std::vector<std::uint8_t> expected = settings;
   expected[22] = 1;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -10,9 +11,12 @@
 #include "catalog/catalog_record.h"
 #include "catalog/control_file.h"
 #include "catalog/data_files.h"
+#include "console/console.h"
 #include "console/dos_path.h"
+#include "state/settings_file.h"
 #include "support/scenario.h"
 #include "utility/subcommands.h"
+#include "utility/utility_menu.h"
 #include "utility/utility_command_line.h"
 
 namespace kornix::testing {
@@ -67,6 +71,43 @@ inline CommandResult runUtilityCommand(const std::vector<std::string>& arguments
   std::ostringstream err;
   const int status = utility::runCommand(utility::parseUtilityCommandLine(arguments), out, err);
   return {status, out.str(), err.str()};
+}
+
+// The utility's menu run on scripted keys in the current directory.
+struct MenuRun {
+  int status = 0;
+  std::vector<std::string> chained;
+  std::optional<console::Screen> waiting;  // the screen when the keys ran out
+
+  std::string row(int number) const { return waiting ? waiting->shownRow(number) : std::string(); }
+  std::string text(int number, int column, int length) const {
+    return row(number).substr(static_cast<std::size_t>(column - 1), static_cast<std::size_t>(length));
+  }
+  bool shows(const std::string& text) const {
+    for (int r = 1; r <= console::Screen::Rows; ++r) {
+      if (row(r).find(text) != std::string::npos) return true;
+    }
+    return false;
+  }
+};
+
+inline MenuRun runMenu(std::string_view keys) {
+  ScenarioTerminal terminal(keys);
+  console::Console console(terminal);
+  MenuRun run;
+  state::Platform platform;
+  platform.chain = [&run](const std::string& program) { run.chained.push_back(program); };
+  run.status = utility::runUtilityMenu(console, std::move(platform));
+  run.waiting = terminal.waitingScreen();
+  return run;
+}
+
+// Settings record 2 as stored: the index switch and the launch marker.
+inline int storedIndexSwitch(const TemporaryDirectory& directory) {
+  return recordInteger(directory.read(state::SettingsFile::FileName), state::SettingsFile::RecordLength, 2, 0);
+}
+inline int storedLaunchMarker(const TemporaryDirectory& directory) {
+  return recordInteger(directory.read(state::SettingsFile::FileName), state::SettingsFile::RecordLength, 2, 18);
 }
 
 // Every file of a directory with its bytes, to tell that nothing changed.

@@ -3,48 +3,13 @@
 #include <fstream>
 
 #include "catalog/level.h"
-#include "console/console.h"
 #include "console/file_lock.h"
 #include "state/settings_file.h"
 #include "support/scenario.h"
-#include "utility/utility_menu.h"
 #include "utility_catalog.h"
 
 namespace kornix::testing {
 namespace {
-
-// The utility's menu run on scripted keys in the current directory.
-struct MenuRun {
-  int status = 0;
-  std::vector<std::string> chained;
-  std::optional<console::Screen> waiting;  // the screen when the keys ran out
-
-  std::string row(int number) const { return waiting ? waiting->shownRow(number) : std::string(); }
-  std::string text(int number, int column, int length) const {
-    return row(number).substr(static_cast<std::size_t>(column - 1), static_cast<std::size_t>(length));
-  }
-  bool shows(const std::string& text) const {
-    for (int r = 1; r <= console::Screen::Rows; ++r) {
-      if (row(r).find(text) != std::string::npos) return true;
-    }
-    return false;
-  }
-};
-
-MenuRun runMenu(std::string_view keys) {
-  ScenarioTerminal terminal(keys);
-  console::Console console(terminal);
-  MenuRun run;
-  state::Platform platform;
-  platform.chain = [&run](const std::string& program) { run.chained.push_back(program); };
-  run.status = utility::runUtilityMenu(console, std::move(platform));
-  run.waiting = terminal.waitingScreen();
-  return run;
-}
-
-int launchMarker(const TemporaryDirectory& directory) {
-  return recordInteger(directory.read("KORNIX.KXF"), state::SettingsFile::RecordLength, 2, 18);
-}
 
 TEST(UtilityMenu, StartedOnItsOwnShowsItsMenuAndEndsWithoutTouchingAnything) {
   WorkingDirectory directory;
@@ -79,7 +44,7 @@ TEST(UtilityMenu, StartedFromTheCatalogueMenuClearsTheMarkerAndGoesBackOnEsc) {
   directory.write("KORNIX.KXF", settingsBytes(15, 1, "", 0, state::SettingsFile::LaunchedFromMenu));
   MenuRun run = runMenu("{dump}{Esc}");
   EXPECT_EQ(run.chained, std::vector<std::string>{"kornix"});
-  EXPECT_EQ(launchMarker(directory), 0);
+  EXPECT_EQ(storedLaunchMarker(directory), 0);
 
   directory.write("KORNIX.KXF", settingsBytes(15, 1, "", 0, state::SettingsFile::LaunchedFromMenu));
   run = runMenu("");
@@ -87,6 +52,13 @@ TEST(UtilityMenu, StartedFromTheCatalogueMenuClearsTheMarkerAndGoesBackOnEsc) {
   EXPECT_EQ(run.text(25, 69, 12), " F10 - MENU ");
   EXPECT_EQ(run.waiting->shownCell(7, 28).attribute, 0x1F) << "the settings' white on blue";
   EXPECT_EQ(run.waiting->shownCell(5, 28).attribute, 0x71) << "item 1 highlighted in inverse colours";
+}
+
+TEST(UtilityMenu, ShowsTheStoredColoursCorrectedAsTheCatalogueProgramCorrectsThem) {
+  WorkingDirectory directory;
+  directory.write("KORNIX.KXF", settingsBytes(40, 3));
+  const MenuRun run = runMenu("");
+  EXPECT_EQ(run.waiting->shownCell(7, 28).attribute, 0x37) << "grey on cyan";
 }
 
 TEST(UtilityMenu, RebuildThenSwitchOnShowsTheIndexOn) {
@@ -99,7 +71,7 @@ TEST(UtilityMenu, RebuildThenSwitchOnShowsTheIndexOn) {
   run = runMenu("1x2");
   EXPECT_EQ(run.text(25, 33, 15), " INDEX [ ON  ] ");
   EXPECT_EQ(run.text(19, 48, 21), " THE INDEX IS NOW ON ");
-  EXPECT_EQ(recordInteger(directory.read("KORNIX.KXF"), state::SettingsFile::RecordLength, 2, 0), 1);
+  EXPECT_EQ(storedIndexSwitch(directory), 1);
 
   run = runMenu("{Down}{Enter}");
   EXPECT_EQ(run.text(25, 33, 15), " INDEX [ OFF ] ") << "Enter on item 2 switches them off again";

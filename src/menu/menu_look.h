@@ -1,0 +1,58 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "console/key.h"
+#include "console/screen.h"
+
+namespace kornix::menu {
+
+// The look of the program's menus, the catalogue's main menu and the utilities program's alike: a title row of
+// code 178 around the title, six items from column 28 on every other row from row 5 with the selected one in
+// inverse colours, "Select a function: " and its message area on row 19, and a legend on row 25 in inverse
+// colours with the index switch in its middle.
+class MenuLook {
+ public:
+  static constexpr int ItemCount = 6;
+  static constexpr int ItemColumn = 28;
+  using ItemTexts = std::array<std::string, ItemCount>;
+
+  MenuLook(console::Screen& screen, int foreground, int background)
+      : screen_(&screen), foreground_(foreground), background_(background) {}
+
+  // Clears the screen in the normal colours and writes the title row: the title between blocks of code 178,
+  // centred, 79 characters in all.
+  void begin(std::string_view title);
+  // Row 25: `left` at column 1, " INDEX [     ] " at column 33 with "ON " or "OFF" inside, `right` at column 69.
+  void drawLegend(std::string_view left, int indexSwitch, std::string_view right);
+  // Writes the six items, item 1 selected and highlighted.
+  void drawItems(ItemTexts texts);
+  // "Select a function: " with the message area blank after it.
+  void drawPrompt();
+  // The message area blanked, then the text written from its first column.
+  void showMessage(std::string_view text);
+  // The cursor waits visible at the message area, in the normal colours.
+  void placeCursor();
+
+  // Up and Down move the highlight, round from the last item to the first and back; answers whether the key was
+  // one of them.
+  bool moveSelection(const console::KeyStroke& key);
+  int selection() const { return selection_; }
+  // The item a digit key names, or 0 for any other key.
+  static int itemOfDigit(const console::KeyStroke& key);
+
+ private:
+  void writeItem(int item, bool highlighted);
+  void normalColours() { screen_->setColors(foreground_, background_); }
+  void inverseColours() { screen_->setColors(background_, foreground_); }
+
+  console::Screen* screen_;
+  int foreground_;
+  int background_;
+  ItemTexts texts_;
+  int selection_ = 1;
+};
+
+}  // namespace kornix::menu
