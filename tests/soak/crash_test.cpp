@@ -17,7 +17,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <random>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -164,8 +163,13 @@ void expectSavedWhole(int level, int entry, int cut) {
 // there before its predecessor links to it and before the control file names it, its DA2 and DA3 records
 // before its DAT record.
 bool aboutTheCutEntry(const std::string& line, int cut) {
-  const std::string n = std::to_string(cut);
-  return std::regex_search(line, std::regex("(entry|has) " + n + "([^0-9]|$)"));
+  for (const std::string& naming : {"entry " + std::to_string(cut), "has " + std::to_string(cut)}) {
+    for (std::size_t at = line.find(naming); at != std::string::npos; at = line.find(naming, at + 1)) {
+      const std::size_t after = at + naming.size();
+      if (after == line.size() || line[after] < '0' || line[after] > '9') return true;
+    }
+  }
+  return false;
 }
 
 class Crash : public ::testing::TestWithParam<int> {};
