@@ -43,11 +43,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool indexesOn = (options & 4) != 0;
   const bool entries = (options & 8) != 0;
   state::SettingsFile::open(state::SettingsFile::FileName).setIndexSwitch(indexesOn ? 1 : 0);
-  if (entries || indexesOn) testing::storeEntries(level, {testing::entry("Alien", "Weaver", ""), testing::entry("Zulu", "Weaver", "")});
+  if (entries || indexesOn)
+    testing::storeEntries(level, {testing::entry("Alien", "Weaver", ""), testing::entry("Zulu", "Weaver", "")});
   if (indexesOn) utility::reindexCatalog(Here);
   fuzz::writeFile("IN.CSV", fuzz::Bytes(data + 1, data + size));
   const std::map<std::string, fuzz::Bytes> before = filesHere();
-  const std::size_t recordsBefore = before.contains("VIDEOS.DAT") ? before.at("VIDEOS.DAT").size() / catalog::DatRecordLength : 0;
+  const std::size_t recordsBefore =
+      before.contains("VIDEOS.DAT") ? before.at("VIDEOS.DAT").size() / catalog::DatRecordLength : 0;
 
   utility::ImportResult result;
   try {

@@ -124,7 +124,8 @@ void PageFile::commit(const Page& header, std::uint32_t newRoot) {
   std::reverse(changed, dirty_.end());
   const auto rootChanged =
       std::find_if(changed, dirty_.end(), [newRoot](const Slot* slot) { return slot->number == newRoot; });
-  const auto beforeHeader = static_cast<std::size_t>((rootChanged == dirty_.end() ? changed : rootChanged + 1) - dirty_.begin());
+  const auto beforeHeader =
+      static_cast<std::size_t>((rootChanged == dirty_.end() ? changed : rootChanged + 1) - dirty_.begin());
   const bool extends = totalPages_ > committedTotalPages_;
   const std::uint64_t sizeBefore = extends ? fileSize() : 0;
   const bool headerChanged = header != writtenHeader_;

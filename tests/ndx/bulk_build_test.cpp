@@ -72,8 +72,9 @@ TEST(BulkBuild, KeysOfAnyBytesReadTheSameInPerl) {
     entries.push_back({testing::paddedKey(std::string{'A', static_cast<char>(code), '\n', 'B', '\t', '\r'}), code});
   }
   std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-    return std::lexicographical_compare(a.key.begin(), a.key.end(), b.key.begin(), b.key.end(),
-                                        [](char x, char y) { return static_cast<unsigned char>(x) < static_cast<unsigned char>(y); });
+    return std::lexicographical_compare(a.key.begin(), a.key.end(), b.key.begin(), b.key.end(), [](char x, char y) {
+      return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
+    });
   });
   BulkBuilder builder(file.string(), {40, 0, false, "TITLE"});
   for (const Entry& entry : entries) ASSERT_EQ(builder.add(entry.key, entry.record), status::Ok);

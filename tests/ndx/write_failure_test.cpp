@@ -6,11 +6,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <random>
 #include <tuple>
@@ -154,7 +153,8 @@ TEST_F(WriteFailure, AFailingWriteAtEachPositionOfASplitLeavesTheIndexAsItWas) {
 // Runs `operation` on the index A.NDX in a process that is killed (ends at once, nothing put back) before its
 // `position`-th page write, as a power cut or SIGKILL stops the program. Answers false when the operation made
 // fewer writes than that.
-bool killedBeforeWrite(const fs::path& directory, int position, const std::function<void(IndexEngine&, int)>& operation) {
+bool killedBeforeWrite(const fs::path& directory, int position,
+                       const std::function<void(IndexEngine&, int)>& operation) {
   const pid_t child = ::fork();
   if (child == 0) {
     int writes = 0;
@@ -180,7 +180,9 @@ void expectEveryKeyAfterTheKill(const fs::path& directory, const std::vector<Ent
   int handle = 0;
   ASSERT_EQ(engine.open("A", handle), status::Ok) << context;
   std::vector<Entry> distinct = testing::walkForwards(engine, handle);
-  const auto byKeyAndRecord = [](const Entry& a, const Entry& b) { return std::tie(a.key, a.record) < std::tie(b.key, b.record); };
+  const auto byKeyAndRecord = [](const Entry& a, const Entry& b) {
+    return std::tie(a.key, a.record) < std::tie(b.key, b.record);
+  };
   std::sort(distinct.begin(), distinct.end(), byKeyAndRecord);
   distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
   std::erase(distinct, cut);
@@ -224,8 +226,8 @@ class KilledOperations : public WriteFailure {
       if (!adding) std::erase(held, entry);
       for (int position = 1;; ++position) {
         fs::copy_file(state, dir_.path() / "A.NDX", fs::copy_options::overwrite_existing);
-        const std::string context = std::string(adding ? "adding " : "removing ") + entry.key + ", killed before write " +
-                                    std::to_string(position);
+        const std::string context = std::string(adding ? "adding " : "removing ") + entry.key +
+                                    ", killed before write " + std::to_string(position);
         if (!killedBeforeWrite(dir_.path(), position, operate)) break;
         expectEveryKeyAfterTheKill(dir_.path(), held, entry, context);
         if (HasFailure()) return;

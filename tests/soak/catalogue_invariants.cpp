@@ -173,8 +173,10 @@ class CatalogueCheck {
     for (std::size_t number = 1; number <= records_; ++number) {
       const catalog::CatalogRecord& entry = entries_[number - 1];
       if (!isEntry(entry.status())) continue;
-      for (const auto& [name, link] : {std::pair{"previous", entry.previousEntry()}, std::pair{"next", entry.nextEntry()}}) {
-        if (!isRecord(link)) add("links", entryText(number) + ": its " + name + " entry " + std::to_string(link) + " is no record");
+      for (const auto& [name, link] :
+           {std::pair{"previous", entry.previousEntry()}, std::pair{"next", entry.nextEntry()}}) {
+        if (!isRecord(link))
+          add("links", entryText(number) + ": its " + name + " entry " + std::to_string(link) + " is no record");
       }
     }
     const std::string control = resolved(names_.controlFile);
@@ -184,14 +186,15 @@ class CatalogueCheck {
     if (!isRecord(last)) {
       add("links", control + ": the entry written last, " + std::to_string(last) + ", is no record");
     } else if (const float next = entries_[static_cast<std::size_t>(last) - 1].nextEntry(); next != last) {
-      add("links", entryText(static_cast<std::size_t>(last)) + ", written last, has the next entry " +
-                       std::to_string(next));
+      add("links",
+          entryText(static_cast<std::size_t>(last)) + ", written last, has the next entry " + std::to_string(next));
     }
   }
 
   void checkCount() {
     const std::string control = resolved(names_.controlFile);
-    const double count = fs::exists(control) ? recordOf(readBytes(control), ControlRecordLength, 1).doublePrecision(2) : 0;
+    const double count =
+        fs::exists(control) ? recordOf(readBytes(control), ControlRecordLength, 1).doublePrecision(2) : 0;
     if (!isWhole(count)) {
       add("count", control + ": the entry count " + std::to_string(count) + " is no whole number");
       return;
@@ -220,7 +223,8 @@ class CatalogueCheck {
       const std::string key = entry.field(index::keyField(member));
       if (index::isBlankKey(key) || held.contains({key, static_cast<std::int32_t>(number)})) continue;
       holdsAll = false;
-      if (keysKept) add("index keys", path + " lacks the key \"" + console::cp437ToUtf8(key) + "\" of " + entryText(number));
+      if (keysKept)
+        add("index keys", path + " lacks the key \"" + console::cp437ToUtf8(key) + "\" of " + entryText(number));
     }
     return holdsAll;
   }

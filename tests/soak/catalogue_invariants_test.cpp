@@ -20,8 +20,8 @@ namespace {
 
 // VIDEOS.DAT with three entries, its indexes rebuilt and switched on.
 void threeIndexedEntries() {
-  storeEntries(1, {entry("Alien", "Weaver", "Scott"), entry("Zulu", "Caine", "Endfield"),
-                   entry("Brazil", "Pryce", "Gilliam")});
+  storeEntries(
+      1, {entry("Alien", "Weaver", "Scott"), entry("Zulu", "Caine", "Endfield"), entry("Brazil", "Pryce", "Gilliam")});
   state::SettingsFile::open(state::SettingsFile::FileName).setIndexSwitch(1);
   utility::reindexCatalog(console::DriveMap());
 }
@@ -35,7 +35,8 @@ void changeRecord(const char* file, std::size_t length, std::uint32_t number,
 }
 
 void setDatStatus(std::uint32_t entry, int status) {
-  changeRecord("VIDEOS.DAT", 200, entry, [&](console::Record& r) { r.setInteger(187, static_cast<std::int16_t>(status)); });
+  changeRecord("VIDEOS.DAT", 200, entry,
+               [&](console::Record& r) { r.setInteger(187, static_cast<std::int16_t>(status)); });
 }
 
 void setEntryCount(double count) {

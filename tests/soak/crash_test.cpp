@@ -6,11 +6,10 @@
 // before the index updates), mended by `kornix-utility reindex`. The rounds and their seed: KORNIX_CRASH_ROUNDS and
 // KORNIX_CRASH_SEED (for make soak).
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdio>
@@ -85,8 +84,8 @@ int lastNumberShown(const std::string& screens) {
 
 // Starts kornix on the keys and kills it after `wait`.
 void runAndKill(std::chrono::milliseconds wait) {
-  std::vector<std::string> arguments = {BinaryDirectory + "/kornix", "--keys", "KEYS.TXT", "--screen", "SCREENS.TXT",
-                                        "--printer", "PRINTER.TXT"};
+  std::vector<std::string> arguments = {
+      BinaryDirectory + "/kornix", "--keys", "KEYS.TXT", "--screen", "SCREENS.TXT", "--printer", "PRINTER.TXT"};
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
@@ -123,12 +122,15 @@ CommandResult utility(const std::string& command) {
 
 catalog::CatalogRecord storedEntry(int level, std::uint32_t entry) {
   catalog::CatalogRecord record;
-  record.setPart(catalog::RecordPart::Dat, console::RecordFile::open("VIDEOS.DAT", catalog::DatRecordLength).read(entry));
+  record.setPart(catalog::RecordPart::Dat,
+                 console::RecordFile::open("VIDEOS.DAT", catalog::DatRecordLength).read(entry));
   if (catalog::usesSecondFile(level)) {
-    record.setPart(catalog::RecordPart::Da2, console::RecordFile::open("VIDEOS.DA2", catalog::Da2RecordLength).read(entry));
+    record.setPart(catalog::RecordPart::Da2,
+                   console::RecordFile::open("VIDEOS.DA2", catalog::Da2RecordLength).read(entry));
   }
   if (catalog::usesThirdFile(level)) {
-    record.setPart(catalog::RecordPart::Da3, console::RecordFile::open("VIDEOS.DA3", catalog::Da3RecordLength).read(entry));
+    record.setPart(catalog::RecordPart::Da3,
+                   console::RecordFile::open("VIDEOS.DA3", catalog::Da3RecordLength).read(entry));
   }
   return record;
 }
@@ -222,12 +224,14 @@ TEST_P(Crash, LeavesEverySavedEntryWholeAndTheIndexesMendable) {
       EXPECT_TRUE(aboutTheCutEntry(line, cut)) << line;
     }
   }
-  std::cout << "level " << level << ": " << rounds << " kills, " << saved << " saves done before them, indexes behind after "
-            << behind << "\n";
+  std::cout << "level " << level << ": " << rounds << " kills, " << saved
+            << " saves done before them, indexes behind after " << behind << "\n";
 }
 
 INSTANTIATE_TEST_SUITE_P(AtEveryLevel, Crash, ::testing::Values(1, 3, 5),
-                         [](const ::testing::TestParamInfo<int>& level) { return "Level" + std::to_string(level.param); });
+                         [](const ::testing::TestParamInfo<int>& level) {
+                           return "Level" + std::to_string(level.param);
+                         });
 
 }  // namespace
 }  // namespace kornix::testing

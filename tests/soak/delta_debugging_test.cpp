@@ -14,10 +14,14 @@ std::vector<int> upTo(int count) {
   return items;
 }
 
-bool holds(const std::vector<int>& items, int item) { return std::find(items.begin(), items.end(), item) != items.end(); }
+bool holds(const std::vector<int>& items, int item) {
+  return std::find(items.begin(), items.end(), item) != items.end();
+}
 
 TEST(DeltaDebugging, ShrinksToTheItemsTheFailureNeeds) {
-  const auto fails = [](const std::vector<int>& items) { return holds(items, 17) && holds(items, 42) && holds(items, 990); };
+  const auto fails = [](const std::vector<int>& items) {
+    return holds(items, 17) && holds(items, 42) && holds(items, 990);
+  };
   const Shrunk<int> shrunk = shrinkFailing<int>(upTo(1000), fails, 10'000);
   EXPECT_EQ(shrunk.items, (std::vector<int>{17, 42, 990}));
   EXPECT_FALSE(shrunk.attemptsRanOut);

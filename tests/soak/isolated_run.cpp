@@ -59,13 +59,17 @@ void writeAll(int fd, const std::string& text) {
 
 std::string IsolatedOutcome::summary() const {
   switch (end) {
-    case End::Answered: return "answered";
-    case End::Threw: return "threw";
+    case End::Answered:
+      return "answered";
+    case End::Threw:
+      return "threw";
     case End::Failed:
       return "exit status " + std::to_string(code) + (code == 1 ? " (a sanitizer's report)" : "") +
              (code == LeakStatus ? " (leaks)" : "");
-    case End::Signalled: return "signal " + std::to_string(code);
-    case End::TimedOut: return "no end in time";
+    case End::Signalled:
+      return "signal " + std::to_string(code);
+    case End::TimedOut:
+      return "no end in time";
   }
   return "?";
 }

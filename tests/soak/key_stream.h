@@ -22,8 +22,12 @@ class ListedKeys final : public KeyStream {
  public:
   explicit ListedKeys(std::vector<console::ScriptItem> keys) : total_(keys.size()), script_(std::move(keys)) {}
 
-  std::optional<console::KeyStroke> pollBusy(const console::Screen& screen) override { return script_.pollBusy(screen); }
-  std::optional<console::KeyStroke> pollIdle(const console::Screen& screen) override { return script_.pollIdle(screen); }
+  std::optional<console::KeyStroke> pollBusy(const console::Screen& screen) override {
+    return script_.pollBusy(screen);
+  }
+  std::optional<console::KeyStroke> pollIdle(const console::Screen& screen) override {
+    return script_.pollIdle(screen);
+  }
   console::KeyStroke waitKey(const console::Screen& screen) override { return script_.waitKey(screen); }
   void finish(const console::Screen&) override {}
 

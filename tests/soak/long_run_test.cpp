@@ -7,20 +7,19 @@
 // and the memory, and waiting for a disk to make each save durable would only make them long.
 // `make soak` runs 10,000 and 100,000 saves and a scan of 100,000 and 1,000,000 entries (KORNIX_LONG_RUN_SAVES
 // and KORNIX_LONG_RUN_SCAN give the larger sizes).
+#include <gtest/gtest.h>
 #include <pthread.h>
 #include <sys/resource.h>
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 #include <deque>
+#include <fstream>
 #include <functional>
 #include <iostream>
+#include <iterator>
 #include <optional>
+#include <sstream>
 #include <string>
 
 #include "catalog/level.h"
@@ -29,10 +28,10 @@
 #include "ndx/geometry.h"
 #include "ndx/tree_check.h"
 #include "soak/isolated_run.h"
-#include "support/catalog_generator.h"
-#include "support/scenario.h"
 #include "startup/program_loop.h"
 #include "state/settings_file.h"
+#include "support/catalog_generator.h"
+#include "support/scenario.h"
 #include "support/temporary_directory.h"
 #include "utility/reindex.h"
 #include "utility/utility_catalog.h"
@@ -66,7 +65,8 @@ class SaveStream final : public console::Terminal {
     if (keys_.empty()) {
       if (saved_ == saves_ + 1) throw console::InputExhausted{};
       const std::string n = std::to_string(++saved_);
-      queue(saved_ > saves_ ? "{Esc}" : "T" + n + "{Down}S" + n + "{Down}D" + n + "{PgDn}C" + n + "{PgDn}U" + n + "{F5}");
+      queue(saved_ > saves_ ? "{Esc}"
+                            : "T" + n + "{Down}S" + n + "{Down}D" + n + "{PgDn}C" + n + "{PgDn}U" + n + "{F5}");
     }
     const console::KeyStroke key = keys_.front();
     keys_.pop_front();

@@ -25,8 +25,8 @@ namespace {
 using console::ScriptItem;
 
 constexpr std::size_t MostEntries = 40;
-constexpr std::array<const char*, 8> Titles = {"ALIEN", "Casablanca", "Zulu", "Metropolis", "", "Brazil", "ALIEN",
-                                               "  The Third Man"};
+constexpr std::array<const char*, 8> Titles = {"ALIEN", "Casablanca", "Zulu",  "Metropolis",
+                                               "",      "Brazil",     "ALIEN", "  The Third Man"};
 constexpr std::array<const char*, 5> Names = {"Bogart", "Bergman", "", "Lang", "Welles"};
 
 // A run may take this long, and a second more for every 100 keys (a sanitizer build is several times slower).

@@ -14,8 +14,8 @@ namespace kornix::testing {
 // One run of random use: the catalogue it starts from and the keys its random user types, all from the seed.
 struct RandomUseRun {
   std::uint64_t seed = 0;
-  int level = 1;            // the level of the catalogue VIDEOS.DAT it starts from
-  bool indexesOn = false;   // its indexes built and switched on (else switched off, and built for some seeds)
+  int level = 1;           // the level of the catalogue VIDEOS.DAT it starts from
+  bool indexesOn = false;  // its indexes built and switched on (else switched off, and built for some seeds)
   std::size_t keys = 0;
 
   std::string description() const;  // "seed 7, level 3, indexes on, 4000 keys"

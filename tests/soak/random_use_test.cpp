@@ -3,6 +3,8 @@
 // the rules of catalogue_invariants.h, and no run may crash, hang or draw a sanitizer's report. A failing run
 // is printed with its seed and shrunk to a short key sequence. `make soak` runs many more keys through the
 // same tests (KORNIX_RANDOM_USE_KEYS_PER_CASE, KORNIX_RANDOM_USE_KEYS_PER_RUN, KORNIX_RANDOM_USE_SEED).
+#include "soak/random_use.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -11,7 +13,6 @@
 
 #include "console/key_script.h"
 #include "soak/random_user.h"
-#include "soak/random_use.h"
 #include "support/temporary_directory.h"
 
 namespace kornix::testing {
@@ -60,14 +61,13 @@ TEST_P(RandomUse, KeepsEveryCatalogueSound) {
             << failures << " failed\n";
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, RandomUse,
-                         ::testing::Values(RandomUseCase{"CollectorIndexesOff", 1, false},
-                                           RandomUseCase{"CollectorIndexesOn", 1, true},
-                                           RandomUseCase{"AdvancedIndexesOff", 3, false},
-                                           RandomUseCase{"AdvancedIndexesOn", 3, true},
-                                           RandomUseCase{"ProfessionalIndexesOff", 5, false},
-                                           RandomUseCase{"ProfessionalIndexesOn", 5, true}),
-                         [](const ::testing::TestParamInfo<RandomUseCase>& testCase) { return std::string(testCase.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Levels, RandomUse,
+    ::testing::Values(RandomUseCase{"CollectorIndexesOff", 1, false}, RandomUseCase{"CollectorIndexesOn", 1, true},
+                      RandomUseCase{"AdvancedIndexesOff", 3, false}, RandomUseCase{"AdvancedIndexesOn", 3, true},
+                      RandomUseCase{"ProfessionalIndexesOff", 5, false},
+                      RandomUseCase{"ProfessionalIndexesOn", 5, true}),
+    [](const ::testing::TestParamInfo<RandomUseCase>& testCase) { return std::string(testCase.param.name); });
 
 // Replays one run in this process (for a debugger): the run of KORNIX_RANDOM_USE_REPLAY, on its own keys or on
 // those of KORNIX_RANDOM_USE_KEYS in the key notation (a shrunk sequence).

@@ -23,21 +23,32 @@ constexpr std::string_view Letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnop
 constexpr std::string_view Signs = "0123456789.,'-&:!?()$";
 // Names typed at the data file name dialog: catalogues of their own, the default (Enter alone), a name with a
 // digit and one with a dot (both refused), a drive without a directory.
-constexpr std::array<std::string_view, 8> CatalogueNames = {"VIDEOS", "VIDEOS", "FILMS", "", "TAPES", "B:TAPES",
-                                                             "TAPES2", "A.B"};
-constexpr std::array<KeyStroke, 24> EveryKeyName = {
-    KeyStroke::character(keycode::Enter),     KeyStroke::character(keycode::Esc),
-    KeyStroke::character(keycode::Tab),       KeyStroke::character(keycode::Backspace),
-    KeyStroke::extended(scan::Up),            KeyStroke::extended(scan::Down),
-    KeyStroke::extended(scan::Left),          KeyStroke::extended(scan::Right),
-    KeyStroke::extended(scan::Home),          KeyStroke::extended(scan::End),
-    KeyStroke::extended(scan::PgUp),          KeyStroke::extended(scan::PgDn),
-    KeyStroke::extended(scan::Ins),           KeyStroke::extended(scan::Del),
-    KeyStroke::extended(scan::functionKey(1)), KeyStroke::extended(scan::functionKey(2)),
-    KeyStroke::extended(scan::functionKey(3)), KeyStroke::extended(scan::functionKey(4)),
-    KeyStroke::extended(scan::functionKey(5)), KeyStroke::extended(scan::functionKey(6)),
-    KeyStroke::extended(scan::functionKey(7)), KeyStroke::extended(scan::functionKey(8)),
-    KeyStroke::extended(scan::functionKey(9)), KeyStroke::extended(scan::functionKey(10))};
+constexpr std::array<std::string_view, 8> CatalogueNames = {"VIDEOS", "VIDEOS",  "FILMS",  "",
+                                                            "TAPES",  "B:TAPES", "TAPES2", "A.B"};
+constexpr std::array<KeyStroke, 24> EveryKeyName = {KeyStroke::character(keycode::Enter),
+                                                    KeyStroke::character(keycode::Esc),
+                                                    KeyStroke::character(keycode::Tab),
+                                                    KeyStroke::character(keycode::Backspace),
+                                                    KeyStroke::extended(scan::Up),
+                                                    KeyStroke::extended(scan::Down),
+                                                    KeyStroke::extended(scan::Left),
+                                                    KeyStroke::extended(scan::Right),
+                                                    KeyStroke::extended(scan::Home),
+                                                    KeyStroke::extended(scan::End),
+                                                    KeyStroke::extended(scan::PgUp),
+                                                    KeyStroke::extended(scan::PgDn),
+                                                    KeyStroke::extended(scan::Ins),
+                                                    KeyStroke::extended(scan::Del),
+                                                    KeyStroke::extended(scan::functionKey(1)),
+                                                    KeyStroke::extended(scan::functionKey(2)),
+                                                    KeyStroke::extended(scan::functionKey(3)),
+                                                    KeyStroke::extended(scan::functionKey(4)),
+                                                    KeyStroke::extended(scan::functionKey(5)),
+                                                    KeyStroke::extended(scan::functionKey(6)),
+                                                    KeyStroke::extended(scan::functionKey(7)),
+                                                    KeyStroke::extended(scan::functionKey(8)),
+                                                    KeyStroke::extended(scan::functionKey(9)),
+                                                    KeyStroke::extended(scan::functionKey(10))};
 
 // The keys of one gesture as they are typed.
 class Typing {
@@ -72,7 +83,8 @@ using Gesture = void (*)(Typing&);
 
 void word(Typing& t) {
   const std::uint64_t length = 1 + t.below(14);
-  for (std::uint64_t i = 0; i < length; ++i) t.character(static_cast<std::uint8_t>(t.below(8) == 0 ? t.oneOf(Signs) : t.oneOf(Letters)));
+  for (std::uint64_t i = 0; i < length; ++i)
+    t.character(static_cast<std::uint8_t>(t.below(8) == 0 ? t.oneOf(Signs) : t.oneOf(Letters)));
 }
 void anyCharacter(Typing& t) { t.character(static_cast<std::uint8_t>(t.below(256))); }
 void anyKey(Typing& t) {
@@ -102,8 +114,8 @@ void fieldMove(Typing& t) {
 }
 void cursorKey(Typing& t) {
   constexpr std::array<KeyStroke, 6> Cursor = {
-      KeyStroke::extended(scan::Left), KeyStroke::extended(scan::Right), KeyStroke::character(keycode::Tab),
-      KeyStroke::character(keycode::Backspace), KeyStroke::extended(scan::Home), KeyStroke::extended(scan::End)};
+      KeyStroke::extended(scan::Left),          KeyStroke::extended(scan::Right), KeyStroke::character(keycode::Tab),
+      KeyStroke::character(keycode::Backspace), KeyStroke::extended(scan::Home),  KeyStroke::extended(scan::End)};
   t.key(t.oneOf(Cursor));
 }
 void insertOrDelete(Typing& t) {
@@ -157,8 +169,8 @@ void startAndInterrupt(Typing& t) {
 // A criterion that the catalogue's entries may well match: a letter, or the start of a title or a name the
 // runs begin with.
 void criterion(Typing& t) {
-  constexpr std::array<std::string_view, 10> Criteria = {"A", "ALIEN", "Zulu", "B", "Bogart", "Lang", "e", "T",
-                                                         "Casablanca", "  The"};
+  constexpr std::array<std::string_view, 10> Criteria = {"A",    "ALIEN", "Zulu", "B",          "Bogart",
+                                                         "Lang", "e",     "T",    "Casablanca", "  The"};
   t.text(t.oneOf(Criteria));
 }
 void listing(Typing& t) { t.functionKey(3 + static_cast<int>(t.below(2))); }
@@ -255,18 +267,30 @@ void typeOneOf(const Gestures<N>& gestures, Typing& t) {
 
 void typeFor(ScreenKind kind, Typing& t) {
   switch (kind) {
-    case ScreenKind::MainMenu: return typeOneOf(OnMainMenu, t);
-    case ScreenKind::EntryForm: return typeOneOf(OnEntryForm, t);
-    case ScreenKind::SearchScreen: return typeOneOf(OnTheSearchScreen, t);
-    case ScreenKind::SearchResult: return typeOneOf(OnAMatch, t);
-    case ScreenKind::NumberPrompt: return typeOneOf(AtANumberPrompt, t);
-    case ScreenKind::ReportFileName: return typeOneOf(AtTheReportFileName, t);
-    case ScreenKind::IndexChoice: return typeOneOf(AtTheIndexChoice, t);
-    case ScreenKind::FileNameDialog: return typeOneOf(AtTheFileNameDialog, t);
-    case ScreenKind::LevelDialog: return typeOneOf(AtTheLevelDialog, t);
-    case ScreenKind::UtilityMenu: return typeOneOf(OnTheUtilityMenu, t);
-    case ScreenKind::UtilityScreen: return typeOneOf(OnAUtilityScreen, t);
-    case ScreenKind::Other: return typeOneOf(OnOtherScreens, t);
+    case ScreenKind::MainMenu:
+      return typeOneOf(OnMainMenu, t);
+    case ScreenKind::EntryForm:
+      return typeOneOf(OnEntryForm, t);
+    case ScreenKind::SearchScreen:
+      return typeOneOf(OnTheSearchScreen, t);
+    case ScreenKind::SearchResult:
+      return typeOneOf(OnAMatch, t);
+    case ScreenKind::NumberPrompt:
+      return typeOneOf(AtANumberPrompt, t);
+    case ScreenKind::ReportFileName:
+      return typeOneOf(AtTheReportFileName, t);
+    case ScreenKind::IndexChoice:
+      return typeOneOf(AtTheIndexChoice, t);
+    case ScreenKind::FileNameDialog:
+      return typeOneOf(AtTheFileNameDialog, t);
+    case ScreenKind::LevelDialog:
+      return typeOneOf(AtTheLevelDialog, t);
+    case ScreenKind::UtilityMenu:
+      return typeOneOf(OnTheUtilityMenu, t);
+    case ScreenKind::UtilityScreen:
+      return typeOneOf(OnAUtilityScreen, t);
+    case ScreenKind::Other:
+      return typeOneOf(OnOtherScreens, t);
   }
 }
 
@@ -278,18 +302,19 @@ bool rowHas(const console::Screen& screen, int row, std::string_view text) {
 
 ScreenKind screenKind(const console::Screen& screen) {
   constexpr std::array<std::string_view, 6> UtilityTitles = {"R E B U I L D", "S W I T C H", "F I E L D   L A B E L S",
-                                                            "C H E C K", "E X P O R T", "I M P O R T"};
+                                                             "C H E C K",     "E X P O R T", "I M P O R T"};
   if (rowHas(screen, 1, "L I B R A R Y   U T I L I T I E S")) return ScreenKind::UtilityMenu;
   for (std::string_view title : UtilityTitles) {
     if (rowHas(screen, 1, title)) return ScreenKind::UtilityScreen;
   }
-  if (rowHas(screen, 5, "<1> Make New Entries") && rowHas(screen, 19, "Select a function:")) return ScreenKind::MainMenu;
+  if (rowHas(screen, 5, "<1> Make New Entries") && rowHas(screen, 19, "Select a function:"))
+    return ScreenKind::MainMenu;
   const int cursorRow = screen.shownCursorRow();
   const auto cursorRowHas = [&](std::string_view text) { return rowHas(screen, cursorRow, text); };
   if (cursorRowHas("Enter drive and file name to use:")) return ScreenKind::FileNameDialog;
   if (cursorRowHas("use for this report:")) return ScreenKind::ReportFileName;
-  for (std::string_view prompt : {"ENTER ENTRY NUMBER TO EDIT:", "ENTRY TO COPY:", "Entry # to start with:",
-                                  "Entry # to end with:"}) {
+  for (std::string_view prompt :
+       {"ENTER ENTRY NUMBER TO EDIT:", "ENTRY TO COPY:", "Entry # to start with:", "Entry # to end with:"}) {
     if (cursorRowHas(prompt)) return ScreenKind::NumberPrompt;
   }
   if (rowHas(screen, 21, "F1 - Alphabetically by Title")) return ScreenKind::IndexChoice;

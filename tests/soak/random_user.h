@@ -14,17 +14,17 @@ namespace kornix::testing {
 // The screens a user tells apart, each with keys of its own to type.
 enum class ScreenKind {
   MainMenu,
-  EntryForm,         // new entries and editing
-  SearchScreen,      // the search's criteria, on any page
-  SearchResult,      // a match shown on the form
-  NumberPrompt,      // the edit number, the entry to copy, the range of a listing
+  EntryForm,     // new entries and editing
+  SearchScreen,  // the search's criteria, on any page
+  SearchResult,  // a match shown on the form
+  NumberPrompt,  // the edit number, the entry to copy, the range of a listing
   ReportFileName,
-  IndexChoice,       // the index an alphabetical listing goes by
+  IndexChoice,  // the index an alphabetical listing goes by
   FileNameDialog,
   LevelDialog,
   UtilityMenu,
-  UtilityScreen,    // the screens of the utility's items, their prompts and questions
-  Other,            // messages, error screens, "Push any key"
+  UtilityScreen,  // the screens of the utility's items, their prompts and questions
+  Other,          // messages, error screens, "Push any key"
 };
 ScreenKind screenKind(const console::Screen& screen);
 

@@ -43,7 +43,8 @@ class WatchedKeys final : public KeyStream {
 
 std::vector<ProgramTurn> runTurns(KeyStream& keys) {
   std::vector<ProgramTurn> turns;
-  runProgramTurns(keys, {}, [](const ProgramTurn&) {}, [&](const ProgramTurn& turn) { turns.push_back(turn); });
+  runProgramTurns(
+      keys, {}, [](const ProgramTurn&) {}, [&](const ProgramTurn& turn) { turns.push_back(turn); });
   return turns;
 }
 
@@ -100,7 +101,8 @@ struct Typed {
   std::map<std::string, std::vector<std::uint8_t>> files;
 };
 
-Typed typedOn(const RandomUseRun& run, KeyStream& keys, const std::function<std::vector<console::ScriptItem>()>& typed) {
+Typed typedOn(const RandomUseRun& run, KeyStream& keys,
+              const std::function<std::vector<console::ScriptItem>()>& typed) {
   const TemporaryDirectory printer;
   const WorkingDirectory directory;
   EXPECT_EQ(useAndCheck(run, keys, printer.file("PRINTER.TXT")), "");
@@ -140,7 +142,8 @@ TEST(RandomUser, TypesEveryKeyOfTheKeyModelAndKeysAhead) {
   EXPECT_EQ(characters.size(), 254u);  // all but the path separators
   EXPECT_FALSE(characters.contains('/'));
   EXPECT_FALSE(characters.contains('\\'));
-  EXPECT_EQ(extended, (std::set<std::uint8_t>{59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 71, 72, 73, 75, 77, 79, 80, 81, 82, 83}));
+  EXPECT_EQ(extended,
+            (std::set<std::uint8_t>{59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 71, 72, 73, 75, 77, 79, 80, 81, 82, 83}));
   EXPECT_GT(ahead, 0);
 }
 

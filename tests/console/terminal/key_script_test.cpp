@@ -95,9 +95,9 @@ TEST(KeyScriptText, ReadsBackAsTheSameItems) {
 }
 
 TEST(KeyScriptText, NamesKeysAsTheNotationDoes) {
-  EXPECT_EQ(keyScriptText({chr('1'), chr('{'), chr(13), ScriptItem::typedAhead(KeyStroke::extended(81)), chr(10), chr(130),
-                           ScriptItem::dump()}),
-            "1{{{Enter}{ahead}{PgDn}{#10}{#130}{dump}");
+  const std::vector<ScriptItem> items = {chr('1'), chr('{'), chr(13), ScriptItem::typedAhead(KeyStroke::extended(81)),
+                                         chr(10), chr(130), ScriptItem::dump()};
+  EXPECT_EQ(keyScriptText(items), "1{{{Enter}{ahead}{PgDn}{#10}{#130}{dump}");
 }
 
 TEST(KeyScriptText, RefusesAnExtendedKeyWithoutAName) {
