@@ -27,6 +27,22 @@ std::optional<index::IndexedLookup> indexedLookup(const state::ProgramState& sta
                                      keyCriterion(Field::Director)});
 }
 
+// F7, F8 and the non-indexed search an offer leads to switch the indexes off for their scan only: however the
+// search ends, on its way to the search screen, to the main menu (Esc typed during the scan) or to the error
+// handler (a report file on a drive that is not there), the switch is as it was, so that the saves after it
+// keep the indexes in step.
+class IndexSwitchOfTheSearch {
+ public:
+  explicit IndexSwitchOfTheSearch(int& indexSwitch) : indexSwitch_(indexSwitch), before_(indexSwitch) {}
+  ~IndexSwitchOfTheSearch() { indexSwitch_ = before_; }
+  IndexSwitchOfTheSearch(const IndexSwitchOfTheSearch&) = delete;
+  IndexSwitchOfTheSearch& operator=(const IndexSwitchOfTheSearch&) = delete;
+
+ private:
+  int& indexSwitch_;
+  int before_;
+};
+
 Continuation runMatches(state::ProgramState& state, JobKind kind, std::unique_ptr<CandidateSource> source) {
   const std::unique_ptr<Presenter> presenter = matchPresenter(state);
   Job job;
@@ -40,6 +56,7 @@ Continuation runMatches(state::ProgramState& state, JobKind kind, std::unique_pt
 }  // namespace
 
 Continuation runNormalSearch(state::ProgramState& state, IndexUse indexUse) {
+  const IndexSwitchOfTheSearch keptSwitch(state.settings.indexSwitch);
   if (indexUse == IndexUse::None) state.settings.indexSwitch = 0;
   console::Screen& screen = state.screen();
   writeAt(screen, 16, 48, "SEARCH IN PROGRESS     ");
@@ -71,6 +88,7 @@ Continuation runNormalSearch(state::ProgramState& state, IndexUse indexUse) {
 }
 
 Continuation runDeletedSearch(state::ProgramState& state) {
+  const IndexSwitchOfTheSearch keptSwitch(state.settings.indexSwitch);
   state.settings.indexSwitch = 0;
   state.form.setMode(state::FormMode::DeletedHit);
   writeAt(state.screen(), 16, 48, "FINDING DELETED ENTRIES ");

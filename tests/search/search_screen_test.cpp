@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "search/search_scenario.h"
 #include "search/test_catalog.h"
+#include "support/index_entries.h"
 #include "support/scenario.h"
 
 namespace kornix::testing {
@@ -78,6 +82,25 @@ TEST_F(SearchScreen, TheIndexSwitchIsBackAsSetAfterANonIndexedSearch) {
   EXPECT_EQ(result.waitingText(22, 1, 12), "[ INDEX ON ]");
   result = runKornix("3NIGHT{F8}{F9}");
   EXPECT_EQ(result.waitingText(22, 1, 12), "[ INDEX ON ]");
+}
+
+// F7 and F8 search with the indexes off for their scan only: however the search is left (Esc typed during the
+// scan, or a report file on a drive that is not there, whose error leads to the file name dialog, left with
+// Esc), the main menu shows the indexes on again and the next new entry goes into them.
+TEST(SearchWithoutTheIndexes, LeftForTheMenuLeavesTheIndexesOnForTheNextSave) {
+  for (const std::string way : {"3QQQ{F8}{ahead}{Esc}", "3{F2}{F2}{F2}{F7}B:LIST{Enter}x{Esc}{Enter}"}) {
+    const WorkingDirectory directory;
+    TestCatalog catalog(1, 1);
+    catalog.add({{Field::Title, "NIGHT"}});
+    catalog.write(true);
+    const RunResult result = runKornix(way + "{dump}1ZULU{F5}{Esc}");
+    ASSERT_FALSE(result.dumps.empty()) << way;
+    EXPECT_EQ(dumpRow(result.dumps.front(), 25).substr(41, 3), "ON ") << way;
+    std::string zulu = "ZULU";
+    zulu.resize(40, ' ');
+    const IndexEntries titles = indexEntries(directory.path(), "VIDEOS01");
+    EXPECT_NE(std::find(titles.begin(), titles.end(), std::pair{zulu, std::int32_t{2}}), titles.end()) << way;
+  }
 }
 
 }  // namespace
