@@ -63,10 +63,11 @@ INSTANTIATE_TEST_SUITE_P(Sizes, BulkBuildTest,
                                            Build{40, 9001}, Build{40, 10001}, Build{100, 17}, Build{100, 1000},
                                            Build{10, 2501}));
 
-// A key may hold any byte a user can type into a field: a line feed, a tab, a carriage return, the upper half.
+// A key may hold any byte a user can type into a field: a line feed, a tab, a carriage return, the upper half;
+// and the name of a catalogue, and so of its index, a quote.
 TEST(BulkBuild, KeysOfAnyBytesReadTheSameInPerl) {
   testing::TempDir dir;
-  const auto file = dir.path() / "BYTES.NDX";
+  const auto file = dir.path() / "BYTE'S.NDX";
   std::vector<Entry> entries;
   for (int code = 1; code < 256; code += 3) {
     entries.push_back({testing::paddedKey(std::string{'A', static_cast<char>(code), '\n', 'B', '\t', '\r'}), code});

@@ -38,6 +38,13 @@ std::vector<Entry> parseEntries(const std::string& text) {
   return entries;
 }
 
+// A word for the shell that stands for `text` as it is, quotes in it included.
+std::string shellQuoted(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
 // The bytes of a text of hexadecimal digits, two to a byte.
 std::string fromHex(const std::string& hex) {
   std::string bytes;
@@ -88,7 +95,8 @@ bool perlReaderAvailable() { return std::system("perl -MXBase::Index -e 1 >/dev/
 
 std::vector<Entry> readWithPerl(const fs::path& index, bool& failed) {
   const fs::path script = fs::path(__FILE__).parent_path() / "read_ndx.pl";
-  const std::string command = "perl '" + script.string() + "' '" + index.string() + "' 2>/dev/null";
+  const std::string command =
+      "perl " + shellQuoted(script.string()) + " " + shellQuoted(index.string()) + " 2>/dev/null";
   FILE* pipe = ::popen(command.c_str(), "r");
   std::string output;
   char buffer[65536];
