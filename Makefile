@@ -39,8 +39,8 @@ fuzz: deps
 # The soak tests at their soak sizes (SOAK_KEYS keys of random use a case, kills, long runs), then each fuzz
 # target fuzzes for SOAK_SECONDS (make soak SOAK_KEYS=2000000 SOAK_SECONDS=600).
 soak: build fuzz
-	@./tests/soak/soak.sh $(BUILD) $(SOAK_KEYS)
-	@./fuzz/soak.sh $(FUZZ_BUILD) $(SOAK_SECONDS)
+	@status=0; ./tests/soak/soak.sh $(BUILD) $(SOAK_KEYS) || status=1; \
+	  ./fuzz/soak.sh $(FUZZ_BUILD) $(SOAK_SECONDS) || status=1; exit $$status
 
 bench: build
 	@./bench/run.sh $(BUILD)

@@ -14,7 +14,7 @@ echo "soak: random use of $keys keys a case from seed $seed, 30 kills a level, 1
 status=0
 KORNIX_RANDOM_USE_KEYS_PER_CASE=$keys KORNIX_RANDOM_USE_KEYS_PER_RUN=10000 KORNIX_RANDOM_USE_SEED=$seed \
 KORNIX_CRASH_ROUNDS=30 KORNIX_CRASH_SEED=$seed KORNIX_LONG_RUN_SAVES=100000 KORNIX_LONG_RUN_SCAN=1000000 \
-  ctest --test-dir "$build" -L soak -j 6 --timeout 7200 --output-on-failure --output-log "$log" >/dev/null || status=1
-grep -E ' keys in [0-9]+ runs| kills, |: peak resident memory ' "$log" | sed 's/^/  /' || true
+  ctest --test-dir "$build" -L soak -j 6 --timeout 7200 -V --output-log "$log" >/dev/null || status=1
+grep -E ' keys in [0-9]+ runs| kills, |: peak resident memory ' "$log" | sed -E 's/^[0-9]+: /  /' || true
 [ $status -eq 0 ] && echo "soak tests: passed" || echo "soak tests: FAILED (see $log)"
 exit $status
