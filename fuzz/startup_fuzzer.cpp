@@ -1,7 +1,8 @@
 // The whole program on the scripted terminal, started on a catalogue of fuzzed files (the settings, the
-// control file, the data file and the first index) and driven by fuzzed keys of the main menu and its dialogs.
-// It must end when its keys run out (a hang is reported as a timeout), end with status 0, and leave the data
-// file and the index, which today's screens only read, as they were.
+// control file, the data file and the first index) and driven by fuzzed keys of the main menu, its dialogs and
+// the screens they lead to. It must end when its keys run out (a hang is reported as a timeout), end with
+// status 0, and leave the data file and the index as they were unless a save (F5) was among the keys: every
+// other key of these screens only reads them.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <array>
@@ -49,19 +50,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const fuzz::Bytes index = fuzz::readFile("VIDEOS01.NDX");
 
   std::vector<console::ScriptItem> script;
+  bool saves = false;
   while (input.remaining_bytes() > 0 && script.size() < MostKeys) {
     const KeyStroke key = Keys[input.ConsumeIntegralInRange<std::size_t>(0, Keys.size() - 1)];
+    saves = saves || key == KeyStroke::extended(console::scan::functionKey(5));
     script.push_back(input.ConsumeBool() ? console::ScriptItem::typedAhead(key) : console::ScriptItem::typed(key));
   }
 
   console::ScriptedTerminal terminal(std::move(script));
   console::Console console(terminal);
   state::Platform platform;
+  platform.printerDestination = "/dev/null";  // F3 on the edit form prints; never to the machine's print queue
   platform.chain = [](const std::string& program) {
     throw console::PlatformError(console::errorcode::FileNotFound, "no " + program + " here");
   };
   fuzz::require(startup::runProgram(console, std::move(platform)) == 0);
   console.finish();
+  if (saves) return 0;
   fuzz::require(fuzz::readFile("VIDEOS.DAT") == dataFile);
   fuzz::require(fuzz::readFile("VIDEOS01.NDX") == index);
   return 0;
