@@ -105,9 +105,12 @@ Candidate IndexOrder::nextReadAhead() {
   return candidate;
 }
 
+// The entry the listing gives next: the one after the shown entry, or, when an earlier save of the shown entry
+// has placed the walk again, the one it stands on.
 void IndexOrder::beforeSave() {
   following_.reset();
-  if (walk_.next() == status::Ok) following_ = Position{walk_.key(), walk_.record()};
+  if (ended_) return;
+  if (standsOnNext_ || walk_.next() == status::Ok) following_ = Position{walk_.key(), walk_.record()};
 }
 
 // The save removed the shown entry's old keys and added its new ones; the entry that followed keeps its key and
