@@ -21,19 +21,23 @@ Candidate EntryNumbers::next(Direction) {
   return {Kind::Entry, entry};
 }
 
+int findInIndex(index::IndexWalk& walk, state::SearchState& search, const std::string& text) {
+  search.currentIndex = walk.member();
+  search.searchKey = text;
+  search.lastSearchKey = text;
+  const int found = walk.find(text);
+  search.lastSearchIndex = walk.member();
+  return found;
+}
+
 IndexedCandidates::IndexedCandidates(catalog::DataFiles& files, index::IndexSet& indexes, state::SearchState& search,
                                      const index::IndexedLookup& lookup)
-    : files_(files), search_(search), walk_(indexes, lookup.member) {
-  search_.currentIndex = lookup.member;
-  search_.searchKey = lookup.searchKey;
-  search_.lastSearchKey = lookup.searchKey;
-}
+    : files_(files), search_(search), walk_(indexes, lookup.member), lookedFor_(lookup.searchKey) {}
 
 Candidate IndexedCandidates::next(Direction direction) {
   if (!looked_) {
     looked_ = true;
-    const int found = walk_.find(search_.searchKey);
-    search_.lastSearchIndex = walk_.member();
+    const int found = findInIndex(walk_, search_, lookedFor_);
     if (found == status::KeyNotFound || found == status::NoMoreEntries) return {Kind::NotInIndex};
     if (found != status::Ok) return {Kind::LookupFault};
     if (walk_.record() > 0) return entryAt(walk_.record(), false);

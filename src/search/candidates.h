@@ -64,6 +64,11 @@ class EntryNumbers final : public CandidateSource {
   std::optional<console::Record> dat_;
 };
 
+// `FindInIndex`'s look-up: `CurrentIndex` becomes the walk's member and `SearchKey` and `LastSearchKey` the
+// text; the walk is placed on the first entry whose key begins with the text, and `LastSearchIndex` becomes the
+// member. Returns the step's status.
+int findInIndex(index::IndexWalk& walk, state::SearchState& search, const std::string& text);
+
 // `IndexedSearch`: the first entry whose key begins with the searched text (`FindInIndex`), then the entries
 // next to it in the chosen direction for as long as their key field holds the text anywhere
 // (`NextIndexMatch`). Keeps `CurrentIndex`, `SearchKey`, `LastSearchIndex` and `LastSearchKey` of the search
@@ -83,6 +88,7 @@ class IndexedCandidates final : public CandidateSource {
   catalog::DataFiles& files_;
   state::SearchState& search_;
   index::IndexWalk walk_;
+  std::string lookedFor_;
   bool looked_ = false;
   std::optional<console::Record> dat_;
 };

@@ -20,10 +20,7 @@ using form::FormAction;
 using state::Continuation;
 
 // `PresentMatch`'s first steps on the form: form page 1 with the cursor on the TITLE row.
-void preparePageOne(state::ProgramState& state) {
-  state.form.formPage = 1;
-  state.form.cursor = {4, 17};
-}
+void preparePageOne(state::ProgramState& state) { state.form.turnToPageOne({4, 17}); }
 
 // `PresentMatch`'s first steps on the screen, whatever the output: display page 1, the result screen's legend,
 // the messages taken away.
