@@ -29,6 +29,7 @@ struct Candidate {
   };
   Kind kind;
   std::uint32_t entry = 0;
+  int status = 0;  // the index's status, for a fault
 };
 
 // Gives the entries a search or listing examines, one at a time, in a direction. A source that reads an
@@ -122,8 +123,8 @@ class IndexOrder final : public CandidateSource {
 
   index::IndexWalk walk_;
   bool standsOnNext_ = true;  // the walk stands on the entry to give next
-  bool ended_ = false;
-  std::optional<Position> following_;  // across a save: the entry after the shown one, if any
+  std::optional<Candidate> ended_;  // the end found across a save: no more entries, or a step that failed
+  std::optional<Position> following_;  // across a save: the entry after the shown one
   catalog::DataFiles* readAhead_;
   std::deque<Candidate> window_;  // read ahead, to be given
   std::optional<Candidate> afterWindow_;  // how the index ended behind the window

@@ -169,11 +169,11 @@ std::optional<Continuation> JobRun::onNoEntry(const Candidate& candidate) {
       writeAt(screen, 20, 48, "NO OTHER MATCHES IN INDEX.");
       return offerNonIndexedSearch();
     case Kind::LookupFault:
-      reportLookupFault(state_, state_.indexes.indexStatus);
+      reportLookupFault(state_, candidate.status);
       switchToSequentialScan();
       return std::nullopt;
     case Kind::StepFault:
-      reportStepFault(state_, state_.indexes.indexStatus);
+      reportStepFault(state_, candidate.status);
       return Continuation::StartOver;
   }
   return std::nullopt;

@@ -72,5 +72,17 @@ TEST_F(IndexStepFault, EndsTheSearchOrListingWithItsCodeAndWhatWasPrintedGoesOut
   }
 }
 
+TEST_F(IndexStepFault, AFailedStepAcrossASaveOnTheListingIsReportedNotTakenForTheEnd) {
+  // On STAR 09, the last title before the damaged page, the title becomes AAAR 09; the save does not reach the
+  // damaged page, the step to the entry that followed does.
+  std::string keys = "3{F4}{F1}";
+  for (int shown = 1; shown < 9; ++shown) keys += "{F1}";
+  const RunResult result = runKornix(keys + "AAA{F5}{dump}{F1}");
+  EXPECT_EQ(readEntry(9).field(Field::Title), padded("AAAR 09"));
+  EXPECT_EQ(dumpRow(result.dumps.at(0), 1).substr(59, 18), " ENTRY:          9") << "the saved entry again";
+  EXPECT_EQ(result.waitingText(19, 1, 57), "CAN'T FIND ANY OTHER MATCHING ENTRY IN INDEX.  CODE: 120 ");
+  EXPECT_EQ(result.waitingText(18, 48, 22), std::string(22, ' ')) << "no NO OTHER MATCHES FOUND";
+}
+
 }  // namespace
 }  // namespace kornix::testing
