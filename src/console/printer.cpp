@@ -162,7 +162,7 @@ void Printer::send(std::string_view bytes) {
     if (error == EINTR) continue;
     if (error != ENOSPC) fail(errorcode::DeviceFault, std::strerror(error));
     if (!outOfPaper_) fail(errorcode::OutOfPaper, "out of paper");
-    outOfPaper_();
+    if (!outOfPaper_()) fail(errorcode::DeviceFault, "the printing was given up for want of paper");
   }
 }
 

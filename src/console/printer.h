@@ -26,7 +26,9 @@ class Printer {
   Printer& operator=(const Printer&) = delete;
   ~Printer();
 
-  void setOutOfPaperHandler(std::function<void()> handler) { outOfPaper_ = std::move(handler); }
+  // Called when the destination runs out of space: asks for paper and answers whether to try the write again;
+  // false abandons the job as a device fault (25).
+  void setOutOfPaperHandler(std::function<bool()> handler) { outOfPaper_ = std::move(handler); }
 
   // A job opens its destination at its first write; what is written reaches the destination in blocks and,
   // at the latest, at endJob(), which closes the destination (and waits for the program). A job without
@@ -44,7 +46,7 @@ class Printer {
 
   std::optional<std::string> destination_;
   bool utf8_;
-  std::function<void()> outOfPaper_;
+  std::function<bool()> outOfPaper_;
   std::string pending_;
   int fd_ = -1;        // open job
   int childPid_ = -1;  // program fed by the job, when piping

@@ -12,6 +12,7 @@ class TextFile {
  public:
   TextFile() = default;
   TextFile(TextFile&& other) noexcept;
+  // Closes this file without writing what is still pending, and takes the other's place.
   TextFile& operator=(TextFile&& other) noexcept;
   TextFile(const TextFile&) = delete;
   TextFile& operator=(const TextFile&) = delete;

@@ -42,7 +42,7 @@ void writeRecords(state::ProgramState& state, std::uint32_t entry, const catalog
 
 }  // namespace
 
-SaveOutcome saveEntry(state::ProgramState& state) {
+SaveOutcome saveEntry(state::ProgramState& state, IndexUpkeep upkeep) {
   state::FormState& form = state.form;
   form.formPage = 1;
   form.clearPagesDrawn();
@@ -54,6 +54,7 @@ SaveOutcome saveEntry(state::ProgramState& state) {
   if (form.mode() == FormMode::NewEntry || form.mode() == FormMode::EditEntry) state.catalog.entryNumber += 1;
   emptyForm(form.grid, state.catalog.level);
 
+  if (upkeep == IndexUpkeep::AsSwitched && state.settings.indexSwitch == 0) return SaveOutcome::Saved;
   // An entry of the alphabetical listing is brought in step like any other: the listing goes on from where its
   // old key stood.
   const bool existedBefore = form.mode() != FormMode::NewEntry;

@@ -9,12 +9,18 @@ enum class SaveOutcome {
   IndexFailed,  // the records written, but an index could not take a key: the program starts over
 };
 
+// Whether a save brings the index keys in step.
+enum class IndexUpkeep {
+  AsSwitched,  // unless `IndexSwitch` is 0
+  Update,      // whatever `IndexSwitch` says: the caller knows the indexes are usable
+};
+
 // F5: saves the entry on the form as entry `EntryNumber` in the files of the level, with status 2. In
 // `NewEntry` the entry is chained behind the entry written last; in every other mode it is the record read at
 // the last load, links and reserved bytes kept. The records (and control record 5) are durable before the
-// indexes are touched; then the old keys are removed (for an entry that existed before) and the saved ones
-// added. In `NewEntry` and `EditEntry` `EntryNumber` then moves on by one. The form
-// is empty afterwards. What follows a save is the caller's.
-SaveOutcome saveEntry(state::ProgramState& state);
+// indexes are touched; then, as `upkeep` says, the old keys are removed (for an entry that existed before) and
+// the saved ones added. In `NewEntry` and `EditEntry` `EntryNumber` then moves on by one. The form is empty
+// afterwards. What follows a save is the caller's.
+SaveOutcome saveEntry(state::ProgramState& state, IndexUpkeep upkeep = IndexUpkeep::AsSwitched);
 
 }  // namespace kornix::form

@@ -53,7 +53,6 @@ void showAdditionFailure(state::ProgramState& state, int status) {
 
 bool updateIndexesOnSave(state::ProgramState& state, const catalog::CatalogRecord& saved, std::int32_t entry,
                          bool existedBefore) {
-  if (state.settings.indexSwitch == 0) return true;
   if (existedBefore) {
     const index::Removal removal = index::removeOldKeys(state.indexes, state.form.oldKeys, entry);
     if (removal.keyNotFound) clearIndexMessages(state.screen());

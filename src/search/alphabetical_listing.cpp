@@ -8,6 +8,7 @@
 #include "menu/index_set_messages.h"
 #include "ndx/index_engine.h"
 #include "report/report_output.h"
+#include "search/candidates.h"
 #include "search/criteria.h"
 #include "search/job.h"
 #include "search/job_screens.h"
@@ -77,12 +78,7 @@ Continuation refuseClosedMember(state::ProgramState& state) {
 
 // `FindInIndex` for the listing's start: the index stands on the first key that begins with the criterion.
 bool findStart(state::ProgramState& state, index::IndexWalk& walk, const state::Criterion& criterion) {
-  state::SearchState& search = state.search;
-  search.searchKey = index::cutToIndexKey(criterion.text, walk.member());
-  search.lastSearchKey = search.searchKey;
-  const int found = walk.find(search.searchKey);
-  search.lastSearchIndex = walk.member();
-  if (found == status::Ok) return true;
+  if (findInIndex(walk, state.search, index::cutToIndexKey(criterion.text, walk.member())) == status::Ok) return true;
   writeAt(state.screen(), 22, 1, "NOT FOUND IN INDEX.  Push any key... ");
   state.console.waitKey();
   return false;

@@ -12,6 +12,12 @@ namespace {
 using Kind = Candidate::Kind;
 namespace status = ndx::status;
 
+// Where a step that found no entry leaves a walk through the index: at its end, or at a fault.
+Candidate endOfWalk(int stepped) {
+  if (stepped == status::NoMoreEntries) return {Kind::End};
+  return {Kind::StepFault, 0, stepped};
+}
+
 }  // namespace
 
 Candidate EntryNumbers::next(Direction) {
@@ -21,21 +27,25 @@ Candidate EntryNumbers::next(Direction) {
   return {Kind::Entry, entry};
 }
 
+int findInIndex(index::IndexWalk& walk, state::SearchState& search, const std::string& text) {
+  search.currentIndex = walk.member();
+  search.searchKey = text;
+  search.lastSearchKey = text;
+  const int found = walk.find(text);
+  search.lastSearchIndex = walk.member();
+  return found;
+}
+
 IndexedCandidates::IndexedCandidates(catalog::DataFiles& files, index::IndexSet& indexes, state::SearchState& search,
                                      const index::IndexedLookup& lookup)
-    : files_(files), search_(search), walk_(indexes, lookup.member) {
-  search_.currentIndex = lookup.member;
-  search_.searchKey = lookup.searchKey;
-  search_.lastSearchKey = lookup.searchKey;
-}
+    : files_(files), search_(search), walk_(indexes, lookup.member), lookedFor_(lookup.searchKey) {}
 
 Candidate IndexedCandidates::next(Direction direction) {
   if (!looked_) {
     looked_ = true;
-    const int found = walk_.find(search_.searchKey);
-    search_.lastSearchIndex = walk_.member();
+    const int found = findInIndex(walk_, search_, lookedFor_);
     if (found == status::KeyNotFound || found == status::NoMoreEntries) return {Kind::NotInIndex};
-    if (found != status::Ok) return {Kind::LookupFault};
+    if (found != status::Ok) return {Kind::LookupFault, 0, found};
     if (walk_.record() > 0) return entryAt(walk_.record(), false);
   }
   int stepped;
@@ -43,7 +53,7 @@ Candidate IndexedCandidates::next(Direction direction) {
     stepped = direction == Direction::Next ? walk_.next() : walk_.previous();
   } while (stepped == status::Ok && walk_.record() <= 0);
   if (stepped == status::NoMoreEntries) return {Kind::NoMoreInIndex};
-  if (stepped != status::Ok) return {Kind::StepFault};
+  if (stepped != status::Ok) return {Kind::StepFault, 0, stepped};
   return entryAt(walk_.record(), true);
 }
 
@@ -72,11 +82,10 @@ IndexOrder::~IndexOrder() {
 Candidate IndexOrder::next(Direction) { return readAhead_ ? nextReadAhead() : step(); }
 
 Candidate IndexOrder::step() {
-  if (ended_) return {Kind::End};
+  if (ended_) return *ended_;
   if (!standsOnNext_) {
     const int stepped = walk_.next();
-    if (stepped == status::NoMoreEntries) return {Kind::End};
-    if (stepped != status::Ok) return {Kind::StepFault};
+    if (stepped != status::Ok) return endOfWalk(stepped);
   }
   standsOnNext_ = false;
   if (walk_.record() <= 0) return {Kind::NoEntry};
@@ -105,25 +114,33 @@ Candidate IndexOrder::nextReadAhead() {
   return candidate;
 }
 
+// The entry the listing gives next: the one after the shown entry, or, when an earlier save of the shown entry
+// has placed the walk again, the one it stands on. Without one the listing ends after the save, at the end of
+// the index or at the fault of the step that looked for it.
 void IndexOrder::beforeSave() {
   following_.reset();
-  if (walk_.next() == status::Ok) following_ = Position{walk_.key(), walk_.record()};
+  if (ended_) return;
+  if (!standsOnNext_) {
+    const int stepped = walk_.next();
+    if (stepped != status::Ok) {
+      ended_ = endOfWalk(stepped);
+      return;
+    }
+  }
+  following_ = Position{walk_.key(), walk_.record()};
 }
 
 // The save removed the shown entry's old keys and added its new ones; the entry that followed keeps its key and
 // record number, and the listing stands on it again.
 void IndexOrder::afterSave() {
-  if (!following_) {
-    ended_ = true;
-    return;
-  }
+  if (!following_) return;
   int found = walk_.find(following_->key);
   while (found == status::Ok && walk_.key() == following_->key && walk_.record() != following_->record) {
     found = walk_.next();
   }
-  standsOnNext_ = found == status::Ok;
-  ended_ = !standsOnNext_;
   following_.reset();
+  standsOnNext_ = found == status::Ok;
+  if (!standsOnNext_) ended_ = found == status::KeyNotFound ? Candidate{Kind::End} : endOfWalk(found);
 }
 
 }  // namespace kornix::search

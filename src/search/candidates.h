@@ -29,6 +29,7 @@ struct Candidate {
   };
   Kind kind;
   std::uint32_t entry = 0;
+  int status = 0;  // the index's status, for a fault
 };
 
 // Gives the entries a search or listing examines, one at a time, in a direction. A source that reads an
@@ -64,6 +65,11 @@ class EntryNumbers final : public CandidateSource {
   std::optional<console::Record> dat_;
 };
 
+// `FindInIndex`'s look-up: `CurrentIndex` becomes the walk's member and `SearchKey` and `LastSearchKey` the
+// text; the walk is placed on the first entry whose key begins with the text, and `LastSearchIndex` becomes the
+// member. Returns the step's status.
+int findInIndex(index::IndexWalk& walk, state::SearchState& search, const std::string& text);
+
 // `IndexedSearch`: the first entry whose key begins with the searched text (`FindInIndex`), then the entries
 // next to it in the chosen direction for as long as their key field holds the text anywhere
 // (`NextIndexMatch`). Keeps `CurrentIndex`, `SearchKey`, `LastSearchIndex` and `LastSearchKey` of the search
@@ -83,6 +89,7 @@ class IndexedCandidates final : public CandidateSource {
   catalog::DataFiles& files_;
   state::SearchState& search_;
   index::IndexWalk walk_;
+  std::string lookedFor_;
   bool looked_ = false;
   std::optional<console::Record> dat_;
 };
@@ -116,8 +123,8 @@ class IndexOrder final : public CandidateSource {
 
   index::IndexWalk walk_;
   bool standsOnNext_ = true;  // the walk stands on the entry to give next
-  bool ended_ = false;
-  std::optional<Position> following_;  // across a save: the entry after the shown one, if any
+  std::optional<Candidate> ended_;  // the end found across a save: no more entries, or a step that failed
+  std::optional<Position> following_;  // across a save: the entry after the shown one
   catalog::DataFiles* readAhead_;
   std::deque<Candidate> window_;  // read ahead, to be given
   std::optional<Candidate> afterWindow_;  // how the index ended behind the window

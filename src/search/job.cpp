@@ -82,9 +82,7 @@ Continuation JobRun::run() {
         job_.source->afterSave();
         showAgain = entry;
         break;
-      case Answer::Kind::End:
-        report::finishReport(state_);
-        return answer->then;
+      case Answer::Kind::End: return answer->then;
     }
   }
 }
@@ -171,11 +169,11 @@ std::optional<Continuation> JobRun::onNoEntry(const Candidate& candidate) {
       writeAt(screen, 20, 48, "NO OTHER MATCHES IN INDEX.");
       return offerNonIndexedSearch();
     case Kind::LookupFault:
-      reportLookupFault(state_, state_.indexes.indexStatus);
+      reportLookupFault(state_, candidate.status);
       switchToSequentialScan();
       return std::nullopt;
     case Kind::StepFault:
-      reportStepFault(state_, state_.indexes.indexStatus);
+      reportStepFault(state_, candidate.status);
       return Continuation::StartOver;
   }
   return std::nullopt;
@@ -190,10 +188,7 @@ std::optional<Continuation> JobRun::offerNonIndexedSearch() {
     endSearch(state_);
     return Continuation::SearchScreen;
   }
-  if (answer.is(key::F1)) {
-    report::finishReport(state_);
-    return Continuation::NewEntryFromCriteria;
-  }
+  if (answer.is(key::F1)) return Continuation::NewEntryFromCriteria;
   clearIndexMissOffer(state_);
   switchToSequentialScan();
   return std::nullopt;
@@ -244,7 +239,12 @@ std::optional<Answer> JobRun::keysDuringAlphabeticalListing() {
 
 }  // namespace
 
-Continuation runJob(state::ProgramState& state, Job& job) { return JobRun(state, job).run(); }
+Continuation runJob(state::ProgramState& state, Job& job) {
+  const Continuation then = JobRun(state, job).run();
+  // Also after a failed index step, which gives the job up: what it printed must not wait for the next report.
+  report::finishReport(state);
+  return then;
+}
 
 std::unique_ptr<CandidateSource> startSequentialScan(state::ProgramState& state) {
   showSequentialScan(state);

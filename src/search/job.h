@@ -56,7 +56,8 @@ struct Job {
 
 // Runs the job to its end: takes each candidate, tests it, presents it and goes on as the answer says. Keys typed
 // ahead are looked at a bounded number of times (F8 pauses, F9 stops, Esc leaves a search; Esc stops and F9
-// pauses a range listing; Esc and F9 stop the alphabetical listing). Returns where the program goes on.
+// pauses a range listing; Esc and F9 stop the alphabetical listing). However the job ends, its report is
+// finished (`report::finishReport`). Returns where the program goes on.
 state::Continuation runJob(state::ProgramState& state, Job& job);
 
 // The sequential scan of a search from the search start to the last entry, with its heading on the screen.

@@ -43,6 +43,8 @@ void showSearching(state::ProgramState& state) {
 void endSearch(state::ProgramState& state) {
   console::Screen& screen = state.screen();
   state.console.discardKey();
+  report::outputTotal(state);
+  report::finishReport(state);
   blankAt(screen, 1, 68, 11);
   for (const int row : {17, 18, 16}) blankAt(screen, row, 48, 30);
   screen.setCursorVisible(true);
@@ -50,19 +52,17 @@ void endSearch(state::ProgramState& state) {
   writeAt(screen, 19, 48, report::totalLine(state.search.totalValue));
   blankAt(screen, 20, 48, 30);
   writeAt(screen, 20, 48, "Push any key... ");
-  report::outputTotal(state);
-  report::finishReport(state);
   state.search.totalValue = 0;
   state.console.waitKey();
 }
 
 void endOfListing(state::ProgramState& state) {
   console::Screen& screen = state.screen();
+  report::finishReport(state);
   blankAt(screen, 14, 48, 30);
   blankAt(screen, 15, 48, 30);
   writeAt(screen, 16, 48, "END OF LISTING");
   writeAt(screen, 17, 48, "Push any key to continue... ");
-  report::finishReport(state);
   state.search.totalValue = 0;
   state.console.waitKey();
 }

@@ -26,6 +26,8 @@ void showSearching(state::ProgramState& state);
 void endSearch(state::ProgramState& state);
 // "END OF LISTING", `TotalValue` 0 and a key.
 void endOfListing(state::ProgramState& state);
+// Both finish the report before the screen says the job has ended: a report that cannot be written out (a full
+// disk, a printer that fails or wants paper) is never shown as done.
 
 // `IndexMissOffer`'s question; returns the key that answers it.
 console::KeyStroke askIndexMissOffer(state::ProgramState& state);

@@ -6,7 +6,7 @@ namespace kornix::search {
 
 state::Continuation startNewEntryFromCriteria(state::ProgramState& state) {
   state.form.setMode(state::FormMode::NewEntry);
-  state.form.formTitle = " INFORMATION ENTRY SCREEN ";
+  state.form.setTitle(" INFORMATION ENTRY SCREEN ");
   state.catalog.entryNumber = state.catalog.entryCount + 1;
   state.form.clearPagesDrawn();
   return form::openNewEntryForm(state);

@@ -20,10 +20,7 @@ using form::FormAction;
 using state::Continuation;
 
 // `PresentMatch`'s first steps on the form: form page 1 with the cursor on the TITLE row.
-void preparePageOne(state::ProgramState& state) {
-  state.form.formPage = 1;
-  state.form.cursor = {4, 17};
-}
+void preparePageOne(state::ProgramState& state) { state.form.turnToPageOne({4, 17}); }
 
 // `PresentMatch`'s first steps on the screen, whatever the output: display page 1, the result screen's legend,
 // the messages taken away.
@@ -114,17 +111,13 @@ Answer ResultScreen::present(std::uint32_t entry) {
 // brings the indexes in step when the settings have them on and all three are open, or indexed searches would
 // miss the change.
 std::optional<Continuation> ResultScreen::save() {
-  int& indexSwitch = state_.settings.indexSwitch;
-  const bool indexesOpen = state_.indexes.member(1).handle && state_.indexes.member(2).handle &&
-                           state_.indexes.member(3).handle;
-  const int scanSwitch = indexSwitch;
-  if (state_.settings.startupIndexSwitch == 1 && indexesOpen) indexSwitch = 1;
-  const form::SaveOutcome outcome = form::saveEntry(state_);
-  indexSwitch = scanSwitch;
-  if (outcome == form::SaveOutcome::IndexFailed) return Continuation::StartOver;
+  const index::IndexSet& indexes = state_.indexes;
+  const bool indexesUsable = state_.settings.startupIndexSwitch == 1 && indexes.member(1).handle &&
+                             indexes.member(2).handle && indexes.member(3).handle;
+  const form::IndexUpkeep upkeep = indexesUsable ? form::IndexUpkeep::Update : form::IndexUpkeep::AsSwitched;
+  if (form::saveEntry(state_, upkeep) == form::SaveOutcome::IndexFailed) return Continuation::StartOver;
   return std::nullopt;
 }
-
 
 std::unique_ptr<Presenter> matchPresenter(state::ProgramState& state) {
   if (state.report.outputMode == state::OutputMode::Monitor) return std::make_unique<ResultScreen>(state);

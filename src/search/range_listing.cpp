@@ -21,13 +21,19 @@ using state::Continuation;
 
 constexpr std::uint8_t HighestDigit = '9';
 
-// An entry number typed at a prompt: the first key (a key above "9" does nothing), then the rest of the line;
-// blanks are ignored. Nothing for Esc.
+// A first key that does nothing at a number prompt: an extended key, a key above "9", or a control key (Enter,
+// Backspace, Tab ...), whose echo would move the cursor off the prompt or leave its glyph there.
+bool cannotBeginNumber(console::KeyStroke key) {
+  return key.isExtended() || key.code > HighestDigit || key.code < ' ';
+}
+
+// An entry number typed at a prompt: the first key, then the rest of the line; blanks are ignored. Nothing for
+// Esc.
 std::optional<double> readEntryNumber(state::ProgramState& state) {
   for (;;) {
     const console::KeyStroke first = state.console.waitKey();
-    if (first.isExtended() || first.code > HighestDigit) continue;
     if (first.is(console::keycode::Esc)) return std::nullopt;
+    if (cannotBeginNumber(first)) continue;
     const std::string firstCharacter(1, static_cast<char>(first.code));
     state.screen().write(firstCharacter);
     std::string typed = firstCharacter + state.console.readLine();

@@ -25,7 +25,8 @@ std::string askName(state::ProgramState& state) {
 void askReportFileName(state::ProgramState& state) {
   const std::string name = askName(state);
   state::ReportState& report = state.report;
-  report.reportFile.close();
+  // The report file of an earlier report gives way to the new one. Its report wrote it out when it ended; what a
+  // report that ran out of space could not write is given up, not tried again, which would fail this report too.
   report.reportFile = console::TextFile::create(state.platform.drives.resolve(name));
   report.reportFileName = name;
   writeAt(state.screen(), 13, 50, "File name: " + name + " accepted.");

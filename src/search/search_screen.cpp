@@ -18,10 +18,11 @@ using form::FormAction;
 using state::Continuation;
 using state::OutputMode;
 
-// `ResetSearch`'s own part; the rest is `OpenSearchScreen`.
+// `ResetSearch`'s own part (and `OpenSearchScreen`'s edit cursor on the first cell of TITLE); the rest is
+// `OpenSearchScreen`.
 void resetSearch(state::ProgramState& state) {
   state.search.totalValue = 0;
-  state.form.formPage = 1;
+  state.form.turnToPageOne();
   state.form.clearPagesDrawn();
   if (!state.settings.singlePageMode) state.screen().setPages(1, 1);
 }
@@ -31,11 +32,10 @@ void openSearchScreen(state::ProgramState& state) {
   state.settings.indexSwitch = state.settings.startupIndexSwitch;
   if (!state.settings.singlePageMode) screen.setPages(1, 1);
   state.console.discardKey();
-  state.form.formTitle = " PRINT / SEARCH SCREEN ";
+  state.form.setTitle(" PRINT / SEARCH SCREEN ");
   state.normalColours();
   screen.clear();
   state.report.outputMode = OutputMode::Monitor;
-  state.form.cursor = {4, 8};
   state.search.searchStart = 1;
   form::emptyAllSlots(state.form.grid);
   state.form.setMode(state::FormMode::SearchSetup);

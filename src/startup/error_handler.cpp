@@ -125,17 +125,20 @@ Continuation handlePlatformError(state::ProgramState& state, int errorCode) {
   }
 }
 
-void askForPaper(state::ProgramState& state) {
+bool askForPaper(state::ProgramState& state) {
   state.console.discardKey();
   state.console.discardKey();
   console::Screen& screen = state.screen();
   writeErrorCode(screen, code::OutOfPaper);
+  screen.locate(12, 1);
+  screen.write("(ESC gives the printing up.)");
   screen.locate(8, 1);
   screen.writeLines({"PRINTER OUT OF PAPER.  LOAD MORE PAPER and", ""});
   screen.write("push any key to continue... ");
-  state.console.waitKey();
+  if (state.console.waitKey().is(console::keycode::Esc)) return false;
   state.form.setPageDrawn(1, false);
   form::drawFormPage(state, 1);
+  return true;
 }
 
 }  // namespace kornix::startup

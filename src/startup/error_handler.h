@@ -9,7 +9,8 @@ namespace kornix::startup {
 // returns where the program goes on (a resumed start-up step, the file name dialog, a fresh start or the end).
 state::Continuation handlePlatformError(state::ProgramState& state, int code);
 
-// Printer out of paper: asks for paper and a key; the printer then tries the failed write again.
-void askForPaper(state::ProgramState& state);
+// Printer out of paper: asks for paper and a key; the printer then tries the failed write again. Esc gives the
+// printing up instead (false), so a printer that never takes paper cannot hold the user for good.
+bool askForPaper(state::ProgramState& state);
 
 }  // namespace kornix::startup

@@ -48,7 +48,7 @@ Continuation runStep(state::ProgramState& state, Continuation step) {
 
 int runProgram(console::Console& console, state::Platform platform) {
   state::ProgramState state(console, std::move(platform));
-  state.printer.setOutOfPaperHandler([&state] { askForPaper(state); });
+  state.printer.setOutOfPaperHandler([&state] { return askForPaper(state); });
   Continuation next = Continuation::ProgramStart;
   std::optional<int> failure;  // the code of a platform failure that the handler is still to see
   while (next != Continuation::EndAtOnce) {

@@ -96,6 +96,14 @@ struct FormState {
   void setPageDrawn(int page, bool drawn);
   void clearPagesDrawn() { pageDrawn_ = {}; }
 
+  // Another part's screen on the form: the title it shows (`FormTitle`), and `FormPage` 1 with the edit cursor
+  // at a cell of it.
+  void setTitle(std::string title) { formTitle = std::move(title); }
+  void turnToPageOne(EditCursor at = {}) {
+    formPage = 1;
+    cursor = at;
+  }
+
   int formPage = 1;  // `FormPage`: the page the cursor is on
   EditCursor cursor;
   std::string formTitle;  // `FormTitle`, written at row 1, column 18

@@ -164,5 +164,22 @@ TEST_F(PrintShownEntry, OutOfPaperAsksForPaperDrawsTheFormAgainAndPrintsTheRestO
   EXPECT_EQ(result.waitingText(25, 1, 16), " F1/2 - BWD/FWD ");
 }
 
+// A printer that never takes paper must not hold the user for good: Esc at the prompt gives the printing up
+// as a device fault, which starts the program over.
+TEST_F(PrintShownEntry, EscAtThePaperPromptGivesThePrintingUp) {
+  paper = {printerFile(), 100, true};
+  RunResult result = runKornix("21{Enter}{F3}", printing());
+  EXPECT_EQ(result.waitingText(12, 1, 28), "(ESC gives the printing up.)");
+
+  paper = {printerFile(), 100, true};
+  result = runKornix("21{Enter}{F3}{Esc}", printing());
+  EXPECT_EQ(result.waitingText(1, 1, 36), "PROBLEM ENCOUNTERED.  Error code 25.");
+  EXPECT_EQ(paper.times, 1) << "no second try";
+
+  paper = {printerFile(), 100, true};
+  result = runKornix("21{Enter}{F3}{Esc}x", printing());
+  EXPECT_EQ(result.waitingText(5, 28, 22), " <1> Make New Entries ");
+}
+
 }  // namespace
 }  // namespace kornix::testing

@@ -138,5 +138,11 @@ TEST_F(AlphabeticalListing, ASaveChangesTheKeysAndTheListingGoesOnAfterTheOldKey
   EXPECT_EQ(dumpRow(result.dumps.at(7), 18).substr(47, 22), "NO OTHER MATCHES FOUND");
 }
 
+TEST_F(AlphabeticalListing, SavingTheShownEntryAgainStillGoesOnWithTheEntryThatFollowedIt) {
+  const RunResult result = runKornix("3{F4}{F1}{F5}{F5}{dump}{F1}{dump}");
+  EXPECT_EQ(dumpRow(result.dumps.at(0), 1).substr(59, 18), " ENTRY:          2");
+  EXPECT_EQ(dumpRow(result.dumps.at(1), 1).substr(59, 18), " ENTRY:          5") << "the second ALIEN";
+}
+
 }  // namespace
 }  // namespace kornix::testing

@@ -96,6 +96,17 @@ TEST_F(IndexedSearch, F1AtTheOfferStartsANewEntryWithTheCriteriaOnTheForm) {
   EXPECT_EQ(indexEntries(1).size(), 6u);
 }
 
+TEST_F(IndexedSearch, F1AtTheOfferDrawsTheLaterPagesOfTheNewEntryAfreshWithTheCriteriaTypedThere) {
+  forgetCatalogue();
+  TestCatalog advanced(3, 1);
+  advanced.add({{Field::Title, "ZULU"}});
+  advanced.write(true);
+  const RunResult result = runKornix("3{PgDn}HANS ALBERS{PgUp}THE THIRD MAN{F6}{F1}{PgDn}");
+  EXPECT_EQ(result.waitingText(1, 18, 26), " INFORMATION ENTRY SCREEN ") << "not the search screen's page 2";
+  EXPECT_EQ(result.waitingText(1, 60, 18), " ENTRY:          2");
+  EXPECT_EQ(result.waitingText(8, 13, 11), "HANS ALBERS");
+}
+
 TEST_F(IndexedSearch, AnIndexLeftClosedAtStartUpIsReportedAndTheSearchGoesOnWithoutIt) {
   std::filesystem::remove("VIDEOS01.NDX");
   const RunResult result = runKornix("3STAR{F6}{dump}x{dump}");

@@ -51,7 +51,10 @@ class JobTest : public ::testing::Test {
  protected:
   void start(std::string_view keys, int level = 1) {
     terminal = std::make_unique<console::ScriptedTerminal>(console::parseKeyScript(keys));
-    console = std::make_unique<console::Console>(*terminal);
+    startOn(*terminal, level);
+  }
+  void startOn(console::Terminal& keys, int level = 1) {
+    console = std::make_unique<console::Console>(keys);
     console->setFunctionKeyCodes(true);
     state = std::make_unique<state::ProgramState>(*console, state::Platform{});
     state->catalog.level = level;
@@ -134,6 +137,41 @@ TEST_F(JobTest, KeysTypedAheadStopPauseOrLeaveTheScan) {
   const std::string paused = terminal->dumps().front();
   EXPECT_EQ(dumpRow(paused, 25).substr(24, 16), "Push any key... ");
   EXPECT_EQ(row(25).substr(24, 16), std::string(16, ' ')) << "the prompt goes after the key";
+}
+
+// A terminal at which F9 is typed while the program is busy, found by its look for keys number `typedAtLook`
+// (never for 0); every key waited for is an x.
+class F9TypedLate final : public console::Terminal {
+ public:
+  explicit F9TypedLate(int typedAtLook) : typedAtLook_(typedAtLook) {}
+  std::optional<console::KeyStroke> pollBusy(const console::Screen&) override {
+    if (++looks != typedAtLook_) return std::nullopt;
+    return console::KeyStroke::extended(console::scan::functionKey(9));
+  }
+  std::optional<console::KeyStroke> pollIdle(const console::Screen& screen) override { return pollBusy(screen); }
+  console::KeyStroke waitKey(const console::Screen&) override { return console::KeyStroke::character('x'); }
+  void finish(const console::Screen&) override {}
+
+  int looks = 0;
+
+ private:
+  int typedAtLook_;
+};
+
+TEST_F(JobTest, AScanLooksForKeysTypedAheadAtItsFirstEntryAndThenAtEvery512th) {
+  for (int n = 0; n < 600; ++n) catalog.add({{Field::Title, "METROPOLIS"}});
+  catalog.write();
+  F9TypedLate untouched(0);
+  startOn(untouched);
+  EXPECT_EQ(search({{Field::Title, "NIGHT"}}), Continuation::SearchScreen);
+  EXPECT_EQ(untouched.looks, 3) << "at entries 1 and 513, and for the key the search's end throws away";
+
+  F9TypedLate typedLate(2);
+  startOn(typedLate);
+  EXPECT_EQ(search({{Field::Title, "NIGHT"}}), Continuation::SearchScreen);
+  EXPECT_EQ(state->catalog.entryNumber, 513) << "stopped where it looked again";
+  EXPECT_EQ(row(1).substr(67, 10), "       513") << "the entry examined, shown when it looked";
+  EXPECT_EQ(row(18).substr(47, 22), std::string(22, ' ')) << "stopped, not ended";
 }
 
 TEST_F(JobTest, APausedScanGoesOnWithTheSameEntry) {

@@ -35,10 +35,21 @@ TEST_F(RangeListing, AStartOutsideTheEntriesIsRefusedAndAskedAgain) {
   }
 }
 
-TEST_F(RangeListing, AKeyAboveNineDoesNothingAtThePrompt) {
-  const RunResult result = runKornix("3{F3}A{F1}");
-  EXPECT_EQ(result.waitingText(20, 48, 30), "Entry # to start with:        ");
-  EXPECT_EQ(result.waitingText(23, 48, 14), std::string(14, ' '));
+TEST_F(RangeListing, AKeyThatCannotBeginANumberDoesNothingAtThePrompt) {
+  // Keys above "9", extended keys and control keys: a control key's echo would move the cursor off the prompt
+  // or leave its glyph there.
+  for (const char* ignored : {"A", "{F1}", "{Up}", "{Enter}", "{BS}", "{Tab}"}) {
+    RunResult result = runKornix(std::string("3{F3}") + ignored);
+    EXPECT_EQ(result.waitingText(20, 48, 30), "Entry # to start with:        ") << ignored;
+    EXPECT_EQ(result.waitingText(23, 48, 14), std::string(14, ' ')) << ignored;
+    EXPECT_EQ(result.waiting.shownCursorRow(), 20) << ignored;
+    EXPECT_EQ(result.waiting.shownCursorColumn(), 71) << ignored;
+
+    result = runKornix(std::string("3{F3}") + ignored + "5{Enter}");
+    EXPECT_EQ(result.waitingText(20, 48, 24), "Entry # to start with: 5") << ignored;
+    EXPECT_EQ(result.waitingText(22, 48, 21), "Entry # to end with: ") << ignored;
+    EXPECT_EQ(result.waitingRow(21), std::string(80, ' ')) << ignored;
+  }
 }
 
 TEST_F(RangeListing, AnEndBeforeTheStartIsRefusedAndOnlyTheEndIsAskedAgain) {

@@ -5,6 +5,7 @@
 #include "form/form_catalog.h"
 #include "search/search_scenario.h"
 #include "search/test_catalog.h"
+#include "support/file_size_limit.h"
 #include "support/scenario.h"
 
 namespace kornix::testing {
@@ -133,6 +134,26 @@ TEST_F(FileReports, AnotherReportOfTheSameNameReplacesTheFirst) {
   EXPECT_EQ(crLfLines(first).size(), 12u + 6 + 1);
   runKornix("3METRO{F2}{F2}{F2}{F2}{F2}{F6}B:LIST{Enter}x", platform);
   EXPECT_EQ(crLfLines(fileText("B/LIST.DOC")).size(), 12u + 1);
+}
+
+TEST_F(FileReports, AReportFileThatRunsOutOfSpaceSaysSoAloneAndTheNextReportGetsItsFile) {
+  struct Case {
+    const char* keys;  // a DISK report larger than the space left
+    int endRow;        // where the job's end would say it is done
+    const char* endText;
+  };
+  for (const Case& failing : {Case{"NIGHT{F6}BIG{Enter}", 18, "NO OTHER MATCHES FOUND"},
+                              Case{"{F3}1{Enter}3{Enter}BIG{Enter}", 16, "END OF LISTING"}}) {
+    std::filesystem::remove("SMALL.DOC");
+    const FileSizeLimit limit(400);
+    const RunResult result = runKornix(std::string("3{F2}{F2}{F2}") + failing.keys + "{dump}x" +
+                                       "3METRO{F2}{F2}{F2}{F2}{F2}{F6}SMALL{Enter}x");
+    const std::string& failed = result.dumps.at(0);
+    EXPECT_EQ(dumpRow(failed, 1).substr(1, 18), "Your disk is full.") << failing.keys;
+    EXPECT_NE(dumpRow(failed, failing.endRow).substr(47, std::string(failing.endText).size()), failing.endText)
+        << failing.keys << ": the report is not done";
+    EXPECT_EQ(crLfLines(fileText("SMALL.DOC")).size(), 12u + 1) << failing.keys;
+  }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "form/form_catalog.h"
 #include "search/search_scenario.h"
 #include "search/test_catalog.h"
@@ -9,6 +11,7 @@ namespace kornix::testing {
 namespace {
 
 using catalog::Field;
+using IndexEntries = std::vector<std::pair<std::string, std::int32_t>>;
 
 // Keys that show `matches` results one after another and then the search's end.
 std::string throughResults(int matches) {
@@ -193,6 +196,25 @@ TEST_F(SaveOnTheResultScreen, StoresTheChangeBringsTheIndexesInStepAndShowsTheEn
   EXPECT_EQ(dumpRow(result.dumps.at(0), 6).substr(9, 11), "HANS ALBERS");
   EXPECT_EQ(dumpRow(result.dumps.at(1), 19).substr(47, 25), "TOTAL VALUE: $      20.00")
       << "its VALUE counts again when it is shown again";
+}
+
+TEST_F(SaveOnTheResultScreen, AfterF7TheIndexesAreKeptInStepButNotWhileOneOfThemIsMissing) {
+  catalog.add({{Field::Title, "METROPOLIS"}, {Field::Director, "FRITZ LANG"}});
+  catalog.add({{Field::Title, "NOSFERATU"}, {Field::Director, "F. W. MURNAU"}}, 9);
+  catalog.write(true);
+  // F7 shows the deleted entry 2; its title becomes XOSFERATU.
+  runKornix("3{F7}X{F5}{F9}");
+  EXPECT_EQ(readEntry(2).status(), 2);
+  EXPECT_EQ(indexEntries(1), (IndexEntries{{padded("METROPOLIS"), 1}, {padded("XOSFERATU"), 2}}));
+
+  // Without the star index the settings still have the indexes on, but a save of a search that ran without
+  // them does not touch them: the title index keeps the old key, and no index message interrupts the save.
+  std::filesystem::remove("VIDEOS02.NDX");
+  const RunResult result = runKornix("3{Down}{Down}LANG{F8}Y{F5}{dump}");
+  EXPECT_EQ(readEntry(1).field(Field::Title), padded("YETROPOLIS"));
+  EXPECT_EQ(indexEntries(1), (IndexEntries{{padded("METROPOLIS"), 1}, {padded("XOSFERATU"), 2}}));
+  EXPECT_EQ(dumpRow(result.dumps.at(0), 1).substr(59, 18), " ENTRY:          1") << "the saved entry again";
+  EXPECT_EQ(dumpRow(result.dumps.at(0), 4).substr(7, 10), "YETROPOLIS");
 }
 
 }  // namespace

@@ -125,12 +125,20 @@ TEST(PrinterOutOfPaper, WithoutHandlerIsRaised) {
   EXPECT_EQ(raisedCode([&] { printer.endJob(); }), errorcode::OutOfPaper);
 }
 
+TEST(PrinterOutOfPaper, AHandlerThatGivesUpAbandonsTheJobAsADeviceFault) {
+  Printer printer("/dev/full");
+  printer.setOutOfPaperHandler([] { return false; });
+  printer.writeLine("PAGE");
+  EXPECT_EQ(raisedCode([&] { printer.endJob(); }), errorcode::DeviceFault);
+}
+
 TEST(PrinterOutOfPaper, CallsTheHandlerAndTriesTheWriteAgain) {
   struct GaveUp {};
   int calls = 0;
   Printer printer("/dev/full");
   printer.setOutOfPaperHandler([&] {
     if (++calls == 3) throw GaveUp{};
+    return true;
   });
   printer.writeLine("PAGE");
   EXPECT_THROW(printer.endJob(), GaveUp);
