@@ -1,5 +1,7 @@
 #include "search/job.h"
 
+#include <algorithm>
+
 #include "catalog/catalog_record.h"
 #include "report/report_output.h"
 #include "search/job_screens.h"
@@ -246,10 +248,15 @@ Continuation runJob(state::ProgramState& state, Job& job) {
   return then;
 }
 
+// The scan goes up to the entry count, or to the data file's last record when the count is larger (a control
+// file from elsewhere or damaged): the records behind the file's end are empty, and no search finds an empty
+// record, so reading them would show nothing, for as long as the count says.
 std::unique_ptr<CandidateSource> startSequentialScan(state::ProgramState& state) {
   showSequentialScan(state);
+  const std::uint32_t last =
+      std::min(catalog::recordNumberOf(state.catalog.entryCount), state.catalog.dataFiles.recordCount());
   return std::make_unique<EntryNumbers>(state.catalog.dataFiles, catalog::recordNumberOf(state.search.searchStart),
-                                        catalog::recordNumberOf(state.catalog.entryCount));
+                                        last);
 }
 
 }  // namespace kornix::search

@@ -105,6 +105,25 @@ TEST_F(JobTest, ASearchPresentsTheMatchingEntriesInUseAndEndsWithTheTotal) {
   EXPECT_EQ(terminal->keysLeft(), 0u) << "the end waits for a key";
 }
 
+// A control file that counts far more entries than the data file holds (copied from elsewhere, damaged): the
+// records past the file's end are empty, which no search finds, so the scan ends with the file instead of
+// reading nothing for as long as the count says (a count of billions would hold the program for hours).
+TEST_F(JobTest, TheScanEndsAtTheDataFilesLastRecordWhateverTheCountSays) {
+  catalog.add({{Field::Title, "NIGHT"}});
+  catalog.add({{Field::Title, "DAY"}}, 9);
+  catalog.add({{Field::Title, "NIGHTFALL"}});
+  catalog.write();
+  start("x");
+  state->catalog.entryCount = 4.0e9f;
+  const std::unique_ptr<CandidateSource> scan = startSequentialScan(*state);
+  std::vector<std::uint32_t> read;
+  for (Candidate next = scan->next(Direction::Next); next.kind == Candidate::Kind::Entry && read.size() < 10;
+       next = scan->next(Direction::Next)) {
+    read.push_back(next.entry);
+  }
+  EXPECT_EQ(read, (std::vector<std::uint32_t>{1, 2, 3}));
+}
+
 TEST_F(JobTest, ASearchWithoutCriteriaEndsAtTheFirstEntryInUse) {
   catalog.add({{Field::Title, "GONE"}}, 0);
   catalog.add({{Field::Title, "METROPOLIS"}});
