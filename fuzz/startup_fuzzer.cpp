@@ -6,6 +6,8 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <array>
+#include <optional>
+#include <vector>
 
 #include "console/console.h"
 #include "console/key.h"
@@ -32,6 +34,34 @@ constexpr std::array Keys{
     KeyStroke::extended(console::scan::functionKey(3)), KeyStroke::extended(console::scan::functionKey(5)),
     KeyStroke::extended(console::scan::functionKey(6)), KeyStroke::extended(console::scan::functionKey(10))};
 
+// The keys of the script, typed by a user who stops with Esc a job that keeps the program busy for long: a
+// listing of the range the keys typed runs as long as the range is (over a control file that counts billions of
+// entries, for hours) until its user stops it. Long is a number of looks for keys typed ahead (a job looks at
+// every 512th entry), so that the same input runs the same way.
+class PatientUser final : public console::Terminal {
+ public:
+  explicit PatientUser(std::vector<console::ScriptItem> keys) : keys_(std::move(keys)) {}
+
+  std::optional<KeyStroke> pollBusy(const console::Screen& screen) override {
+    if (++busyLooks_ > Patience) return KeyStroke::character(console::keycode::Esc);
+    return keys_.pollBusy(screen);
+  }
+  std::optional<KeyStroke> pollIdle(const console::Screen& screen) override {
+    busyLooks_ = 0;
+    return keys_.pollIdle(screen);
+  }
+  KeyStroke waitKey(const console::Screen& screen) override {
+    busyLooks_ = 0;
+    return keys_.waitKey(screen);
+  }
+  void finish(const console::Screen& screen) override { keys_.finish(screen); }
+
+ private:
+  static constexpr int Patience = 200;
+  console::ScriptedTerminal keys_;
+  int busyLooks_ = 0;
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -57,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     script.push_back(input.ConsumeBool() ? console::ScriptItem::typedAhead(key) : console::ScriptItem::typed(key));
   }
 
-  console::ScriptedTerminal terminal(std::move(script));
+  PatientUser terminal(std::move(script));
   console::Console console(terminal);
   state::Platform platform;
   platform.printerDestination = "/dev/null";  // F3 on the edit form prints; never to the machine's print queue
