@@ -17,6 +17,24 @@ bool isTakenForNewEntry(int status) { return status >= 1 && status <= 12; }
 // A record of a file the level does not use.
 constexpr std::array<std::uint8_t, std::max(Da2RecordLength, Da3RecordLength)> Zeros{};
 
+// Sorts entry numbers, each in the upper half of a value with its place in the lower half, by the entry number:
+// a radix sort over the digits the largest number has, as a window holds hundreds of thousands of them.
+void sortByEntryNumber(std::vector<std::uint64_t>& numbered) {
+  constexpr int DigitBits = 11;
+  constexpr std::size_t Digits = std::size_t{1} << DigitBits;
+  std::uint64_t largest = 0;
+  for (const std::uint64_t value : numbered) largest = std::max(largest, value);
+  std::vector<std::uint64_t> sorted(numbered.size());
+  for (int shift = 32; shift < 64 && largest >> shift != 0; shift += DigitBits) {
+    std::array<std::size_t, Digits> starts{};
+    for (const std::uint64_t value : numbered) ++starts[value >> shift & (Digits - 1)];
+    std::size_t start = 0;
+    for (std::size_t& count : starts) start += std::exchange(count, start);
+    for (const std::uint64_t value : numbered) sorted[starts[value >> shift & (Digits - 1)]++] = value;
+    numbered.swap(sorted);
+  }
+}
+
 }  // namespace
 
 void DataFiles::open(const CatalogNames& names, int level, const console::DriveMap& drives) {
@@ -150,7 +168,7 @@ void DataFiles::readAhead(std::span<const std::uint32_t> entries) {
   for (std::size_t place = 0; place < entries.size(); ++place) {
     byNumber[place] = std::uint64_t{entries[place]} << 32 | place;
   }
-  std::sort(byNumber.begin(), byNumber.end());
+  sortByEntryNumber(byNumber);
   std::vector<std::uint32_t> ascending(entries.size());
   std::transform(byNumber.begin(), byNumber.end(), ascending.begin(),
                  [](std::uint64_t numbered) { return static_cast<std::uint32_t>(numbered >> 32); });
