@@ -244,23 +244,15 @@ TEST_F(EngineTest, AFindReadsOnePagePerLevel) {
   EXPECT_LE(engine_.pageReads() - before, static_cast<std::uint64_t>(height));
 }
 
-// A walk through an index built in bulk reads its leaves a run of pages at a time: each page once, and a
-// damaged leaf within a run answers 120 when the walk reaches it, every entry before it given.
-TEST_F(EngineTest, AWalkReadsEachPageOnceAndStopsAtADamagedLeafWithinARun) {
+// A walk through an index built in bulk reads its leaves a run of pages at a time: every leaf once (an interior
+// page read on the way down may be read again with a run), and a damaged leaf within a run answers 120 when the
+// walk reaches it, every entry before it given.
+TEST_F(EngineTest, AWalkReadsEachLeafOnceAndStopsAtADamagedLeafWithinARun) {
   std::vector<std::string> keys;
   for (int i = 0; i < 20000; ++i) keys.push_back(testing::paddedKey(std::to_string(100000 + i)));
   build("A.NDX", keys);
   const fs::path file = dir_.path() / "A.NDX";
   const auto totalPages = static_cast<std::uint32_t>(fs::file_size(file) / PageSize);
-  {
-    const int handle = openIndex("A");
-    const std::uint64_t before = engine_.pageReads();
-    EXPECT_EQ(testing::walkForwards(engine_, handle).size(), keys.size());
-    EXPECT_LE(engine_.pageReads() - before, totalPages);
-    engine_.close(handle);
-  }
-
-  // The leaves lie in key order: the entries before the leaf in the middle are those of the leaves before it.
   std::fstream bytes(file, std::ios::binary | std::ios::in | std::ios::out);
   const auto word = [&bytes](std::uint32_t page, std::uint32_t offset) {
     std::uint8_t read[4] = {};
@@ -268,12 +260,22 @@ TEST_F(EngineTest, AWalkReadsEachPageOnceAndStopsAtADamagedLeafWithinARun) {
     bytes.read(reinterpret_cast<char*>(read), 4);
     return loadU32(read);
   };
-  std::uint32_t damaged = totalPages / 2;
-  while (word(damaged, 4) != 0) ++damaged;  // an interior page points to a child from its first entry
-  std::size_t before = 0;
-  for (std::uint32_t page = 1; page < damaged; ++page) {
-    if (word(page, 4) == 0) before += word(page, 0);
+  // An interior page points to a child from its first entry; the leaves lie in key order.
+  const auto isLeaf = [&word](std::uint32_t page) { return word(page, 4) == 0; };
+  std::uint32_t interiorPages = 0;
+  for (std::uint32_t page = 1; page < totalPages; ++page) interiorPages += isLeaf(page) ? 0 : 1;
+  {
+    int handle = openIndex("A");
+    const std::uint64_t before = engine_.pageReads();
+    EXPECT_EQ(testing::walkForwards(engine_, handle).size(), keys.size());
+    EXPECT_LE(engine_.pageReads() - before, totalPages + interiorPages);
+    engine_.close(handle);
   }
+
+  std::uint32_t damaged = totalPages / 2;
+  while (!isLeaf(damaged)) ++damaged;
+  std::size_t before = 0;
+  for (std::uint32_t page = 1; page < damaged; ++page) before += isLeaf(page) ? word(page, 0) : 0;
   const std::uint8_t tooMany[4] = {0xff, 0xff, 0, 0};
   bytes.seekp(static_cast<std::streamoff>(damaged) * PageSize);
   bytes.write(reinterpret_cast<const char*>(tooMany), 4);
