@@ -6,7 +6,9 @@
 //   this process from the keys of the search screen to "NO OTHER MATCHES FOUND" (the catalogue opened before),
 //   and as a process of its own from start to exit, with its peak RSS;
 // - a DISK report of every entry in title order through the alphabetical listing (whole program), beside sqlite3
-//   writing the same rows ORDER BY title into a file, with and without an index on the title;
+//   writing the same rows ORDER BY title into a file, with and without an index on the title, and writing the
+//   report's own text from them without an index (the same bytes as the listing's file but for the total line),
+//   the four run by turns;
 // - an indexed search for a title prefix: index pages read until the first match is shown, beside the height
 //   of the title index.
 #include <fcntl.h>
@@ -22,6 +24,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -196,12 +199,64 @@ std::size_t writeRows(const fs::path& directory, const fs::path& rows) {
   return count;
 }
 
-double sqliteSeconds(const fs::path& directory, const std::string& script) {
+double sqliteSeconds(const fs::path& directory, const std::string& database, const std::string& script) {
   writeFile(directory / "script.sql", script);
   const auto start = Clock::now();
-  const std::string command = "cd '" + directory.string() + "' && sqlite3 videos.db < script.sql";
+  const std::string command = "cd '" + directory.string() + "' && sqlite3 " + database + " < script.sql";
   require(std::system(command.c_str()) == 0, "sqlite3");
   return secondsSince(start);
+}
+
+// The listing's report file as sqlite3 writes it from the rows: the heading, each entry in the file form of the
+// full entry layout at COLLECTOR, the total line (with thousands separators, without the mark of a total wider
+// than its mask), every line ended by CR LF.
+const std::string ReportText = R"(.mode list
+.separator "" "\r\n"
+.output report.txt
+SELECT 'ALPHABETICAL LISTING OF ALL ENTRIES' || char(13, 10) || char(13, 10);
+SELECT printf('%-38.38s - %-38.38s' || char(13, 10) || char(13, 10) || '   DIRECTOR: %s                ' ||
+              char(13, 10) || '       NOTE: %s' || char(13, 10) ||
+              '  CATALOG #: %s    ENTRY NUMBER:  %d     VALUE: $%s' || char(13, 10) || '%.79c',
+              title, stars, director, note, catno, entry, value, '-')
+  FROM videos ORDER BY title, entry;
+SELECT printf('TOTAL VALUE: $%,d.%02d', CAST(total AS INTEGER), CAST(round(total * 100) AS INTEGER) % 100)
+  FROM (SELECT sum(CAST(value AS REAL)) AS total FROM videos);
+.output stdout
+)";
+
+// Where the last line of a file of lines ended by CR LF begins.
+std::uintmax_t lastLineStart(const fs::path& file) {
+  const std::uintmax_t size = fs::file_size(file);
+  const std::uintmax_t tail = std::min<std::uintmax_t>(size, 256);
+  std::ifstream in(file, std::ios::binary);
+  in.seekg(static_cast<std::streamoff>(size - tail));
+  std::string end(tail, '\0');
+  in.read(end.data(), static_cast<std::streamsize>(tail));
+  const std::size_t before = end.rfind("\r\n", end.size() < 3 ? 0 : end.size() - 3);
+  return before == std::string::npos ? size - tail : size - tail + before + 2;
+}
+
+// Whether two files hold the same bytes up to their last lines.
+bool sameBeforeLastLine(const fs::path& a, const fs::path& b) {
+  std::uintmax_t left = lastLineStart(a);
+  if (left != lastLineStart(b)) return false;
+  std::ifstream first(a, std::ios::binary);
+  std::ifstream second(b, std::ios::binary);
+  std::string one(1 << 20, '\0');
+  std::string other(one.size(), '\0');
+  while (left > 0) {
+    const auto block = static_cast<std::streamsize>(std::min<std::uintmax_t>(left, one.size()));
+    first.read(one.data(), block);
+    second.read(other.data(), block);
+    if (one.compare(0, static_cast<std::size_t>(block), other, 0, static_cast<std::size_t>(block)) != 0) return false;
+    left -= static_cast<std::uintmax_t>(block);
+  }
+  return true;
+}
+
+template <typename Result>
+void keepFaster(std::optional<Result>& fastest, const Result& next) {
+  if (!fastest || next.seconds < fastest->seconds) fastest = next;
 }
 
 void benchmarkAlphabeticalReport(const fs::path& directory) {
@@ -212,29 +267,37 @@ void benchmarkAlphabeticalReport(const fs::path& directory) {
     state::SettingsFile settings = state::SettingsFile::open((directory / "KORNIX.KXF").string());
     settings.setIndexSwitch(1);
   }
-  const Run listing = best([&] {
-    return runKornix(directory, "3{F2}{F2}{F2}{F4}{Enter}{F1}", "NO OTHER MATCHES FOUND");
-  });
+  const std::size_t rows = writeRows(directory, directory / "rows.tsv");
+  const std::string table =
+      "CREATE TABLE videos(entry INTEGER PRIMARY KEY, title TEXT, stars TEXT, director TEXT, catno TEXT,"
+      " note TEXT, value TEXT);\n.mode tabs\n.import rows.tsv videos\n";
+  for (const char* database : {"videos.db", "indexed.db"}) fs::remove(directory / database);
+  sqliteSeconds(directory, "videos.db", table);
+  sqliteSeconds(directory, "indexed.db", table + "CREATE INDEX by_title ON videos(title, entry);\n");
+
+  const std::string sortedRows = ".once sorted.txt\nSELECT * FROM videos ORDER BY title, entry;\n";
+  std::optional<Run> listing;
+  std::optional<Timed> unindexed, indexed, reportText;
+  for (int round = 0; round < Repeats; ++round) {
+    keepFaster(listing, runKornix(directory, "3{F2}{F2}{F2}{F4}{Enter}{F1}", "NO OTHER MATCHES FOUND"));
+    keepFaster(unindexed, Timed{sqliteSeconds(directory, "videos.db", sortedRows)});
+    keepFaster(indexed, Timed{sqliteSeconds(directory, "indexed.db", sortedRows)});
+    keepFaster(reportText, Timed{sqliteSeconds(directory, "videos.db", ReportText)});
+  }
   const std::size_t reportLines = static_cast<std::size_t>(
       std::count(std::istreambuf_iterator<char>(std::ifstream(directory / "VIDEO.DOC", std::ios::binary).rdbuf()),
                  std::istreambuf_iterator<char>(), '\n'));
-
-  const std::size_t rows = writeRows(directory, directory / "rows.tsv");
-  fs::remove(directory / "videos.db");
-  sqliteSeconds(directory,
-                "CREATE TABLE videos(entry INTEGER PRIMARY KEY, title TEXT, stars TEXT, director TEXT, catno TEXT,"
-                " note TEXT, value TEXT);\n.mode tabs\n.import rows.tsv videos\n");
-  const std::string query = ".once sorted.txt\nSELECT * FROM videos ORDER BY title, entry;\n";
-  const Timed unindexed = best([&] { return Timed{sqliteSeconds(directory, query)}; });
-  sqliteSeconds(directory, "CREATE INDEX by_title ON videos(title, entry);\n");
-  const Timed indexed = best([&] { return Timed{sqliteSeconds(directory, query)}; });
+  const bool sameText = sameBeforeLastLine(directory / "VIDEO.DOC", directory / "report.txt");
 
   std::printf("alphabetical DISK report of %zu entries (%zu lines): %.3f s (indexes rebuilt beforehand in %.3f s)\n",
-              rows, reportLines, listing.seconds, reindex);
+              rows, reportLines, listing->seconds, reindex);
   std::printf("  sqlite3 ORDER BY title into a file: %.3f s without an index (ratio %.2f), %.3f s with one (ratio "
               "%.2f); peak RSS of kornix %ld KiB\n",
-              unindexed.seconds, listing.seconds / unindexed.seconds, indexed.seconds, listing.seconds / indexed.seconds,
-              listing.peakKilobytes);
+              unindexed->seconds, listing->seconds / unindexed->seconds, indexed->seconds,
+              listing->seconds / indexed->seconds, listing->peakKilobytes);
+  std::printf("  sqlite3 writing the report's own text ORDER BY title without an index: %.3f s (ratio %.2f); the same "
+              "bytes but the total line: %s\n",
+              reportText->seconds, listing->seconds / reportText->seconds, sameText ? "yes" : "NO");
 }
 
 // The height of an index: pages from the root down its leftmost path to a leaf.

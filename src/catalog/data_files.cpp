@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -13,30 +14,24 @@ namespace {
 
 bool isTakenForNewEntry(int status) { return status >= 1 && status <= 12; }
 
-// A gap between two records read ahead of no more than this is read through, so the file's buffer reads the
-// records in blocks instead of jumping to each.
-constexpr std::size_t ReadThroughBytes = 64 * 1024;
-
 // A record of a file the level does not use.
 constexpr std::array<std::uint8_t, std::max(Da2RecordLength, Da3RecordLength)> Zeros{};
 
-struct Wanted {
-  std::uint32_t entry;
-  std::size_t position;  // among the entries as given
-  friend bool operator<(const Wanted& a, const Wanted& b) { return a.entry < b.entry; }
-};
-
-// The records of the entries (ascending) in one file, each handed to `take` with its position.
-template <typename Take>
-void readSorted(console::RecordFile& file, const std::vector<Wanted>& wanted, Take take) {
-  const std::uint64_t readThrough = std::max<std::size_t>(1, ReadThroughBytes / file.recordLength());
-  std::uint32_t previous = 0;
-  for (const Wanted& next : wanted) {
-    if (previous != 0 && next.entry > previous && next.entry - previous <= readThrough) {
-      for (std::uint32_t between = previous + 1; between < next.entry; ++between) file.view(between);
-    }
-    take(next.position, file.view(next.entry));
-    previous = next.entry;
+// Sorts entry numbers, each in the upper half of a value with its place in the lower half, by the entry number:
+// a radix sort over the digits the largest number has, as a window holds hundreds of thousands of them.
+void sortByEntryNumber(std::vector<std::uint64_t>& numbered) {
+  constexpr int DigitBits = 11;
+  constexpr std::size_t Digits = std::size_t{1} << DigitBits;
+  std::uint64_t largest = 0;
+  for (const std::uint64_t value : numbered) largest = std::max(largest, value);
+  std::vector<std::uint64_t> sorted(numbered.size());
+  for (int shift = 32; shift < 64 && largest >> shift != 0; shift += DigitBits) {
+    std::array<std::size_t, Digits> starts{};
+    for (const std::uint64_t value : numbered) ++starts[value >> shift & (Digits - 1)];
+    std::size_t start = 0;
+    for (std::size_t& count : starts) start += std::exchange(count, start);
+    for (const std::uint64_t value : numbered) sorted[starts[value >> shift & (Digits - 1)]++] = value;
+    numbered.swap(sorted);
   }
 }
 
@@ -163,35 +158,49 @@ std::size_t DataFiles::entryBytes() const {
   return DatRecordLength + (da2_.isOpen() ? Da2RecordLength : 0) + (da3_.isOpen() ? Da3RecordLength : 0);
 }
 
+// The records lie in the order the entries were given, so that the listing takes them one after another: they
+// are read in the order of the entry numbers and each is put in its place.
 void DataFiles::readAhead(std::span<const std::uint32_t> entries) {
-  forgetReadAhead();
-  std::vector<Wanted> wanted;
-  wanted.reserve(entries.size());
-  for (std::size_t position = 0; position < entries.size(); ++position) wanted.push_back({entries[position], position});
-  std::sort(wanted.begin(), wanted.end());
+  ahead_.entries.clear();
+  ahead_.next = 0;
+  // Each entry's number with its place among the entries given, in the order of the numbers.
+  std::vector<std::uint64_t> byNumber(entries.size());
+  for (std::size_t place = 0; place < entries.size(); ++place) {
+    byNumber[place] = std::uint64_t{entries[place]} << 32 | place;
+  }
+  sortByEntryNumber(byNumber);
+  std::vector<std::uint32_t> ascending(entries.size());
+  std::transform(byNumber.begin(), byNumber.end(), ascending.begin(),
+                 [](std::uint64_t numbered) { return static_cast<std::uint32_t>(numbered >> 32); });
+
   const std::size_t slot = entryBytes();
-  ahead_.bytes.resize(entries.size() * slot);
-  std::size_t offset = 0;
+  if (ahead_.capacity < entries.size() * slot) {
+    ahead_.bytes = std::make_unique_for_overwrite<std::uint8_t[]>(entries.size() * slot);
+    ahead_.capacity = entries.size() * slot;
+  }
+  std::uint8_t* part = ahead_.bytes.get();
   for (console::RecordFile* file : {&dat_, &da2_, &da3_}) {
     if (!file->isOpen()) continue;
-    readSorted(*file, wanted, [&](std::size_t position, std::span<const std::uint8_t> record) {
-      std::copy(record.begin(), record.end(), ahead_.bytes.begin() + static_cast<std::ptrdiff_t>(position * slot + offset));
+    file->readEach(ascending, [&](std::size_t sorted, std::span<const std::uint8_t> record) {
+      const auto place = static_cast<std::uint32_t>(byNumber[sorted]);
+      std::copy(record.begin(), record.end(), part + place * slot);
     });
-    offset += file->recordLength();
+    part += file->recordLength();
   }
   ahead_.entries.assign(entries.begin(), entries.end());
 }
 
 void DataFiles::forgetReadAhead() {
   ahead_.entries.clear();
-  ahead_.bytes.clear();
   ahead_.next = 0;
+  ahead_.bytes.reset();
+  ahead_.capacity = 0;
 }
 
 bool DataFiles::takeReadAhead(std::uint32_t entry, CatalogRecord& record) {
   if (ahead_.next >= ahead_.entries.size() || ahead_.entries[ahead_.next] != entry) return false;
-  std::span<const std::uint8_t> bytes(ahead_.bytes);
-  bytes = bytes.subspan(ahead_.next++ * entryBytes());
+  const std::size_t slot = entryBytes();
+  std::span<const std::uint8_t> bytes(ahead_.bytes.get() + ahead_.next++ * slot, slot);
   for (const RecordPart part : {RecordPart::Dat, RecordPart::Da2, RecordPart::Da3}) {
     const std::size_t length = record.part(part).size();
     const bool inFiles = part == RecordPart::Dat || (part == RecordPart::Da2 ? da2_.isOpen() : da3_.isOpen());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -56,8 +57,10 @@ class DataFiles {
   // Reads the records of the entries given ahead, in the order of their numbers, so that a listing in another
   // order (an index's) reads the files a block at a time instead of a record at a time. Reads of those entries
   // in the order given then take the records read ahead, until the next read ahead, `forgetReadAhead`, a write
-  // or a close; a read out of that order reads the files. Memory grows with the number of entries given.
+  // or a close; a read out of that order reads the files. Memory grows with the number of entries given; the
+  // storage is kept for the next read ahead until `forgetReadAhead`.
   void readAhead(std::span<const std::uint32_t> entries);
+  // Lets go of what was read ahead and of its storage.
   void forgetReadAhead();
   // The bytes of one entry in the files of the level.
   std::size_t entryBytes() const;
@@ -66,11 +69,11 @@ class DataFiles {
   CatalogRecord readDat(std::uint32_t entry);
   bool takeReadAhead(std::uint32_t entry, CatalogRecord& record);
 
-  // The records lie in the order the entries were given, so that the listing takes them one after another.
   struct ReadAhead {
-    std::vector<std::uint32_t> entries;  // in the order given
-    std::vector<std::uint8_t> bytes;     // each entry's DAT, DA2 and DA3 records, as the level has them
-    std::size_t next = 0;                // the entry expected next
+    std::vector<std::uint32_t> entries;     // in the order given
+    std::unique_ptr<std::uint8_t[]> bytes;  // each entry's DAT, DA2 and DA3 records, as the level has them
+    std::size_t capacity = 0;               // bytes held
+    std::size_t next = 0;                   // the entry expected next
   };
   ReadAhead ahead_;
 

@@ -18,6 +18,7 @@ namespace kornix::console {
 namespace {
 
 constexpr std::size_t BlockBytes = 64 * 1024;
+constexpr std::size_t ReadEachBlockBytes = 1024 * 1024;
 
 template <typename Byte>
 std::span<Byte> field(std::span<Byte> bytes, std::size_t offset, std::size_t width) {
@@ -139,18 +140,38 @@ void RecordFile::fillBuffer(std::uint32_t number) {
   }
 
   bufferFirst_ = 0;
-  buffer_.assign(count * length_, 0);
-  const std::uint64_t offset = (first - 1) * length_;
-  std::size_t got = 0;
-  while (got < buffer_.size()) {
-    const ssize_t n = ::pread(fd_, buffer_.data() + got, buffer_.size() - got, static_cast<off_t>(offset + got));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throwErrno(errno, "read", path_);
-    if (n == 0) break;  // the rest lies beyond the end and stays zero
-    got += static_cast<std::size_t>(n);
-  }
+  buffer_.resize(count * length_);
+  readAt((first - 1) * length_, buffer_);
   bufferFirst_ = static_cast<std::uint32_t>(first);
   bufferRecords_ = static_cast<std::uint32_t>(count);
+}
+
+void RecordFile::readAt(std::uint64_t offset, std::span<std::uint8_t> into) {
+  std::size_t got = 0;
+  while (got < into.size()) {
+    const ssize_t n = ::pread(fd_, into.data() + got, into.size() - got, static_cast<off_t>(offset + got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throwErrno(errno, "read", path_);
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  std::fill(into.begin() + static_cast<std::ptrdiff_t>(got), into.end(), 0);
+}
+
+void RecordFile::readEach(std::span<const std::uint32_t> ascending, const TakeRecord& take) {
+  requireOpen("read");
+  const std::uint64_t reach = std::max<std::size_t>(1, ReadEachBlockBytes / length_);
+  std::vector<std::uint8_t> block;
+  for (std::size_t from = 0; from < ascending.size();) {
+    const std::uint32_t first = ascending[from];
+    checkRecordNumber(first, path_);
+    std::size_t to = from + 1;
+    while (to < ascending.size() && ascending[to] - first < reach) ++to;
+    block.resize((std::uint64_t{ascending[to - 1]} - first + 1) * length_);
+    readAt(std::uint64_t{first - 1} * length_, block);
+    const std::span<const std::uint8_t> records(block);
+    for (; from < to; ++from) take(from, records.subspan((ascending[from] - first) * length_, length_));
+  }
 }
 
 void RecordFile::requireOpen(const char* operation) const {

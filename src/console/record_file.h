@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -66,6 +67,12 @@ class RecordFile {
   // The same record's bytes where the file keeps them, without a copy: valid until the next read, view, write
   // or close.
   std::span<const std::uint8_t> view(std::uint32_t number);
+  // Hands the records numbered `ascending` (in ascending order, repeats allowed) to `take` with their place in
+  // it, reading the file a block of up to 1 MiB at a time: a block runs from a record asked for to the last one
+  // asked for within its reach, so that records between them are read through and a gap beyond the reach is
+  // skipped. A record's bytes are valid only during its call of `take`. Records beyond the end read as zero bytes.
+  using TakeRecord = std::function<void(std::size_t place, std::span<const std::uint8_t> record)>;
+  void readEach(std::span<const std::uint32_t> ascending, const TakeRecord& take);
   // The record must have the file's record length.
   void write(std::uint32_t number, const Record& record);
   // Reads record n, lets `change` change some of its fields and writes it back, the other bytes carried over.
@@ -95,6 +102,8 @@ class RecordFile {
   void requireOpen(const char* operation) const;
   bool isBuffered(std::uint32_t number) const;
   void fillBuffer(std::uint32_t number);
+  // Fills `into` with the file's bytes from `offset`; what lies beyond the end reads as zero bytes.
+  void readAt(std::uint64_t offset, std::span<std::uint8_t> into);
   // Cuts the file back to `size` bytes; true when it is.
   bool cutBackTo(std::uint64_t size);
 

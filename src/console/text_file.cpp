@@ -53,8 +53,8 @@ void TextFile::write(std::string_view text) {
 }
 
 void TextFile::writeLine(std::string_view text) {
-  write(text);
-  write("\r\n");
+  pending_.append(text).append("\r\n");
+  if (pending_.size() >= FlushThreshold) flush();
 }
 
 // What could not be written stays pending, so a later flush can still complete the file.

@@ -109,10 +109,10 @@ void IndexTree::commit() {
 // ---- walking ----
 
 template <typename Choose>
-void IndexTree::descend(std::size_t depth, std::uint32_t page, Choose choose) {
+void IndexTree::descend(std::size_t depth, std::uint32_t page, Choose choose, bool onwards) {
   for (;; ++depth) {
-    const NodeReader node = reader(page);
     const bool leafDepth = depth + 1 == path_.size();
+    const NodeReader node = reader(page, onwards && leafDepth);
     if (node.isLeaf() != leafDepth || (leafDepth && depth > 0 && node.count() == 0)) damaged();
     const int index = choose(node);
     path_[depth] = {page, index};
@@ -150,7 +150,7 @@ bool IndexTree::advance() {
     const NodeReader node = reader(path_[level].page);
     if (path_[level].index < node.count()) {
       ++path_[level].index;
-      descend(level + 1, node.child(path_[level].index), leftmost);
+      descend(level + 1, node.child(path_[level].index), leftmost, true);
       return true;
     }
   }

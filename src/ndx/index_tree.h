@@ -53,8 +53,10 @@ class IndexTree {
   // Moves the path one entry on or back; false (path unchanged) at the end.
   bool advance();
   bool retreat();
+  // Walks from `page` at `depth` down to a leaf, taking the child `choose` names at each level; `onwards` when
+  // the walk goes on forwards through the leaves, so that the leaf is read as the next of them.
   template <typename Choose>
-  void descend(std::size_t depth, std::uint32_t page, Choose choose);
+  void descend(std::size_t depth, std::uint32_t page, Choose choose, bool onwards = false);
   // Moves the path onto the first entry at or after it; false when there is none.
   bool settle();
 
@@ -68,7 +70,9 @@ class IndexTree {
   bool mendEmptyInterior(int level);
   void setSubtreeLargest(int level, std::string_view key);
 
-  NodeReader reader(std::uint32_t page) { return NodeReader(file_.read(page).data(), geometry_); }
+  NodeReader reader(std::uint32_t page, bool onwards = false) {
+    return NodeReader((onwards ? file_.readOnwards(page) : file_.read(page)).data(), geometry_);
+  }
   NodeWriter writer(std::uint32_t page) { return NodeWriter(file_.modify(page).data(), geometry_); }
   NodeWriter interiorWriter(std::uint32_t page);
   NodeReader leaf() { return reader(path_.back().page); }

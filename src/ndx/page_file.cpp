@@ -16,6 +16,11 @@ namespace {
 // 8 MiB of interior pages holds every interior page of a tree of a million keys; leaves need only a few.
 constexpr std::size_t CachedInteriorPages = 16384;
 constexpr std::size_t CachedLeafPages = 512;
+// A walk onwards reads its leaves 64 KiB at a time. An index built in bulk has its leaves in key order with an
+// interior page behind each run of them that fills one, so a leaf that follows those read last lies a few
+// pages behind them at most.
+constexpr std::uint32_t RunPages = 128;
+constexpr std::uint32_t RunGap = 16;
 
 }  // namespace
 
@@ -31,27 +36,49 @@ PageFile::PageFile(int fd, PageWriter writer, std::uint32_t totalPages, const Pa
 
 PageFile::~PageFile() { ::close(fd_); }
 
-PageFile::Slot& PageFile::fetch(std::uint32_t number) {
+PageFile::Slot& PageFile::fetch(std::uint32_t number, bool onwards) {
   if (number == 0 || number >= totalPages_) throw IndexFault{status::NotAnIndex};
+  if (lastFetched_ && lastFetched_->number == number) return *lastFetched_;
   if (const auto found = byNumber_.find(number); found != byNumber_.end()) {
     Slots& slots = listOf(*found->second);
     slots.splice(slots.begin(), slots, found->second);
-    return *found->second;
+    lastFetched_ = &*found->second;
+    return *lastFetched_;
   }
+  // A leaf that follows the leaves read last in the file starts a run; any other page is read alone.
+  const bool inOrder = onwards && number >= leavesEnd_ && number - leavesEnd_ < RunGap;
+  const std::uint32_t count = inOrder ? std::min(RunPages, totalPages_ - number) : 1;
+  lastFetched_ = &readFromFile(number, count);
+  if (onwards) leavesEnd_ = number + count;
+  return *lastFetched_;
+}
+
+PageFile::Slot& PageFile::readFromFile(std::uint32_t number, std::uint32_t count) {
+  run_.resize(std::size_t{count} * PageSize);
+  const ssize_t got = ::pread(fd_, run_.data(), run_.size(), static_cast<off_t>(number) * PageSize);
+  if (got < 0) throwErrno(errno);
+  const std::uint32_t pages = static_cast<std::uint32_t>(got / PageSize);
+  pageReads_ += pages;
+  for (std::uint32_t page = number; page < number + pages; ++page) {
+    if (!byNumber_.contains(page)) cache(page, run_.data() + std::size_t{page - number} * PageSize);
+  }
+  const auto found = byNumber_.find(number);
+  if (found == byNumber_.end()) throw IndexFault{status::NotAnIndex};
+  return *found->second;
+}
+
+// A page the check refuses stays out of the cache.
+void PageFile::cache(std::uint32_t number, const std::uint8_t* bytes) {
   leaves_.emplace_front();
   Slot& slot = leaves_.front();
   slot.number = number;
-  const ssize_t got = ::pread(fd_, slot.bytes.data(), PageSize, static_cast<off_t>(number) * PageSize);
-  if (got != PageSize || !check_(slot.bytes, totalPages_)) {
-    const int error = errno;
+  std::copy(bytes, bytes + PageSize, slot.bytes.begin());
+  if (!check_(slot.bytes, totalPages_)) {
     leaves_.pop_front();
-    if (got < 0) throwErrno(error);
-    throw IndexFault{status::NotAnIndex};
+    return;
   }
-  ++pageReads_;
   byNumber_[number] = leaves_.begin();
   classify(leaves_.begin());
-  return slot;
 }
 
 void PageFile::classify(Slots::iterator slot) {
@@ -63,10 +90,12 @@ void PageFile::classify(Slots::iterator slot) {
   to.splice(to.begin(), from, slot);
 }
 
-const Page& PageFile::read(std::uint32_t number) { return fetch(number).bytes; }
+const Page& PageFile::read(std::uint32_t number) { return fetch(number, false).bytes; }
+
+const Page& PageFile::readOnwards(std::uint32_t number) { return fetch(number, true).bytes; }
 
 Page& PageFile::modify(std::uint32_t number) {
-  Slot& slot = fetch(number);
+  Slot& slot = fetch(number, false);
   if (!slot.dirty) {
     originals_.push_back({number, slot.bytes});
     dirty_.push_back(&slot);
@@ -179,6 +208,7 @@ void PageFile::undoWrites(std::size_t pagesAttempted, bool headerAttempted, std:
 }
 
 void PageFile::rollback() {
+  lastFetched_ = nullptr;
   for (Slot* slot : dirty_) {
     const auto at = byNumber_.find(slot->number);
     listOf(*slot).erase(at->second);
@@ -191,6 +221,7 @@ void PageFile::rollback() {
 }
 
 void PageFile::evictLast(Slots& slots) {
+  lastFetched_ = nullptr;
   byNumber_.erase(slots.back().number);
   slots.pop_back();
 }

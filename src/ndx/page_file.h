@@ -16,7 +16,10 @@ using Page = std::array<std::uint8_t, PageSize>;
 
 // The node pages of one open index file, read through a cache that keeps interior pages in preference to
 // leaves: every operation walks the interior pages from the root down, while leaves are met once each, so a
-// tree of millions of keys costs about one read from the file per find. Pages are changed in the cache and
+// tree of millions of keys costs about one read from the file per find. A walk onwards through the leaves
+// reads them a run of pages at a time once it meets them in the order of the file, as in an index built in
+// bulk; every page of a run is checked as it is taken into the cache, and one refused is left out, to be
+// refused again when it is asked for. Pages are changed in the cache and
 // written back by commit(); rollback() forgets every change since the last commit, so a failed operation
 // leaves the file as it was. A page handed out stays valid until the operation ends (commit or rollback).
 class PageFile {
@@ -34,11 +37,15 @@ class PageFile {
   PageFile& operator=(const PageFile&) = delete;
 
   const Page& read(std::uint32_t number);
+  // The same for the next leaf of a walk onwards: one that follows closely behind the leaves read last is read
+  // with the run of pages after it.
+  const Page& readOnwards(std::uint32_t number);
   Page& modify(std::uint32_t number);
   // A new zeroed page at the end of the file.
   std::uint32_t append(Page*& page);
 
   std::uint32_t totalPages() const { return totalPages_; }
+  // Pages read from the file, those of the runs read ahead included.
   std::uint64_t pageReads() const { return pageReads_; }
 
   // Writes the pages appended, `header` as page 0 when it changed, then the pages changed, the one changed last
@@ -63,7 +70,10 @@ class PageFile {
   using Slots = std::list<Slot>;  // most recently used first
 
   Slots& listOf(const Slot& slot) { return slot.interior ? interiors_ : leaves_; }
-  Slot& fetch(std::uint32_t number);
+  Slot& fetch(std::uint32_t number, bool onwards);
+  // Reads `count` pages from page `number` on into the cache, page `number` at least.
+  Slot& readFromFile(std::uint32_t number, std::uint32_t count);
+  void cache(std::uint32_t number, const std::uint8_t* bytes);
   void classify(Slots::iterator slot);
   void evictLast(Slots& slots);
   void trim();
@@ -89,8 +99,11 @@ class PageFile {
   std::vector<Slot*> dirty_;
   std::vector<Original> originals_;  // what the changed pages that were in the file held before the operation
   std::unordered_map<std::uint32_t, Slots::iterator> byNumber_;
+  Slot* lastFetched_ = nullptr;  // a step asks for its leaf several times
   Page writtenHeader_{};
   std::uint64_t pageReads_ = 0;
+  std::uint32_t leavesEnd_ = 0;  // the page after the leaves a walk onwards read last
+  std::vector<std::uint8_t> run_;
 };
 
 }  // namespace kornix::ndx

@@ -10,13 +10,28 @@ using catalog::Field;
 
 constexpr std::size_t LongestLine = 80;
 
-// A new line of the entry, with room for the longest.
-std::string& newLine(std::vector<std::string>& lines, std::string_view start = {}) {
-  std::string& line = lines.emplace_back();
-  line.reserve(LongestLine);
-  line += start;
-  return line;
-}
+// The lines of the entry as they are made, in one string: each goes to the sink when the next one begins and
+// the last when the entry is done.
+class EntryLines {
+ public:
+  explicit EntryLines(const LineSink& sink) : sink_(sink) { line_.reserve(LongestLine); }
+
+  // A new line of the entry, beginning with `start`.
+  std::string& next(std::string_view start = {}) {
+    done();
+    open_ = true;
+    return line_.assign(start);
+  }
+  void done() {
+    if (open_) sink_(line_);
+    open_ = false;
+  }
+
+ private:
+  const LineSink& sink_;
+  std::string line_;
+  bool open_ = false;
+};
 
 // `indent` blanks, label n, ": " and the field.
 void appendLabelled(std::string& line, const ReportedEntry& entry, int indent, int n, Field field) {
@@ -38,8 +53,8 @@ void appendFixedLabel(std::string& line, const ReportedEntry& entry, ReportForm 
   line += ": ";
 }
 
-void addCatalogLine(const ReportedEntry& entry, ReportForm form, std::vector<std::string>& lines) {
-  std::string& line = newLine(lines, "  CATALOG #: ");
+void addCatalogLine(const ReportedEntry& entry, ReportForm form, EntryLines& lines) {
+  std::string& line = lines.next("  CATALOG #: ");
   line += entry.text(Field::CatalogNo);
   const std::string& value = entry.text(Field::Value);
   if (form == ReportForm::File) {
@@ -57,57 +72,63 @@ void addCatalogLine(const ReportedEntry& entry, ReportForm form, std::vector<std
   }
 }
 
-void addPageOne(const ReportedEntry& entry, ReportForm form, std::vector<std::string>& lines) {
-  std::string& names = newLine(lines);
+void addPageOne(const ReportedEntry& entry, ReportForm form, EntryLines& lines) {
+  std::string& names = lines.next();
   appendLeading(names, entry, Field::Title, 38);
   names += " - ";
   appendLeading(names, entry, Field::Stars, 38);
-  lines.emplace_back();
-  std::string& director = newLine(lines, "   DIRECTOR: ");
+  lines.next();
+  std::string& director = lines.next("   DIRECTOR: ");
   director += entry.text(Field::Director);
   if (form == ReportForm::File) director.append(16, ' ');
-  std::string& note = newLine(lines);
+  std::string& note = lines.next();
   appendFixedLabel(note, entry, form, "       \\  \\: ", 7, 1);
   note += entry.text(Field::Renamable1);
   addCatalogLine(entry, form, lines);
 }
 
-void addPageTwo(const ReportedEntry& entry, ReportForm form, std::vector<std::string>& lines) {
+void addPageTwo(const ReportedEntry& entry, ReportForm form, EntryLines& lines) {
   const bool printer = form == ReportForm::Printer;
-  std::string& kinds = newLine(lines);
+  std::string& kinds = lines.next();
   appendLabelled(kinds, entry, 7, 5, Field::Renamable5);
   appendLabelled(kinds, entry, printer ? 9 : 7, 6, Field::Renamable6);
   appendLabelled(kinds, entry, printer ? 4 : 6, 7, Field::Renamable7);
-  appendLabelled(newLine(lines), entry, 1, 2, Field::Renamable2);
-  appendLabelled(newLine(lines), entry, 3, 3, Field::Renamable3);
-  std::string& other = newLine(lines);
+  appendLabelled(lines.next(), entry, 1, 2, Field::Renamable2);
+  appendLabelled(lines.next(), entry, 3, 3, Field::Renamable3);
+  std::string& other = lines.next();
   appendFixedLabel(other, entry, form, "      \\   \\: ", 6, 4);
   other += entry.text(Field::Renamable4);
-  for (const int review : {8, 9, 10}) appendLabelled(newLine(lines), entry, 3, review, catalog::renamableField(review));
+  for (const int review : {8, 9, 10}) appendLabelled(lines.next(), entry, 3, review, catalog::renamableField(review));
 }
 
-void addPageThree(const ReportedEntry& entry, ReportForm form, std::vector<std::string>& lines) {
-  newLine(lines, "     STUDIO: ") += entry.text(Field::Studio);
-  newLine(lines, " SOUNDTRACK: ") += entry.text(Field::Soundtrack);
-  newLine(lines, " SCREENPLAY: ") += entry.text(Field::Screenplay);
-  std::string& location = newLine(lines);
+void addPageThree(const ReportedEntry& entry, ReportForm form, EntryLines& lines) {
+  lines.next("     STUDIO: ") += entry.text(Field::Studio);
+  lines.next(" SOUNDTRACK: ") += entry.text(Field::Soundtrack);
+  lines.next(" SCREENPLAY: ") += entry.text(Field::Screenplay);
+  std::string& location = lines.next();
   appendFixedLabel(location, entry, form, "   \\      \\: ", 3, 11);
   location += entry.text(Field::Renamable11);
-  newLine(lines, "    COMMENT: ") += entry.text(Field::Comment);
-  newLine(lines, "       TIME: ") += entry.text(Field::Time);
+  lines.next("    COMMENT: ") += entry.text(Field::Comment);
+  lines.next("       TIME: ") += entry.text(Field::Time);
 }
 
 }  // namespace
+
+void forEachFullEntryLine(const ReportedEntry& entry, ReportForm form, const LineSink& sink) {
+  EntryLines lines(sink);
+  addPageOne(entry, form, lines);
+  const LayoutLevel level = layoutLevel(entry.level);
+  if (level != LayoutLevel::Collector) addPageTwo(entry, form, lines);
+  if (level == LayoutLevel::Professional) addPageThree(entry, form, lines);
+  lines.next(HyphenLine);
+  lines.done();
+}
 
 std::vector<std::string> fullEntryLines(const ReportedEntry& entry, ReportForm form) {
   constexpr std::size_t MostLines = 19;
   std::vector<std::string> lines;
   lines.reserve(MostLines);
-  addPageOne(entry, form, lines);
-  const LayoutLevel level = layoutLevel(entry.level);
-  if (level != LayoutLevel::Collector) addPageTwo(entry, form, lines);
-  if (level == LayoutLevel::Professional) addPageThree(entry, form, lines);
-  lines.push_back(HyphenLine);
+  forEachFullEntryLine(entry, form, [&lines](std::string_view line) { lines.emplace_back(line); });
   return lines;
 }
 

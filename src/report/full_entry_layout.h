@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "report/reported_entry.h"
@@ -12,5 +14,10 @@ namespace kornix::report {
 // director and type lines, in how labels of fixed width are written and in the catalogue line, where the file
 // form always shows the VALUE.
 std::vector<std::string> fullEntryLines(const ReportedEntry& entry, ReportForm form);
+
+// The same lines handed to `sink` one after another, each valid only during its call: a report of many entries
+// makes them without a string for each.
+using LineSink = std::function<void(std::string_view line)>;
+void forEachFullEntryLine(const ReportedEntry& entry, ReportForm form, const LineSink& sink);
 
 }  // namespace kornix::report

@@ -48,7 +48,8 @@ ReportedEntry loadedEntry(const state::ProgramState& state) {
 }
 
 void printFullEntry(state::ProgramState& state, const ReportedEntry& entry, Paging paging) {
-  for (const std::string& line : fullEntryLines(entry, ReportForm::Printer)) state.printer.writeLine(line);
+  console::Printer& printer = state.printer;
+  forEachFullEntryLine(entry, ReportForm::Printer, [&printer](std::string_view line) { printer.writeLine(line); });
   const FullEntryPaging limits = fullEntryPaging(layoutLevel(entry.level));
   state.report.pageLineCount += limits.lines;
   if (state.report.pageLineCount >= limits.sheetFullAt) pageBreak(state, paging);

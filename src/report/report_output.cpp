@@ -64,8 +64,11 @@ void outputLoadedEntry(state::ProgramState& state) {
     } else {
       printFullEntry(state, entry, pagingFor(mode));
     }
+  } else if (goesToReportFile(mode) && usesLineLayout(mode)) {
+    state.report.reportFile.writeLine(lineEntryLine(entry));
   } else if (goesToReportFile(mode)) {
-    fileLines(state, usesLineLayout(mode) ? std::vector{lineEntryLine(entry)} : fullEntryLines(entry, ReportForm::File));
+    console::TextFile& file = state.report.reportFile;
+    forEachFullEntryLine(entry, ReportForm::File, [&file](std::string_view line) { file.writeLine(line); });
   }
 }
 

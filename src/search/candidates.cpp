@@ -92,10 +92,9 @@ Candidate IndexOrder::step() {
   return {Kind::Entry, static_cast<std::uint32_t>(walk_.record())};
 }
 
-// A window of about 32 MiB of records.
 Candidate IndexOrder::nextReadAhead() {
   if (window_.empty() && !afterWindow_) {
-    const std::size_t windowEntries = std::max<std::size_t>(1, (32u << 20) / readAhead_->entryBytes());
+    const std::size_t windowEntries = std::max<std::size_t>(1, windowBytes_ / readAhead_->entryBytes());
     std::vector<std::uint32_t> entries;
     while (window_.size() < windowEntries) {
       const Candidate candidate = step();

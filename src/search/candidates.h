@@ -100,9 +100,15 @@ class IndexedCandidates final : public CandidateSource {
 // the records of that window from the data files in the order of their numbers, a block at a time.
 class IndexOrder final : public CandidateSource {
  public:
-  // `walk` stands on the first entry to give; `readAhead` the data files to read ahead from, if any.
-  explicit IndexOrder(index::IndexWalk walk, catalog::DataFiles* readAhead = nullptr)
-      : walk_(std::move(walk)), readAhead_(readAhead) {}
+  // The records read ahead at a time. The entries of a window lie all over the data files, which are read
+  // through once for each window: 64 MiB takes a million entries at COLLECTOR in three passes.
+  static constexpr std::size_t ReadAheadBytes = 64u << 20;
+
+  // `walk` stands on the first entry to give; `readAhead` the data files to read ahead from, if any, about
+  // `windowBytes` of records at a time.
+  explicit IndexOrder(index::IndexWalk walk, catalog::DataFiles* readAhead = nullptr,
+                      std::size_t windowBytes = ReadAheadBytes)
+      : walk_(std::move(walk)), readAhead_(readAhead), windowBytes_(windowBytes) {}
   ~IndexOrder() override;
   IndexOrder(const IndexOrder&) = delete;
   IndexOrder& operator=(const IndexOrder&) = delete;
@@ -126,6 +132,7 @@ class IndexOrder final : public CandidateSource {
   std::optional<Candidate> ended_;  // the end found across a save: no more entries, or a step that failed
   std::optional<Position> following_;  // across a save: the entry after the shown one
   catalog::DataFiles* readAhead_;
+  std::size_t windowBytes_;
   std::deque<Candidate> window_;  // read ahead, to be given
   std::optional<Candidate> afterWindow_;  // how the index ended behind the window
 };

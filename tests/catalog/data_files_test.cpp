@@ -155,13 +155,16 @@ TEST_F(DataFilesTest, ReadingAheadGivesTheSameRecordsInTheOrderAskedFor) {
     record.setField(Field::Renamable2, "CO-STAR " + std::to_string(entry));
     files.rewrite(entry, record);
   }
-  const std::vector<std::uint32_t> order = {1700, 3, 2500, 999, 1000, 4, 1};  // 2500 was never written
+  DataFiles direct;
+  direct.open(names, AdvancedLevel, directory.drives());
+  const std::vector<std::uint32_t> order = {1700, 3, 2500, 999, 1000, 999, 4, 1};  // 2500 was never written
   files.readAhead(order);
-  for (const std::uint32_t entry : order) {
-    DataFiles direct;
-    direct.open(names, AdvancedLevel, directory.drives());
-    EXPECT_EQ(files.read(entry), direct.read(entry)) << entry;
-  }
+  for (const std::uint32_t entry : order) EXPECT_EQ(files.read(entry), direct.read(entry)) << entry;
+  std::vector<std::uint32_t> more(2000);
+  for (std::uint32_t place = 0; place < more.size(); ++place) more[place] = 2000 - place * 7 % 2000;
+  files.readAhead(more);
+  for (const std::uint32_t entry : more) ASSERT_EQ(files.read(entry), direct.read(entry)) << entry;
+
   files.readAhead(order);
   EXPECT_EQ(files.read(3).field(Field::Title), formWithTitle("TAPE 3").field(Field::Title))
       << "an entry out of the order given is read from the files";

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "ndx/bulk_build.h"
+#include "ndx/geometry.h"
 #include "ndx/header_codec.h"
 #include "ndx/index_engine.h"
 #include "ndx/index_name.h"
@@ -241,6 +242,57 @@ TEST_F(EngineTest, AFindReadsOnePagePerLevel) {
   ASSERT_EQ(engine_.step(handle, key, record, stepmode::Find), status::Ok);
   EXPECT_EQ(record, 12346);
   EXPECT_LE(engine_.pageReads() - before, static_cast<std::uint64_t>(height));
+}
+
+// A walk through an index built in bulk reads its leaves a run of pages at a time: every leaf once (an interior
+// page read on the way down may be read again with a run), and a damaged leaf within a run answers 120 when the
+// walk reaches it, every entry before it given.
+TEST_F(EngineTest, AWalkReadsEachLeafOnceAndStopsAtADamagedLeafWithinARun) {
+  std::vector<std::string> keys;
+  for (int i = 0; i < 20000; ++i) keys.push_back(testing::paddedKey(std::to_string(100000 + i)));
+  build("A.NDX", keys);
+  const fs::path file = dir_.path() / "A.NDX";
+  const auto totalPages = static_cast<std::uint32_t>(fs::file_size(file) / PageSize);
+  std::fstream bytes(file, std::ios::binary | std::ios::in | std::ios::out);
+  const auto word = [&bytes](std::uint32_t page, std::uint32_t offset) {
+    std::uint8_t read[4] = {};
+    bytes.seekg(static_cast<std::streamoff>(page) * PageSize + offset);
+    bytes.read(reinterpret_cast<char*>(read), 4);
+    return loadU32(read);
+  };
+  // An interior page points to a child from its first entry; the leaves lie in key order.
+  const auto isLeaf = [&word](std::uint32_t page) { return word(page, 4) == 0; };
+  std::uint32_t interiorPages = 0;
+  for (std::uint32_t page = 1; page < totalPages; ++page) interiorPages += isLeaf(page) ? 0 : 1;
+  {
+    int handle = openIndex("A");
+    const std::uint64_t before = engine_.pageReads();
+    EXPECT_EQ(testing::walkForwards(engine_, handle).size(), keys.size());
+    EXPECT_LE(engine_.pageReads() - before, totalPages + interiorPages);
+    engine_.close(handle);
+  }
+
+  std::uint32_t damaged = totalPages / 2;
+  while (!isLeaf(damaged)) ++damaged;
+  std::size_t before = 0;
+  for (std::uint32_t page = 1; page < damaged; ++page) before += isLeaf(page) ? word(page, 0) : 0;
+  const std::uint8_t tooMany[4] = {0xff, 0xff, 0, 0};
+  bytes.seekp(static_cast<std::streamoff>(damaged) * PageSize);
+  bytes.write(reinterpret_cast<const char*>(tooMany), 4);
+  bytes.close();
+
+  const int handle = openIndex("A");
+  for (int walk = 0; walk < 2; ++walk) {
+    std::string key;
+    std::int32_t record = 0;
+    std::size_t given = 0;
+    int stepped = engine_.step(handle, key, record, stepmode::First);
+    for (; stepped == status::Ok; stepped = engine_.step(handle, key, record, stepmode::Next)) {
+      ASSERT_EQ(key, keys[given++]);
+    }
+    EXPECT_EQ(stepped, status::NotAnIndex);
+    EXPECT_EQ(given, before) << "walk " << walk;
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <fstream>
 #include <memory>
 
 #include "catalog/catalog_names.h"
@@ -28,6 +29,7 @@ class RecordingPresenter final : public Presenter {
  public:
   Answer present(std::uint32_t entry) override {
     presented.push_back(entry);
+    if (onPresent) onPresent(entry);
     if (answers.empty()) return Answer::next();
     const Answer answer = answers.front();
     answers.pop_front();
@@ -43,6 +45,7 @@ class RecordingPresenter final : public Presenter {
   std::deque<Answer> answers;
   int saves = 0;
   std::function<void()> onSave;
+  std::function<void(std::uint32_t)> onPresent;
   bool waitsForTheUser() const override { return true; }
 };
 
@@ -345,6 +348,37 @@ TEST_F(AlphabeticalJobTest, ListsByCharacterCodeWithEqualKeysInIndexOrder) {
   EXPECT_EQ(listTitles("x"), Continuation::SearchScreen);
   EXPECT_EQ(presenter.presented, (std::vector<std::uint32_t>{2, 5, 6, 4, 1}));
   EXPECT_EQ(row(18).substr(47, 22), "NO OTHER MATCHES FOUND");
+}
+
+// A listing to the printer or a file reads the records a window at a time: each window's records are as they
+// were when the window was read, so a change made behind the program's back shows from the next window on.
+TEST_F(AlphabeticalJobTest, ReadingAheadGivesEachWindowTheRecordsOfItsOwnEntries) {
+  for (const char* title : {"GAMMA", "ALPHA", "EPSILON", "BETA", "ZETA", "DELTA", "ETA"}) {
+    catalog.add({{Field::Title, title}});
+  }
+  catalog.write(true);
+  start("x");
+  const catalog::FieldLocation& title = catalog::fieldLocation(Field::Title);
+  std::vector<std::string> titles;
+  presenter.onPresent = [&](std::uint32_t entry) {
+    if (titles.empty()) {
+      std::fstream dat("VIDEOS.DAT", std::ios::binary | std::ios::in | std::ios::out);
+      for (std::uint32_t n = 1; n <= catalog.count(); ++n) {
+        dat.seekp(static_cast<std::streamoff>((n - 1) * catalog::DatRecordLength + title.offset));
+        dat << "CHANGED" << std::string(title.width - 7, ' ');
+      }
+    }
+    const std::string shown = state->catalog.dataFiles.read(entry).field(Field::Title);
+    titles.push_back(shown.substr(0, shown.find(' ')));
+  };
+  index::IndexWalk walk(state->indexes, 1);
+  ASSERT_EQ(walk.first(), 0);
+  const std::size_t threeEntries = 3 * catalog::DatRecordLength;
+  EXPECT_EQ(run(JobKind::AlphabeticalListing,
+                std::make_unique<IndexOrder>(std::move(walk), &state->catalog.dataFiles, threeEntries)),
+            Continuation::SearchScreen);
+  EXPECT_EQ(presenter.presented, (std::vector<std::uint32_t>{2, 4, 6, 3, 7, 1, 5}));
+  EXPECT_EQ(titles, (std::vector<std::string>{"ALPHA", "BETA", "DELTA", "CHANGED", "CHANGED", "CHANGED", "CHANGED"}));
 }
 
 TEST_F(AlphabeticalJobTest, EscOrF9TypedAheadStopsTheListing) {

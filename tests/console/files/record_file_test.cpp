@@ -114,6 +114,44 @@ TEST_F(RecordFileTest, ScansInBlocksRatherThanRecordByRecord) {
   ::close(other);
 }
 
+// Records asked for together are read a block at a time: one read takes the records within its reach (changes
+// made behind the record file's back after it do not show), a record beyond the reach starts a block of its own.
+TEST_F(RecordFileTest, ReadsRecordsAskedForTogetherInBlocksWithinTheirReach) {
+  constexpr std::size_t Length = 100;  // a block reaches 10,485 records
+  RecordFile file = RecordFile::open(path_, Length);
+  for (std::uint32_t n = 1; n <= 30000; ++n) file.write(n, recordOf(Length, std::to_string(n)));
+  const int other = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(other, 0);
+  const auto changeBehindItsBack = [&](std::uint32_t n) {
+    const Record changed = recordOf(Length, "NEW");
+    ASSERT_EQ(::pwrite(other, changed.bytes().data(), Length, (n - 1) * Length), static_cast<ssize_t>(Length));
+  };
+
+  const std::vector<std::uint32_t> asked = {3, 3, 7000, 10487, 10488, 29999, 40000};
+  std::vector<std::pair<std::size_t, Record>> taken;
+  file.readEach(asked, [&](std::size_t place, std::span<const std::uint8_t> bytes) {
+    if (taken.empty()) {
+      for (const std::uint32_t n : {7000u, 10487u, 10488u}) changeBehindItsBack(n);
+    }
+    Record record(Length);
+    std::copy(bytes.begin(), bytes.end(), record.bytes().begin());
+    taken.emplace_back(place, record);
+  });
+  ::close(other);
+  const std::vector<std::pair<std::size_t, Record>> expected = {
+      {0, recordOf(Length, "3")},
+      {1, recordOf(Length, "3")},
+      {2, recordOf(Length, "7000")},
+      {3, recordOf(Length, "10487")},  // the last record within reach of record 3
+      {4, recordOf(Length, "NEW")},    // the first beyond it, read after the change
+      {5, recordOf(Length, "29999")},
+      {6, zeros(Length)},              // beyond the end
+  };
+  EXPECT_EQ(taken, expected);
+  EXPECT_EQ(raisedCode([&] { file.readEach(std::vector<std::uint32_t>{0, 1}, [](std::size_t, auto) {}); }),
+            errorcode::BadRecordNumber);
+}
+
 TEST_F(RecordFileTest, RefusesRecordNumberZero) {
   RecordFile file = RecordFile::open(path_, 10);
   EXPECT_EQ(raisedCode([&] { file.read(0); }), errorcode::BadRecordNumber);
