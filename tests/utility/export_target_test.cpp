@@ -2,13 +2,13 @@
 // followed, plain files replaced whole.
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <future>
 #include <set>
 #include <string>
 
@@ -43,27 +43,45 @@ class ExportTarget : public ::testing::Test {
   TemporaryDirectory elsewhere;
 };
 
+// The memory device `name` (null, full): a node of the test's own where the system lets it be made (so that a
+// fault replaces only that node), else the system's, which only the superuser could replace.
+fs::path memoryDevice(const TemporaryDirectory& directory, const std::string& name, unsigned minor) {
+  const fs::path own = directory.path() / name;
+  if (::mknod(own.c_str(), S_IFCHR | 0666, makedev(1, minor)) == 0) return own;
+  return "/dev/" + name;
+}
+
 TEST_F(ExportTarget, ACharacterDeviceIsWrittenInPlace) {
-  const CommandResult result = runUtilityCommand({"export", "/dev/null"});
+  const fs::path null = memoryDevice(elsewhere, "null", 3);
+  const CommandResult result = runUtilityCommand({"export", null.string()});
   EXPECT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(result.out, "1 entry exported to /dev/null.\n");
-  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+  EXPECT_EQ(result.out, "1 entry exported to " + null.string() + ".\n");
+  EXPECT_TRUE(fs::is_character_file(null));
+  EXPECT_FALSE(fs::exists(null.string() + ".new"));
 }
 
 TEST_F(ExportTarget, ADeviceThatRefusesTheWriteIsAFailureNamingIt) {
-  const CommandResult result = runUtilityCommand({"export", "/dev/full"});
+  const fs::path full = memoryDevice(elsewhere, "full", 7);
+  const CommandResult result = runUtilityCommand({"export", full.string()});
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.err, "kornix-utility export: /dev/full: the disk is full\n");
-  EXPECT_TRUE(fs::is_character_file("/dev/full"));
+  EXPECT_EQ(result.err, "kornix-utility export: " + full.string() + ": the disk is full\n");
+  EXPECT_TRUE(fs::is_character_file(full));
+  EXPECT_FALSE(fs::exists(full.string() + ".new"));
 }
 
 TEST_F(ExportTarget, AFifoIsWrittenInPlaceToItsReader) {
   const fs::path fifo = elsewhere.path() / "pipe";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  std::future<std::string> read = std::async(std::launch::async, [&fifo] { return fileText(fifo); });
+  // The reader is there before the export opens the FIFO, so the export's open and its few bytes do not wait.
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
   const CommandResult result = runUtilityCommand({"export", fifo.string()});
   EXPECT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(read.get(), Csv);
+  std::string read(4096, '\0');
+  const ssize_t length = ::read(reader, read.data(), read.size());
+  ::close(reader);
+  read.resize(length > 0 ? static_cast<std::size_t>(length) : 0);
+  EXPECT_EQ(read, Csv);
   EXPECT_TRUE(fs::is_fifo(fifo));
   EXPECT_EQ(namesIn(elsewhere.path()), std::set<std::string>{"pipe"});
 }
