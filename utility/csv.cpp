@@ -1,10 +1,14 @@
 #include "utility/csv.h"
 
+#include <algorithm>
+
 namespace kornix::utility {
 
 namespace {
 
-bool needsQuotes(std::string_view field) { return field.find_first_of(",\"\r\n") != std::string_view::npos; }
+bool needsQuotes(std::string_view field) {
+  return std::ranges::any_of(field, [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; });
+}
 
 }  // namespace
 
