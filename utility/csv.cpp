@@ -77,7 +77,7 @@ bool CsvReader::next(std::vector<std::string>& fields) {
   };
   for (;;) {
     int c = get();
-    if (c == '"' && field.empty() && characters == 0) {
+    if (c == '"' && characters == 0) {
       const std::uint64_t startRow = row_;
       for (;;) {
         c = get();
