@@ -92,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   state::Platform platform;
   platform.printerDestination = "/dev/null";  // F3 on the edit form prints; never to the machine's print queue
   platform.chain = [](const std::string& program) {
-    throw console::PlatformError(console::errorcode::FileNotFound, "no " + program + " here");
+    throw console::PlatformError(console::errorcode::FileNotFound, program, "not here");
   };
   fuzz::require(startup::runProgram(console, std::move(platform)) == 0);
   console.finish();

@@ -35,7 +35,7 @@ TEST_F(ErrorHandler, AUtilityThatCannotBeStartedCorrectsTheDataFileName) {
   const auto failingChain = [] {
     state::Platform platform;
     platform.chain = [](const std::string&) {
-      throw console::PlatformError(console::errorcode::FileNotFound, "no such program");
+      throw console::PlatformError(console::errorcode::FileNotFound, "kornix-utility", "no such program");
     };
     return platform;
   };

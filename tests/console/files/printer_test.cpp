@@ -127,7 +127,7 @@ TEST(PrinterOutOfPaper, WithoutHandlerIsRaised) {
 
 TEST(PrinterOutOfPaper, AHandlerThatGivesUpAbandonsTheJobAsADeviceFault) {
   Printer printer("/dev/full");
-  printer.setOutOfPaperHandler([] { return false; });
+  printer.setOutOfPaperHandler([](const PlatformError&) { return false; });
   printer.writeLine("PAGE");
   EXPECT_EQ(raisedCode([&] { printer.endJob(); }), errorcode::DeviceFault);
 }
@@ -136,7 +136,8 @@ TEST(PrinterOutOfPaper, CallsTheHandlerAndTriesTheWriteAgain) {
   struct GaveUp {};
   int calls = 0;
   Printer printer("/dev/full");
-  printer.setOutOfPaperHandler([&] {
+  printer.setOutOfPaperHandler([&](const PlatformError& error) {
+    EXPECT_EQ(error.trouble(), "/dev/full: No space left on device");
     if (++calls == 3) throw GaveUp{};
     return true;
   });
