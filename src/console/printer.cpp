@@ -161,7 +161,7 @@ void Printer::fail(const std::string& reason) { fail(PlatformError(errorcode::De
 void Printer::fail(const PlatformError& error) {
   abandonJob();
   if (!error.advice().empty()) throw error;
-  throw error.withAdvice("printing to " + destinationName() + " (start kornix with --printer FILE to change it)");
+  throw error.withAdvice("printing to " + destinationName() + " (to change it: kornix --printer FILE)");
 }
 
 }  // namespace kornix::console
