@@ -1,66 +1,71 @@
 #include "utility/descriptor_output.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
+#include <string_view>
 
-#include "console/platform_error.h"
+#include "console/descriptor_write.h"
+#include "utility/utility_error.h"
 
 namespace kornix::utility {
 
-DescriptorOutput::DescriptorOutput(int fd, std::string file) : fd_(fd), file_(std::move(file)) {
-  setp(buffer_.data(), buffer_.data() + buffer_.size());
+namespace {
+
+[[noreturn]] void raiseWriteFailure(const std::string& name, int error) {
+  throw UtilityError(name + ": " + std::strerror(error));
 }
 
-void DescriptorOutput::writeOut(const char* bytes, std::size_t count) {
-  while (count > 0) {
-    const ssize_t written = ::write(fd_, bytes, count);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      console::throwErrno(errno, "write", file_);
-    }
-    if (written == 0) console::throwErrno(ENOSPC, "write", file_);
-    bytes += written;
-    count -= static_cast<std::size_t>(written);
-  }
+}  // namespace
+
+DescriptorOutput::Buffer::Buffer(int descriptor, std::string name) : descriptor_(descriptor), name_(std::move(name)) {
+  setp(bytes_.data(), bytes_.data() + bytes_.size());
 }
 
-void DescriptorOutput::drain() {
-  const std::size_t pending = static_cast<std::size_t>(pptr() - pbase());
-  setp(buffer_.data(), buffer_.data() + buffer_.size());
-  writeOut(buffer_.data(), pending);
+int DescriptorOutput::Buffer::writePending() {
+  const std::string_view pending(pbase(), static_cast<std::size_t>(pptr() - pbase()));
+  setp(bytes_.data(), bytes_.data() + bytes_.size());
+  return console::writeAll(descriptor_, pending);
 }
 
-DescriptorOutput::int_type DescriptorOutput::overflow(int_type c) {
-  drain();
-  if (!traits_type::eq_int_type(c, traits_type::eof())) {
-    *pptr() = traits_type::to_char_type(c);
-    pbump(1);
-  }
-  return traits_type::not_eof(c);
+void DescriptorOutput::Buffer::writeOut() {
+  if (const int error = writePending()) raiseWriteFailure(name_, error);
 }
 
-std::streamsize DescriptorOutput::xsputn(const char* text, std::streamsize count) {
+void DescriptorOutput::Buffer::writeDirectly(const char* bytes, std::size_t count) {
+  if (const int error = console::writeAll(descriptor_, std::string_view(bytes, count))) raiseWriteFailure(name_, error);
+}
+
+DescriptorOutput::Buffer::int_type DescriptorOutput::Buffer::overflow(int_type character) {
+  writeOut();
+  if (!traits_type::eq_int_type(character, traits_type::eof())) sputc(traits_type::to_char_type(character));
+  return traits_type::not_eof(character);
+}
+
+std::streamsize DescriptorOutput::Buffer::xsputn(const char* text, std::streamsize count) {
   const auto size = static_cast<std::size_t>(count);
-  if (size <= static_cast<std::size_t>(epptr() - pptr())) {
-    std::memcpy(pptr(), text, size);
-    pbump(static_cast<int>(size));
-    return count;
+  if (size > static_cast<std::size_t>(epptr() - pptr())) {
+    writeOut();
+    if (size >= bytes_.size()) {
+      writeDirectly(text, size);
+      return count;
+    }
   }
-  drain();
-  if (size >= buffer_.size()) {
-    writeOut(text, size);
-  } else {
-    std::memcpy(pptr(), text, size);
-    pbump(static_cast<int>(size));
-  }
+  std::memcpy(pptr(), text, size);
+  pbump(static_cast<int>(size));
   return count;
 }
 
-int DescriptorOutput::sync() {
-  drain();
+int DescriptorOutput::Buffer::sync() {
+  writeOut();
   return 0;
 }
+
+DescriptorOutput::DescriptorOutput(int descriptor, std::string name)
+    : std::ostream(nullptr), buffer_(descriptor, std::move(name)) {
+  rdbuf(&buffer_);
+  // The buffer's exception is to reach the command, not to be swallowed into a state bit.
+  exceptions(std::ios::badbit);
+}
+
+DescriptorOutput::~DescriptorOutput() { buffer_.writePending(); }
 
 }  // namespace kornix::utility

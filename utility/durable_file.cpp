@@ -52,10 +52,9 @@ std::filesystem::path temporaryNameFor(const std::filesystem::path& file) {
 
 namespace {
 
-// Runs `write` into the open descriptor, then writes out what is buffered. Raises PlatformError.
+// Runs `write` into the open descriptor, then writes out what is buffered. Raises UtilityError when a write fails.
 void writeThrough(int fd, const std::filesystem::path& file, const std::function<void(std::ostream&)>& write) {
-  DescriptorOutput buffer(fd, file.string());
-  std::ostream out(&buffer);
+  DescriptorOutput out(fd, file.string());
   out.exceptions(std::ios::badbit | std::ios::failbit);
   write(out);
   out.flush();
