@@ -1,9 +1,9 @@
 #pragma once
 
-#include <array>
 #include <ostream>
 #include <streambuf>
 #include <string>
+#include <vector>
 
 namespace kornix::utility {
 
@@ -34,7 +34,9 @@ class DescriptorOutput : public std::ostream {
 
     int descriptor_;
     std::string name_;
-    std::array<char, 1 << 20> bytes_{};
+    // On the heap: a stream is often a local, and a buffer this large inside it would also put the stream's
+    // virtual base a megabyte from its start, farther than the undefined-behaviour sanitizer takes for sound.
+    std::vector<char> bytes_ = std::vector<char>(std::size_t{1} << 20);
   };
 
   Buffer buffer_;
