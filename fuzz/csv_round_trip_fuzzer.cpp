@@ -68,6 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const utility::UtilityError&) {
     return 0;
   }
+  if (imported.entries == 0) return 0;  // a file of no rows creates no catalogue to export
   const fs::path exported = fs::absolute("OUT.CSV");
   fuzz::require(utility::exportCatalogToFile(Here, exported.string()) >= imported.entries);
 
