@@ -270,7 +270,7 @@ ImportResult importCatalog(const console::DriveMap& drives, const std::string& f
   catalog::LabelTable labels;
   peekCatalog(drives, where, level, labels);
 
-  const std::string path = onFile(file, [&] { return drives.resolve(file); });
+  const std::string path = onFile(file, [&] { return drives.resolve(file, console::NameSpelling::System); });
   const auto inFile = [&file](auto&& action) {
     try {
       return action();
