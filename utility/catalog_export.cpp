@@ -33,18 +33,18 @@ std::uint32_t exportCatalog(OpenCatalog& catalog, std::ostream& out) {
 
   std::uint32_t exported = 0;
   onFile(catalog.where.names.dataFile, [&] {
-    const std::uint32_t records = catalog.data.recordCount();
-    for (std::uint32_t entry = 1; entry <= records; ++entry) {
+    // The holes of a sparse data file hold only empty records, which are not exported.
+    catalog.data.forEachStoredEntry(1, catalog.data.recordCount(), [&](catalog::EntryNumber entry) {
       const catalog::CatalogRecord record = catalog.data.read(entry);
       const int status = record.status();
-      if (status != catalog::entrystatus::InUse && status != catalog::entrystatus::Deleted) continue;
+      if (status != catalog::entrystatus::InUse && status != catalog::entrystatus::Deleted) return;
       row.clear();
       row.push_back(std::to_string(entry));
       row.push_back(std::to_string(status));
       for (const catalog::Field field : fields) row.push_back(cellOfField(record.field(field)));
       writeCsvRecord(out, row);
       ++exported;
-    }
+    });
   });
   return exported;
 }

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "catalog/entry_number.h"
 #include "catalog/level.h"
 #include "console/cp437.h"
 #include "index/index_keys.h"
@@ -232,6 +233,13 @@ std::uint64_t checkRows(const std::string& path, int level, const catalog::Label
   return entries;
 }
 
+// A row that would be an entry beyond the highest entry number a catalogue holds makes the import fail.
+void refuseBeyondTheHighestEntry(std::uint64_t entry) {
+  if (entry <= catalog::HighestEntryNumber) return;
+  throw UtilityError("the catalogue is full: it holds at most " + std::to_string(catalog::HighestEntryNumber) +
+                     " entries, and the rows would go up to entry " + std::to_string(entry));
+}
+
 // Writes the entries of the file into the open catalogue as new entries.
 ImportResult writeEntries(const std::string& path, std::uint64_t checked, OpenCatalog& catalog, ImportUndo& undo,
                           IndexAdder* indexes) {
@@ -239,7 +247,8 @@ ImportResult writeEntries(const std::string& path, std::uint64_t checked, OpenCa
   const CsvLayout layout(reader.header(), catalog.level, catalog.labels);
   catalog::DataFiles& data = catalog.data;
   catalog::EntryNumber lastEntry = catalog.control.lastEntry();
-  catalog::EntryNumber entryNumber = catalog.control.entryCount() + 1;
+  catalog::EntryNumber entryNumber = catalog::countWithinDataFile(catalog.control.entryCount(), data.recordCount()) + 1;
+  refuseBeyondTheHighestEntry(entryNumber + (checked - 1));
   undo.keep(data, lastEntry);
 
   ImportResult result;
@@ -247,6 +256,7 @@ ImportResult writeEntries(const std::string& path, std::uint64_t checked, OpenCa
   while (reader.next(row)) {
     const ImportedEntry imported = layout.entryOf(row, reader.row());
     entryNumber = data.firstFree(entryNumber);
+    refuseBeyondTheHighestEntry(entryNumber);
     undo.keep(data, entryNumber);
     data.writeNew(entryNumber, imported.record, catalog.control, lastEntry);
     if (imported.status == catalog::entrystatus::Deleted) data.toggleDeleted(entryNumber);

@@ -112,7 +112,8 @@ struct RangeRead {
       for (int member = 1; member <= Members; ++member) {
         fields[static_cast<std::size_t>(member - 1)] = catalog::fieldLocation(index::keyField(member));
       }
-      for (std::uint32_t entry = first; entry <= last; ++entry) {
+      // The holes of a sparse data file hold only empty records, which have no keys.
+      data.forEachStoredEntry(first, last, [&](catalog::EntryNumber entry) {
         const catalog::CatalogRecord record = data.read(entry);
         if (indexedStatus(record.status())) {
           const auto bytes = record.part(catalog::RecordPart::Dat).bytes();
@@ -122,7 +123,7 @@ struct RangeRead {
           }
         }
         if ((entry - first) % RecordsBetweenReports == 0) read.store(entry - first, std::memory_order_relaxed);
-      }
+      });
       read.store(last - first + 1, std::memory_order_relaxed);
     } catch (...) {
       failure = std::current_exception();
