@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "catalog/catalog_record.h"
+#include "catalog/entry_number.h"
 #include "catalog/level.h"
 #include "index/index_keys.h"
 #include "ndx/bulk_build.h"
@@ -231,7 +232,8 @@ ReindexResult reindexCatalog(const console::DriveMap& drives, const ProgressRepo
   onFile(where.names.dataFile, [&] {
     catalog::DataFiles data;
     data.open(where.names, catalog::CollectorLevel, drives);
-    result.records = data.recordCount();
+    // Records behind the highest entry number are no entries of the catalogue (nor record numbers of an index).
+    result.records = std::min(data.recordCount(), catalog::HighestEntryNumber);
   });
   const std::uint64_t total = std::uint64_t{result.records} * 2;
   onFile(where.names.dataFile, [&] { readKeys(where, drives, result.records, members, total, progress); });

@@ -8,10 +8,12 @@
 
 #include "catalog/entry_number.h"
 #include "catalog/level.h"
+#include "support/index_entries.h"
 #include "support/sparse_file.h"
 #include "utility/catalog_check.h"
 #include "utility/catalog_export.h"
 #include "utility/catalog_import.h"
+#include "utility/reindex.h"
 #include "utility/utility_error.h"
 #include "utility_catalog.h"
 
@@ -93,6 +95,26 @@ TEST_F(SparseCatalogue, ExportWritesTheEntriesTheDataFileHolds) {
   const std::string text = csv.str();
   EXPECT_NE(text.find("\r\n3,2,Brazil,"), std::string::npos);
   EXPECT_NE(text.find("\r\n4294967295,2,FAR AWAY,"), std::string::npos);
+}
+
+TEST_F(SparseCatalogue, ReindexReadsOnlyTheRecordsTheDataFileHolds) {
+  farEntryAt(Billions, 3);
+  {
+    catalog::DataFiles data;
+    data.open(catalog::deriveCatalogNames("VIDEOS.DAT"), catalog::CollectorLevel, {});
+    catalog::CatalogRecord record;
+    record.setField(Field::Title, "LAST ENTRY");
+    data.rewrite(HighestEntryNumber, record);
+  }
+  const std::uint64_t before = peakMemory();
+  const utility::ReindexResult result = utility::reindexCatalog({});
+  EXPECT_LT(peakMemory() - before, std::uint64_t{256} << 20);
+
+  EXPECT_EQ(result.records, HighestEntryNumber) << "the records behind the highest entry number are no entries";
+  const IndexEntries titles = indexEntries(directory.path(), "VIDEOS01.NDX");
+  ASSERT_EQ(titles.size(), 4u);
+  EXPECT_EQ(titles.at(2).first.substr(0, 10), "LAST ENTRY");
+  EXPECT_EQ(titles.at(2).second, static_cast<std::int32_t>(HighestEntryNumber));
 }
 
 struct ImportCase {
