@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "catalog/entry_number.h"
 #include "catalog/level.h"
 #include "console/cp437.h"
 #include "index/index_keys.h"
@@ -89,6 +90,13 @@ class IndexAdder {
   std::array<int, index::IndexSet::Members> handles_{};
 };
 
+// A row that would be an entry beyond the highest entry number a catalogue holds makes the import fail.
+void refuseBeyondTheHighestEntry(std::uint64_t entry) {
+  if (entry <= catalog::HighestEntryNumber) return;
+  throw UtilityError("the catalogue is full: it holds at most " + std::to_string(catalog::HighestEntryNumber) +
+                     " entries, and the rows would go up to entry " + std::to_string(entry));
+}
+
 // Writes the entries of the file into the open catalogue as new entries.
 ImportResult writeEntries(const std::string& path, std::uint64_t checked, OpenCatalog& catalog, ImportUndo& undo,
                           IndexAdder* indexes) {
@@ -96,7 +104,8 @@ ImportResult writeEntries(const std::string& path, std::uint64_t checked, OpenCa
   const CsvLayout layout(reader.header(), catalog.level, catalog.labels);
   catalog::DataFiles& data = catalog.data;
   catalog::EntryNumber lastEntry = catalog.control.lastEntry();
-  catalog::EntryNumber entryNumber = catalog.control.entryCount() + 1;
+  catalog::EntryNumber entryNumber = catalog::countWithinDataFile(catalog.control.entryCount(), data.recordCount()) + 1;
+  refuseBeyondTheHighestEntry(entryNumber + (checked - 1));
   undo.keep(data, lastEntry);
 
   ImportResult result;
@@ -104,6 +113,7 @@ ImportResult writeEntries(const std::string& path, std::uint64_t checked, OpenCa
   while (reader.next(row)) {
     const ImportedEntry imported = layout.entryOf(row, reader.row());
     entryNumber = data.firstFree(entryNumber);
+    refuseBeyondTheHighestEntry(entryNumber);
     undo.keep(data, entryNumber);
     data.writeNew(entryNumber, imported.record, catalog.control, lastEntry);
     if (imported.status == catalog::entrystatus::Deleted) data.toggleDeleted(entryNumber);
