@@ -205,5 +205,19 @@ TEST_F(PrintShownEntry, EscWhileThePrintingProgramNeverEndsGivesThePrintingUp) {
   EXPECT_EQ(result.waitingText(5, 28, 22), " <1> Make New Entries ");
 }
 
+// Keys typed while a slow printing program runs are kept for the form, which goes on with them afterwards.
+TEST_F(PrintShownEntry, KeysTypedWhileAPrintingProgramRunsAreKeptForTheForm) {
+  const std::string program = directory.file("slow");
+  std::ofstream(program) << "#!/bin/sh\nsleep 0.2\nexec cat > " << directory.file("printed") << "\n";
+  std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+  state::Platform platform;
+  platform.printerDestination = "|" + program;
+
+  const RunResult result = runKornix("21{Enter}{F3}{ahead}X", std::move(platform));
+  EXPECT_EQ(result.waitingText(4, 8, 9), "XHE TITLE");
+  std::ifstream printedJob(directory.file("printed"), std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(printedJob), {}), PageOne + lines({Hyphens}));
+}
+
 }  // namespace
 }  // namespace kornix::testing
