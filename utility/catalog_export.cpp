@@ -79,14 +79,14 @@ std::uint32_t exportCatalog(OpenCatalog& catalog, std::ostream& out) {
 
   std::uint32_t exported = 0;
   onFile(catalog.where.names.dataFile, [&] {
-    const std::uint32_t records = catalog.data.recordCount();
     catalog::CatalogRecord record;
     std::string row;
     std::string cell;
-    for (std::uint32_t entry = 1; entry <= records; ++entry) {
+    // The holes of a sparse data file hold only empty records, which are not exported.
+    catalog.data.forEachStoredEntry(1, catalog.data.recordCount(), [&](catalog::EntryNumber entry) {
       catalog.data.readInto(entry, record);
       const int status = record.status();
-      if (status != catalog::entrystatus::InUse && status != catalog::entrystatus::Deleted) continue;
+      if (status != catalog::entrystatus::InUse && status != catalog::entrystatus::Deleted) return;
       row.clear();
       row += std::to_string(entry);
       row += status == catalog::entrystatus::InUse ? ",2" : ",9";
@@ -99,7 +99,7 @@ std::uint32_t exportCatalog(OpenCatalog& catalog, std::ostream& out) {
       row += "\r\n";
       out.write(row.data(), static_cast<std::streamsize>(row.size()));
       ++exported;
-    }
+    });
   });
   return exported;
 }

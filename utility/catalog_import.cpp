@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "catalog/entry_number.h"
 #include "index/index_keys.h"
 #include "ndx/index_engine.h"
 #include "utility/catalog_in_use.h"
@@ -80,6 +81,13 @@ class IndexAdder {
   std::array<int, index::IndexSet::Members> handles_{};
 };
 
+// A row that would be an entry beyond the highest entry number a catalogue holds makes the import fail.
+void refuseBeyondTheHighestEntry(std::uint64_t entry) {
+  if (entry <= catalog::HighestEntryNumber) return;
+  throw UtilityError("the catalogue is full: it holds at most " + std::to_string(catalog::HighestEntryNumber) +
+                     " entries, and the rows would go up to entry " + std::to_string(entry));
+}
+
 // Writes the entries of the file into the open catalogue as new entries.
 ImportResult writeEntries(const std::string& path, std::uint64_t checked, OpenCatalog& catalog, ImportUndo& undo,
                           IndexAdder* indexes) {
@@ -87,7 +95,8 @@ ImportResult writeEntries(const std::string& path, std::uint64_t checked, OpenCa
   const CsvLayout layout(reader.header(), catalog.level, catalog.labels);
   catalog::DataFiles& data = catalog.data;
   catalog::EntryNumber lastEntry = catalog.control.lastEntry();
-  catalog::EntryNumber entryNumber = catalog.control.entryCount() + 1;
+  catalog::EntryNumber entryNumber = catalog::countWithinDataFile(catalog.control.entryCount(), data.recordCount()) + 1;
+  refuseBeyondTheHighestEntry(entryNumber + (checked - 1));
   undo.keep(data, lastEntry);
 
   ImportResult result;
@@ -95,6 +104,7 @@ ImportResult writeEntries(const std::string& path, std::uint64_t checked, OpenCa
   while (reader.next(row)) {
     const ImportedEntry imported = layout.entryOf(row, reader.row());
     entryNumber = data.firstFree(entryNumber);
+    refuseBeyondTheHighestEntry(entryNumber);
     undo.keep(data, entryNumber);
     data.writeNew(entryNumber, imported.record, catalog.control, lastEntry);
     if (imported.status == catalog::entrystatus::Deleted) data.toggleDeleted(entryNumber);
