@@ -49,6 +49,10 @@ Field renamableField(int n) {
 
 const FieldLocation& fieldLocation(Field field) { return Locations.at(static_cast<std::size_t>(field)); }
 
+int statusOf(std::span<const std::uint8_t> dat) {
+  return static_cast<std::int16_t>(dat[StatusOffset] | dat[StatusOffset + 1] << 8);
+}
+
 std::uint32_t recordNumberOf(float entryNumber) {
   constexpr auto Highest = std::numeric_limits<std::uint32_t>::max();
   if (!(entryNumber >= 0.5f)) return 0;
@@ -106,7 +110,7 @@ void CatalogRecord::copyFields(const CatalogRecord& other, RecordPart which) {
   }
 }
 
-int CatalogRecord::status() const { return dat_.integer(StatusOffset); }
+int CatalogRecord::status() const { return statusOf(dat_.bytes()); }
 void CatalogRecord::setStatus(int status) { dat_.setInteger(StatusOffset, static_cast<std::int16_t>(status)); }
 int CatalogRecord::da2Status() const { return da2_.integer(Da2StatusOffset); }
 void CatalogRecord::setDa2Status(int status) { da2_.setInteger(Da2StatusOffset, static_cast<std::int16_t>(status)); }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -58,6 +59,9 @@ inline constexpr int Empty = 0;
 inline constexpr int InUse = 2;
 inline constexpr int Deleted = 9;
 }  // namespace entrystatus
+
+// The status word of a DAT record, from its bytes as the data file holds them.
+int statusOf(std::span<const std::uint8_t> dat);
 
 // The record number of an entry number, which travels through the program as a single-precision number:
 // rounded to the nearest whole number; anything below 0.5 gives 0, which is no record.

@@ -13,6 +13,7 @@ enum class SaveOutcome {
 enum class IndexUpkeep {
   AsSwitched,  // unless `IndexSwitch` is 0
   Update,      // whatever `IndexSwitch` says: the caller knows the indexes are usable
+  Skip,        // whatever `IndexSwitch` says: the caller knows the indexes are not to be touched
 };
 
 // F5: saves the entry on the form as entry `EntryNumber` in the files of the level, with status 2. In

@@ -34,7 +34,7 @@ void refuseWithoutIndexes(state::ProgramState& state) {
 // `ReopenIndexSet`, as every start-up pass does it, with what it has to say.
 void reopenIndexes(state::ProgramState& state) {
   const index::IndexSet::Reopened reopened = state.indexes.reopen(state.settings.dataFileName, state.settings.indexSwitch);
-  state.settings.indexSwitch = reopened.indexSwitch;
+  state.settings.keepIndexSwitchOf(reopened);
   menu::showIndexSetOutcome(state.console, reopened.outcome, state.settings.dataFileName);
 }
 
@@ -120,6 +120,7 @@ Continuation runAlphabeticalListing(state::ProgramState& state) {
   const std::unique_ptr<Presenter> presenter = matchPresenter(state);
   Job job;
   job.kind = JobKind::AlphabeticalListing;
+  job.usesIndexes = true;
   // A listing to the printer or a file reads ahead; on the screen it waits for the user at every entry.
   catalog::DataFiles* readAhead =
       state.report.outputMode == state::OutputMode::Monitor ? nullptr : &state.catalog.dataFiles;

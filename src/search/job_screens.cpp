@@ -8,15 +8,6 @@
 
 namespace kornix::search {
 
-void writeAt(console::Screen& screen, int row, int column, std::string_view text) {
-  screen.locate(row, column);
-  screen.write(text);
-}
-
-void blankAt(console::Screen& screen, int row, int column, int width) {
-  writeAt(screen, row, column, std::string(static_cast<std::size_t>(width), ' '));
-}
-
 void showSequentialScan(state::ProgramState& state) {
   console::Screen& screen = state.screen();
   blankAt(screen, 25, 1, 67);

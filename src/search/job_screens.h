@@ -10,11 +10,6 @@ namespace kornix::search {
 // The texts a running search or listing writes on the search screen. Messages of the search stand from
 // column 48, rows 14 to 23.
 
-// Writes `text` at the row and column.
-void writeAt(console::Screen& screen, int row, int column, std::string_view text);
-// Blanks `width` characters at the row and column.
-void blankAt(console::Screen& screen, int row, int column, int width);
-
 // `ScanSequentially`'s heading: " F8 - PAUSE " on row 25 and "SEQUENTIAL SEARCH" at row 3.
 void showSequentialScan(state::ProgramState& state);
 // The entry being examined, behind the " ENTRY: " of the title row, with the cursor hidden.

@@ -29,7 +29,7 @@ void resetSearch(state::ProgramState& state) {
 
 void openSearchScreen(state::ProgramState& state) {
   console::Screen& screen = state.screen();
-  state.settings.indexSwitch = state.settings.startupIndexSwitch;
+  state.settings.restoreIndexSwitch();
   if (!state.settings.singlePageMode) screen.setPages(1, 1);
   state.console.discardKey();
   state.form.setTitle(" PRINT / SEARCH SCREEN ");
