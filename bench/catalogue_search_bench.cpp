@@ -51,6 +51,7 @@ using bench::require;
 using bench::secondsSince;
 
 constexpr int Repeats = 3;
+constexpr int ScanRounds = 7;  // a scan takes a tenth of a second, which a busy machine easily upsets
 const std::string Absent = "QQQQ";  // in no generated title
 
 fs::path buildDirectory() { return fs::read_symlink("/proc/self/exe").parent_path().parent_path(); }
@@ -136,9 +137,9 @@ InProcess runOnSearchScreen(const fs::path& directory, const std::string& keys) 
 // The yardstick of the search: the entries in use whose TITLE holds `text`, read from the DAT file as it lies.
 double plainLoopSeconds(const fs::path& datFile, const std::string& text, long& found) {
   constexpr std::size_t RecordLength = catalog::DatRecordLength;
-  constexpr std::size_t TitleOffset = 147;
-  constexpr std::size_t TitleWidth = 40;
-  constexpr std::size_t StatusOffset = 187;
+  const std::size_t TitleOffset = catalog::fieldLocation(catalog::Field::Title).offset;
+  const std::size_t TitleWidth = catalog::fieldLocation(catalog::Field::Title).width;
+  constexpr std::size_t StatusOffset = catalog::DatStatusOffset;
   const auto start = Clock::now();
   const int fd = ::open(datFile.c_str(), O_RDONLY);
   require(fd >= 0, "opening the DAT file");
@@ -190,7 +191,7 @@ void benchmarkScan(const fs::path& directory, const char* name) {
   const InProcess search = best([&] { return runOnSearchScreen(directory, Absent + "{F8}"); });
   require(search.row18.find("NO OTHER MATCHES FOUND") != std::string::npos, "the search's end");
   std::optional<Run> process, loopProcess;
-  for (int round = 0; round < Repeats; ++round) {
+  for (int round = 0; round < ScanRounds; ++round) {
     keepFaster(process, runKornix(directory, "3" + Absent + "{F8}", "NO OTHER MATCHES FOUND"));
     keepFaster(loopProcess, runProgram(directory, {fs::read_symlink("/proc/self/exe").string(), "--plain-loop",
                                                    "VIDEOS.DAT", Absent}));

@@ -36,7 +36,6 @@ constexpr std::array<FieldLocation, FieldCount> Locations{{
 
 constexpr std::size_t NextEntryOffset = 119;
 constexpr std::size_t PreviousEntryOffset = 127;
-constexpr std::size_t StatusOffset = 187;
 constexpr std::size_t Da2StatusOffset = 318;
 constexpr std::size_t Da3StatusOffset = 134;
 
@@ -48,10 +47,6 @@ Field renamableField(int n) {
 }
 
 const FieldLocation& fieldLocation(Field field) { return Locations.at(static_cast<std::size_t>(field)); }
-
-int statusOf(std::span<const std::uint8_t> dat) {
-  return static_cast<std::int16_t>(dat[StatusOffset] | dat[StatusOffset + 1] << 8);
-}
 
 std::uint32_t recordNumberOf(float entryNumber) {
   constexpr auto Highest = std::numeric_limits<std::uint32_t>::max();
@@ -111,7 +106,7 @@ void CatalogRecord::copyFields(const CatalogRecord& other, RecordPart which) {
 }
 
 int CatalogRecord::status() const { return statusOf(dat_.bytes()); }
-void CatalogRecord::setStatus(int status) { dat_.setInteger(StatusOffset, static_cast<std::int16_t>(status)); }
+void CatalogRecord::setStatus(int status) { dat_.setInteger(DatStatusOffset, static_cast<std::int16_t>(status)); }
 int CatalogRecord::da2Status() const { return da2_.integer(Da2StatusOffset); }
 void CatalogRecord::setDa2Status(int status) { da2_.setInteger(Da2StatusOffset, static_cast<std::int16_t>(status)); }
 int CatalogRecord::da3Status() const { return da3_.integer(Da3StatusOffset); }

@@ -60,8 +60,13 @@ inline constexpr int InUse = 2;
 inline constexpr int Deleted = 9;
 }  // namespace entrystatus
 
+// Where a DAT record holds its status word, a 2-byte integer.
+inline constexpr std::size_t DatStatusOffset = 187;
+
 // The status word of a DAT record, from its bytes as the data file holds them.
-int statusOf(std::span<const std::uint8_t> dat);
+inline int statusOf(std::span<const std::uint8_t> dat) {
+  return static_cast<std::int16_t>(dat[DatStatusOffset] | dat[DatStatusOffset + 1] << 8);
+}
 
 // The record number of an entry number, which travels through the program as a single-precision number:
 // rounded to the nearest whole number; anything below 0.5 gives 0, which is no record.

@@ -23,7 +23,7 @@ Candidate endOfWalk(int stepped) {
 Candidate EntryNumbers::next(Direction) {
   if (next_ > last_) return {Kind::End};
   const auto entry = static_cast<std::uint32_t>(next_++);
-  dat_ = files_.viewPart(catalog::RecordPart::Dat, entry);
+  dat_ = files_.viewDat(entry);
   return {Kind::Entry, entry};
 }
 
