@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "catalog/entry_number.h"
 #include "console/record_file.h"
 
 namespace kornix::catalog {
@@ -68,10 +69,6 @@ inline int statusOf(std::span<const std::uint8_t> dat) {
   return static_cast<std::int16_t>(dat[DatStatusOffset] | dat[DatStatusOffset + 1] << 8);
 }
 
-// The record number of an entry number, which travels through the program as a single-precision number:
-// rounded to the nearest whole number; anything below 0.5 gives 0, which is no record.
-std::uint32_t recordNumberOf(float entryNumber);
-
 // One entry as the bytes of its DAT, DA2 and DA3 records. Bytes that no field names (the reserved parts of
 // the DAT record) are carried as they were read.
 class CatalogRecord {
@@ -101,11 +98,11 @@ class CatalogRecord {
   int da3Status() const;
   void setDa3Status(int status);
 
-  // The links to the entries written before and after this one as new entries.
+  // The links to the entries written before and after this one as new entries, read as stored.
   float nextEntry() const;
-  void setNextEntry(float entry);
+  void setNextEntry(EntryNumber entry);
   float previousEntry() const;
-  void setPreviousEntry(float entry);
+  void setPreviousEntry(EntryNumber entry);
 
   friend bool operator==(const CatalogRecord&, const CatalogRecord&) = default;
 

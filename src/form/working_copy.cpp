@@ -70,8 +70,8 @@ void showNumberedEntry(state::ProgramState& state) {
 
 }  // namespace
 
-void loadEntry(state::ProgramState& state, float entryNumber) {
-  state.catalog.dataFiles.readInto(catalog::recordNumberOf(entryNumber), state.form.loaded);
+void loadEntry(state::ProgramState& state, catalog::EntryNumber entryNumber) {
+  state.catalog.dataFiles.readInto(entryNumber, state.form.loaded);
   state.catalog.entryNumber = entryNumber;
   showNumberedEntry(state);
 }

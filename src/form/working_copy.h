@@ -3,13 +3,14 @@
 #include <cstdint>
 
 #include "catalog/catalog_record.h"
+#include "catalog/entry_number.h"
 #include "state/program_state.h"
 
 namespace kornix::form {
 
 // `LoadEntry`: reads entry n, makes it `EntryNumber`, writes its number on row 1 and shows it (below). A search
 // counts the VALUE of what it presents into `TotalValue` itself.
-void loadEntry(state::ProgramState& state, float entryNumber);
+void loadEntry(state::ProgramState& state, catalog::EntryNumber entryNumber);
 // The same for the records of `EntryNumber` read already (a search's match).
 void showEntry(state::ProgramState& state, const catalog::CatalogRecord& record);
 

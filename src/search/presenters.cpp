@@ -55,7 +55,7 @@ Answer ReportedEntries::present(std::uint32_t entry, const catalog::CatalogRecor
   unseenEntry_ = entry;
   if (state_.report.outputMode == state::OutputMode::Single) reveal();
   state::takeFieldTexts(texts_, record, state_.catalog.level);
-  report::outputEntry(state_, {texts_, state_.catalog.labels, state_.catalog.level, static_cast<float>(entry)});
+  report::outputEntry(state_, {texts_, state_.catalog.labels, state_.catalog.level, entry});
   const bool looksForEsc =
       state_.report.outputMode == state::OutputMode::Disk && !catalog::usesSecondFile(state_.catalog.level);
   if (looksForEsc && typeAhead_.due()) {

@@ -70,7 +70,7 @@ class IndexSwitchOfASearch : public ::testing::Test {
     state.catalog.level = 1;
     state.catalog.names = catalog::deriveCatalogNames("VIDEOS.DAT");
     state.catalog.dataFiles.open(state.catalog.names, 1, state.platform.drives);
-    state.catalog.entryCount = static_cast<float>(catalog.count());
+    state.catalog.entryCount = catalog.count();
     state.settings.indexSwitch = 1;
     state.settings.startupIndexSwitch = 1;
     state.indexes.reopen("VIDEOS.DAT", 1);
