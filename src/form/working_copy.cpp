@@ -33,7 +33,7 @@ void fillSlot(state::FormState& form, const FieldSlot& slot) {
   }
 }
 
-// Status 9 is marked deleted; any other status from 1 to 10 shows the entry plainly; the rest holds no entry.
+// `Deleted` is marked so; any other status from 1 to 10 shows the entry plainly; the rest holds no entry.
 void showStatus(state::ProgramState& state, int status) {
   console::Screen& screen = state.screen();
   if (status == catalog::entrystatus::Deleted) {
