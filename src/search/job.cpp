@@ -7,6 +7,7 @@
 #include "search/job_screens.h"
 #include "state/field_text.h"
 #include "search/type_ahead.h"
+#include "search/search_screen_places.h"
 
 namespace kornix::search {
 
@@ -192,15 +193,15 @@ std::optional<Continuation> JobRun::onNoEntry(const Candidate& candidate) {
       }
       return Continuation::SearchScreen;
     case Kind::NoEntry:
-      writeAt(screen, 1, 60, "NO ENTRY          ");
+      writeAt(screen, place::TitleRow, place::EntryColumn, "NO ENTRY          ");
       return std::nullopt;
     case Kind::NotInIndex:
       state_.normalColours();
-      writeAt(screen, 20, 48, "CAN'T FIND IN INDEX   ");
+      writeMessage(screen, 20, "CAN'T FIND IN INDEX   ");
       return offerNonIndexedSearch();
     case Kind::NoMoreInIndex:
-      blankAt(screen, 16, 48, 30);
-      writeAt(screen, 20, 48, "NO OTHER MATCHES IN INDEX.");
+      blankMessage(screen, place::JobStateRow);
+      writeMessage(screen, 20, "NO OTHER MATCHES IN INDEX.");
       return offerNonIndexedSearch();
     case Kind::LookupFault:
       reportLookupFault(state_, candidate.status);
@@ -245,9 +246,9 @@ std::optional<Answer> JobRun::keysDuringScan(std::uint32_t entry) {
     if (typed->is(key::F9)) return Answer::end(Continuation::SearchScreen);
     if (typed->is(key::Esc)) return Answer::end(Continuation::StartOver);
     if (!typed->is(key::F8)) break;
-    writeAt(state_.screen(), 25, 25, "Push any key... ");
+    writeAt(state_.screen(), place::LegendRow, 25, "Push any key... ");
     state_.console.waitKey();
-    blankAt(state_.screen(), 25, 25, 16);
+    blankAt(state_.screen(), place::LegendRow, 25, 16);
   }
   return std::nullopt;
 }

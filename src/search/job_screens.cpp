@@ -1,4 +1,5 @@
 #include "search/job_screens.h"
+#include "search/search_screen_places.h"
 
 #include <string>
 
@@ -10,25 +11,25 @@ namespace kornix::search {
 
 void showSequentialScan(state::ProgramState& state) {
   console::Screen& screen = state.screen();
-  blankAt(screen, 25, 1, 67);
+  blankAt(screen, place::LegendRow, 1, 67);
   state.inverseColours();
-  writeAt(screen, 25, 1, " F8 - PAUSE ");
+  writeAt(screen, place::LegendRow, 1, " F8 - PAUSE ");
   state.normalColours();
   writeAt(screen, 3, 63, "SEQUENTIAL SEARCH");
 }
 
 void showScanProgress(state::ProgramState& state, std::uint32_t entry) {
   state.screen().setCursorVisible(false);
-  writeAt(state.screen(), 1, 68, console::formatNumber("#########,", entry));
+  writeAt(state.screen(), place::TitleRow, place::EntryNumberColumn, console::formatNumber("#########,", entry));
 }
 
 void showSearching(state::ProgramState& state) {
   console::Screen& screen = state.screen();
   state.normalColours();
-  blankAt(screen, 16, 48, 30);
-  blankAt(screen, 17, 48, 30);
+  blankMessage(screen, place::JobStateRow);
+  blankMessage(screen, place::JobStateRow + 1);
   screen.setCursorVisible(false);
-  writeAt(screen, 16, 48, "SEARCHING...        ");
+  writeMessage(screen, place::JobStateRow, "SEARCHING...        ");
 }
 
 void endSearch(state::ProgramState& state) {
@@ -36,13 +37,13 @@ void endSearch(state::ProgramState& state) {
   state.console.discardKey();
   report::outputTotal(state);
   report::finishReport(state);
-  blankAt(screen, 1, 68, 11);
-  for (const int row : {17, 18, 16}) blankAt(screen, row, 48, 30);
+  blankAt(screen, place::TitleRow, place::EntryNumberColumn, 11);
+  for (const int row : {17, 18, 16}) blankMessage(screen, row);
   screen.setCursorVisible(true);
-  writeAt(screen, 18, 48, "NO OTHER MATCHES FOUND");
-  writeAt(screen, 19, 48, report::totalLine(state.search.totalValue));
-  blankAt(screen, 20, 48, 30);
-  writeAt(screen, 20, 48, "Push any key... ");
+  writeMessage(screen, 18, "NO OTHER MATCHES FOUND");
+  writeMessage(screen, 19, report::totalLine(state.search.totalValue));
+  blankMessage(screen, 20);
+  writeMessage(screen, 20, "Push any key... ");
   state.search.totalValue = 0;
   state.console.waitKey();
 }
@@ -50,17 +51,17 @@ void endSearch(state::ProgramState& state) {
 void endOfListing(state::ProgramState& state) {
   console::Screen& screen = state.screen();
   report::finishReport(state);
-  blankAt(screen, 14, 48, 30);
-  blankAt(screen, 15, 48, 30);
-  writeAt(screen, 16, 48, "END OF LISTING");
-  writeAt(screen, 17, 48, "Push any key to continue... ");
+  blankMessage(screen, place::FirstMessageRow);
+  blankMessage(screen, place::FirstMessageRow + 1);
+  writeMessage(screen, place::JobStateRow, "END OF LISTING");
+  writeMessage(screen, place::JobStateRow + 1, "Push any key to continue... ");
   state.search.totalValue = 0;
   state.console.waitKey();
 }
 
 console::KeyStroke askIndexMissOffer(state::ProgramState& state) {
-  writeAt(state.screen(), 21, 48, "Push ESC, F1, or any other");
-  writeAt(state.screen(), 22, 48, "key for non-indexed search...");
+  writeMessage(state.screen(), 21, "Push ESC, F1, or any other");
+  writeMessage(state.screen(), 22, "key for non-indexed search...");
   return state.console.waitKey();
 }
 

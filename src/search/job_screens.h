@@ -7,8 +7,8 @@
 
 namespace kornix::search {
 
-// The texts a running search or listing writes on the search screen. Messages of the search stand from
-// column 48, rows 14 to 23.
+// The texts a running search or listing writes on the search screen, its messages in the message area
+// (`place` in search_screen_places.h).
 
 // `ScanSequentially`'s heading: " F8 - PAUSE " on row 25 and "SEQUENTIAL SEARCH" at row 3.
 void showSequentialScan(state::ProgramState& state);

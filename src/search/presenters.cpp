@@ -11,6 +11,7 @@
 #include "form/working_copy.h"
 #include "report/report_output.h"
 #include "search/job_screens.h"
+#include "search/search_screen_places.h"
 #include "state/field_text.h"
 
 namespace kornix::search {
@@ -30,17 +31,17 @@ void prepareScreen(state::ProgramState& state) {
   if (!state.settings.singlePageMode) screen.setPages(1, 1);
   state.normalColours();
   blankAt(screen, 21, 1, 40);
-  blankAt(screen, 25, 1, 66);
-  blankAt(screen, 14, 48, 30);
-  blankAt(screen, 15, 48, 30);
+  blankAt(screen, place::LegendRow, 1, 66);
+  blankMessage(screen, place::FirstMessageRow);
+  blankMessage(screen, place::FirstMessageRow + 1);
   state.inverseColours();
-  writeAt(screen, 25, 1, " F1 - SEARCH AGAIN ");
-  writeAt(screen, 25, 49, " F9 - END SEARCH ");
-  writeAt(screen, 25, 27, " F5 - SAVE CHANGES ");
+  writeAt(screen, place::LegendRow, 1, " F1 - SEARCH AGAIN ");
+  writeAt(screen, place::LegendRow, 49, " F9 - END SEARCH ");
+  writeAt(screen, place::LegendRow, 27, " F5 - SAVE CHANGES ");
   state.normalColours();
   screen.setCursorVisible(true);
-  blankAt(screen, 16, 48, 30);
-  blankAt(screen, 17, 48, 30);
+  blankMessage(screen, place::JobStateRow);
+  blankMessage(screen, place::JobStateRow + 1);
 }
 
 }  // namespace
@@ -77,12 +78,12 @@ void MatchToReport::showOnScreen(std::uint32_t entry) {
   prepareScreen(state_);
   form::showEntry(state_, unseen_);
   state_.screen().setCursorVisible(false);
-  writeAt(state_.screen(), 1, 60, console::formatNumber(" ENTRY: #########,", entry));
+  writeAt(state_.screen(), place::TitleRow, place::EntryColumn, console::formatNumber(" ENTRY: #########,", entry));
 }
 
 void ListedEntry::showOnScreen(std::uint32_t entry) {
   form::showLoadedEntry(state_, unseen_);
-  writeAt(state_.screen(), 1, 60, console::formatNumber("LISTING:#########,", entry));
+  writeAt(state_.screen(), place::TitleRow, place::EntryColumn, console::formatNumber("LISTING:#########,", entry));
 }
 
 Answer ResultScreen::present(std::uint32_t, const catalog::CatalogRecord& record) {

@@ -8,6 +8,7 @@
 #include "search/job_screens.h"
 #include "search/presenters.h"
 #include "search/report_file_dialog.h"
+#include "search/search_screen_places.h"
 
 namespace kornix::search {
 
@@ -41,15 +42,15 @@ Continuation runMatches(state::ProgramState& state, JobKind kind, bool usesIndex
 
 Continuation runNormalSearch(state::ProgramState& state, IndexUse indexUse) {
   console::Screen& screen = state.screen();
-  writeAt(screen, 16, 48, "SEARCH IN PROGRESS     ");
-  blankAt(screen, 17, 48, 30);
+  writeMessage(screen, place::JobStateRow, "SEARCH IN PROGRESS     ");
+  blankMessage(screen, place::JobStateRow + 1);
   state.form.setMode(state::FormMode::SearchHit);
   const auto typed = state.console.pollKey();
   if (typed && typed->is(console::keycode::Esc)) {
     state.console.discardKey();  // the Enter of F10 would run the menu's first item
     return Continuation::MainMenu;
   }
-  for (int row = 20; row <= 23; ++row) blankAt(screen, row, 1, 79);
+  for (int row = place::FirstPromptRow; row <= place::LastPromptRow; ++row) blankAt(screen, row, 1, place::PromptWidth);
   if (catalog::usesSecondFile(state.catalog.level)) {
     state.inverseColours();
     writeAt(screen, 20, 50, " PgDn - NEXT PAGE   ");
@@ -72,8 +73,8 @@ Continuation runNormalSearch(state::ProgramState& state, IndexUse indexUse) {
 
 Continuation runDeletedSearch(state::ProgramState& state) {
   state.form.setMode(state::FormMode::DeletedHit);
-  writeAt(state.screen(), 16, 48, "FINDING DELETED ENTRIES ");
-  blankAt(state.screen(), 17, 48, 30);
+  writeMessage(state.screen(), place::JobStateRow, "FINDING DELETED ENTRIES ");
+  blankMessage(state.screen(), place::JobStateRow + 1);
   state.report.pageLineCount = 0;
   if (report::goesToReportFile(state.report.outputMode)) askReportFileName(state);
   return runMatches(state, JobKind::DeletedSearch, false, startSequentialScan(state));
