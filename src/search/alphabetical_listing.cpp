@@ -110,7 +110,7 @@ Continuation runAlphabeticalListing(state::ProgramState& state) {
     return Continuation::SearchScreen;
   }
   if (first != status::Ok) {
-    reportStepFault(state, first);
+    reportStepFault(state.console, first);
     return Continuation::StartOver;
   }
   const state::Criterion& criterion = state.search.criteria[index::keyField(*member)];

@@ -5,9 +5,9 @@
 #include "catalog/catalog_record.h"
 #include "report/report_output.h"
 #include "search/job_screens.h"
-#include "state/field_text.h"
-#include "search/type_ahead.h"
 #include "search/search_screen_places.h"
+#include "search/type_ahead.h"
+#include "state/field_text.h"
 
 namespace kornix::search {
 
@@ -204,11 +204,11 @@ std::optional<Continuation> JobRun::onNoEntry(const Candidate& candidate) {
       writeMessage(screen, 20, "NO OTHER MATCHES IN INDEX.");
       return offerNonIndexedSearch();
     case Kind::LookupFault:
-      reportLookupFault(state_, candidate.status);
+      reportLookupFault(state_.console, candidate.status);
       switchToSequentialScan();
       return std::nullopt;
     case Kind::StepFault:
-      reportStepFault(state_, candidate.status);
+      reportStepFault(state_.console, candidate.status);
       return Continuation::StartOver;
   }
   return std::nullopt;
@@ -218,13 +218,13 @@ std::optional<Continuation> JobRun::onNoEntry(const Candidate& candidate) {
 // searches without the index from the first entry.
 std::optional<Continuation> JobRun::offerNonIndexedSearch() {
   state_.search.searchStart = 1;
-  const console::KeyStroke answer = askIndexMissOffer(state_);
+  const console::KeyStroke answer = askIndexMissOffer(state_.console);
   if (answer.is(key::Esc)) {
     endSearch(state_);
     return Continuation::SearchScreen;
   }
   if (answer.is(key::F1)) return Continuation::NewEntryFromCriteria;
-  clearIndexMissOffer(state_);
+  clearIndexMissOffer(state_.screen());
   switchToSequentialScan();
   return std::nullopt;
 }
@@ -241,7 +241,7 @@ void JobRun::switchToSequentialScan() {
 std::optional<Answer> JobRun::keysDuringScan(std::uint32_t entry) {
   if (!typeAhead_.due()) return std::nullopt;
   revealScreen();
-  if (showsProgress_) showScanProgress(state_, entry);
+  if (showsProgress_) showScanProgress(state_.screen(), entry);
   while (const auto typed = state_.console.pollKey()) {
     if (typed->is(key::F9)) return Answer::end(Continuation::SearchScreen);
     if (typed->is(key::Esc)) return Answer::end(Continuation::StartOver);

@@ -1,11 +1,11 @@
 #include "search/job_screens.h"
-#include "search/search_screen_places.h"
 
 #include <string>
 
 #include "console/format.h"
 #include "report/listing_lines.h"
 #include "report/report_output.h"
+#include "search/search_screen_places.h"
 
 namespace kornix::search {
 
@@ -18,9 +18,9 @@ void showSequentialScan(state::ProgramState& state) {
   writeAt(screen, 3, 63, "SEQUENTIAL SEARCH");
 }
 
-void showScanProgress(state::ProgramState& state, std::uint32_t entry) {
-  state.screen().setCursorVisible(false);
-  writeAt(state.screen(), place::TitleRow, place::EntryNumberColumn, console::formatNumber("#########,", entry));
+void showScanProgress(console::Screen& screen, std::uint32_t entry) {
+  screen.setCursorVisible(false);
+  writeAt(screen, place::TitleRow, place::EntryNumberColumn, console::formatNumber("#########,", entry));
 }
 
 void showSearching(state::ProgramState& state) {
@@ -59,35 +59,35 @@ void endOfListing(state::ProgramState& state) {
   state.console.waitKey();
 }
 
-console::KeyStroke askIndexMissOffer(state::ProgramState& state) {
-  writeMessage(state.screen(), 21, "Push ESC, F1, or any other");
-  writeMessage(state.screen(), 22, "key for non-indexed search...");
-  return state.console.waitKey();
+console::KeyStroke askIndexMissOffer(console::Console& console) {
+  writeMessage(console.screen(), 21, "Push ESC, F1, or any other");
+  writeMessage(console.screen(), 22, "key for non-indexed search...");
+  return console.waitKey();
 }
 
-void clearIndexMissOffer(state::ProgramState& state) {
+void clearIndexMissOffer(console::Screen& screen) {
   for (const int row : {20, 21, 22}) {
-    state.screen().locate(row, 48);
-    state.screen().writeLine(std::string(32, ' '));
+    screen.locate(row, place::MessageColumn);
+    screen.writeLine(std::string(32, ' '));
   }
 }
 
-void reportLookupFault(state::ProgramState& state, int status) {
-  console::Screen& screen = state.screen();
+void reportLookupFault(console::Console& console, int status) {
+  console::Screen& screen = console.screen();
   screen.locate(20, 1);
   screen.writeLine("7660 - ERROR DETECTED IN SEARCHING INDEX - CODE: " + console::plainNumber(status));
   writeAt(screen, 22, 1, "Push any key for non-indexed search... ");
-  state.console.waitKey();
+  console.waitKey();
   screen.locate(20, 20);
   for (int line = 0; line < 3; ++line) screen.writeLine(std::string(79, ' '));
 }
 
-void reportStepFault(state::ProgramState& state, int status) {
-  console::Screen& screen = state.screen();
+void reportStepFault(console::Console& console, int status) {
+  console::Screen& screen = console.screen();
   screen.locate(19, 1);
   screen.writeLine("CAN'T FIND ANY OTHER MATCHING ENTRY IN INDEX.  CODE:" + console::plainNumber(status));
   writeAt(screen, 20, 1, "Push any key for menu... ");
-  state.console.waitKey();
+  console.waitKey();
 }
 
 }  // namespace kornix::search

@@ -8,8 +8,8 @@
 #include "search/alphabetical_listing.h"
 #include "search/job_screens.h"
 #include "search/range_listing.h"
-#include "search/searches.h"
 #include "search/search_screen_places.h"
+#include "search/searches.h"
 
 namespace kornix::search {
 
