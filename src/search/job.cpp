@@ -242,7 +242,7 @@ std::optional<Answer> JobRun::keysDuringScan(std::uint32_t entry) {
   if (!typeAhead_.due()) return std::nullopt;
   revealScreen();
   if (showsProgress_) showScanProgress(state_.screen(), entry);
-  while (const auto typed = state_.console.pollKey()) {
+  while (const auto typed = state_.console.pollTypedAhead()) {
     if (typed->is(key::F9)) return Answer::end(Continuation::SearchScreen);
     if (typed->is(key::Esc)) return Answer::end(Continuation::StartOver);
     if (!typed->is(key::F8)) break;
@@ -257,7 +257,7 @@ std::optional<Answer> JobRun::keysDuringScan(std::uint32_t entry) {
 std::optional<Answer> JobRun::keysDuringRangeListing() {
   if (!typeAhead_.due()) return std::nullopt;
   revealScreen();
-  const auto typed = state_.console.pollKey();
+  const auto typed = state_.console.pollTypedAhead();
   if (!typed) return std::nullopt;
   if (typed->is(key::Esc)) return Answer::end(Continuation::SearchScreen);
   if (typed->is(key::F9)) state_.console.waitKey();
@@ -267,7 +267,7 @@ std::optional<Answer> JobRun::keysDuringRangeListing() {
 std::optional<Answer> JobRun::keysDuringAlphabeticalListing() {
   if (!typeAhead_.due()) return std::nullopt;
   revealScreen();
-  const auto typed = state_.console.pollKey();
+  const auto typed = state_.console.pollTypedAhead();
   if (typed && (typed->is(key::Esc) || typed->is(key::F9))) return Answer::end(Continuation::SearchScreen);
   return std::nullopt;
 }
@@ -287,7 +287,8 @@ Continuation runJob(state::ProgramState& state, Job& job) {
 std::unique_ptr<CandidateSource> startSequentialScan(state::ProgramState& state) {
   showSequentialScan(state);
   const catalog::EntryNumber last = std::min(state.catalog.entryCount, state.catalog.dataFiles.recordCount());
-  return std::make_unique<EntryNumbers>(state.catalog.dataFiles, state.search.searchStart, last);
+  return std::make_unique<EntryNumbers>(state.catalog.dataFiles, state.search.searchStart, last,
+                                        EntryNumbers::Holes::PassedOver);
 }
 
 }  // namespace kornix::search
