@@ -29,7 +29,6 @@ namespace kornix::utility {
 namespace {
 
 constexpr int Members = index::IndexSet::Members;
-constexpr const char* Expressions[Members] = {"TITLE", "STARS", "DIRECTOR"};
 constexpr auto ProgressInterval = std::chrono::milliseconds(100);
 constexpr std::uint32_t RecordsBetweenReports = 4096;
 // The data file is read in this many parts at once.
@@ -146,7 +145,7 @@ struct MemberBuild {
       std::sort(keys.begin(), keys.end(), inIndexOrder);
       ndx::IndexLayout layout;
       layout.keyLength = index::IndexSet::KeyLength;
-      layout.expression = Expressions[member - 1];
+      layout.expression = index::keyExpression(member);
       ndx::BulkBuilder builder(temporaryNameFor(path).string(), layout);
       std::array<char, index::IndexSet::KeyLength> key;
       for (std::size_t i = 0; i < keys.size && status == ndx::status::Ok; ++i) {

@@ -65,12 +65,19 @@ CatalogRecord DataFiles::readDat(std::uint32_t entry) {
 }
 
 console::Record DataFiles::readPart(RecordPart part, std::uint32_t entry) {
+  const auto bytes = viewPart(part, entry);
+  console::Record record(bytes.size());
+  std::copy(bytes.begin(), bytes.end(), record.bytes().begin());
+  return record;
+}
+
+std::span<const std::uint8_t> DataFiles::viewPart(RecordPart part, std::uint32_t entry) {
   switch (part) {
-    case RecordPart::Dat: return dat_.read(entry);
-    case RecordPart::Da2: return da2_.isOpen() ? da2_.read(entry) : console::Record(Da2RecordLength);
+    case RecordPart::Dat: return dat_.view(entry);
+    case RecordPart::Da2: return da2_.isOpen() ? da2_.view(entry) : std::span(Zeros).first(Da2RecordLength);
     case RecordPart::Da3: break;
   }
-  return da3_.isOpen() ? da3_.read(entry) : console::Record(Da3RecordLength);
+  return da3_.isOpen() ? da3_.view(entry) : std::span(Zeros).first(Da3RecordLength);
 }
 
 CatalogRecord DataFiles::read(std::uint32_t entry) {
@@ -81,9 +88,9 @@ CatalogRecord DataFiles::read(std::uint32_t entry) {
 
 void DataFiles::readInto(std::uint32_t entry, CatalogRecord& record) {
   if (takeReadAhead(entry, record)) return;
-  record.copyIntoPart(RecordPart::Dat, dat_.view(entry));
-  record.copyIntoPart(RecordPart::Da2, da2_.isOpen() ? da2_.view(entry) : std::span(Zeros).first(Da2RecordLength));
-  record.copyIntoPart(RecordPart::Da3, da3_.isOpen() ? da3_.view(entry) : std::span(Zeros).first(Da3RecordLength));
+  for (const RecordPart part : {RecordPart::Dat, RecordPart::Da2, RecordPart::Da3}) {
+    record.copyIntoPart(part, viewPart(part, entry));
+  }
 }
 
 void DataFiles::rewrite(std::uint32_t entry, CatalogRecord record) {

@@ -34,6 +34,11 @@ class DataFiles {
   // One record of entry n (zero bytes for a file the level does not use), for a search that reads the DA2 and
   // DA3 records only of the entries that pass the tests of the DAT record.
   console::Record readPart(RecordPart part, std::uint32_t entry);
+  // The same record's bytes where the files keep them, without a copy: valid until the next read or write of
+  // the data files, or their close.
+  std::span<const std::uint8_t> viewPart(RecordPart part, std::uint32_t entry);
+  // The DAT record alone, for a scan that looks at it for every entry.
+  std::span<const std::uint8_t> viewDat(std::uint32_t entry) { return dat_.view(entry); }
 
   // Writes an existing entry n as given (links and reserved bytes included), as in use in every file of the
   // level; the DAT record, whose status word marks the entry in use, last. When a record cannot be written,

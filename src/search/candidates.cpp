@@ -27,7 +27,7 @@ Candidate EntryNumbers::next(Direction) {
   }
   if (next_ > last_) return {Kind::End};
   const auto entry = static_cast<std::uint32_t>(next_++);
-  dat_ = files_.readPart(catalog::RecordPart::Dat, entry);
+  dat_ = files_.viewDat(entry);
   return {Kind::Entry, entry};
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "catalog/data_files.h"
@@ -38,8 +39,9 @@ class CandidateSource {
  public:
   virtual ~CandidateSource() = default;
   virtual Candidate next(Direction direction) = 0;
-  // The DAT record of the last entry given, or nothing when the source did not read it.
-  virtual const console::Record* datRecord() const { return nullptr; }
+  // The DAT record of the last entry given, valid until the data files are read or written again; empty when
+  // the source did not read it.
+  virtual std::span<const std::uint8_t> datRecord() const { return {}; }
   // The candidates are the entries by number, which a scan shows as it goes.
   virtual bool scansByNumber() const { return false; }
   // A save on the result screen is about to change the shown entry's keys, and has changed them.
@@ -57,7 +59,7 @@ class EntryNumbers final : public CandidateSource {
       : files_(files), next_(first), last_(last), holes_(holes) {}
 
   Candidate next(Direction direction) override;
-  const console::Record* datRecord() const override { return dat_ ? &*dat_ : nullptr; }
+  std::span<const std::uint8_t> datRecord() const override { return dat_; }
   bool scansByNumber() const override { return true; }
 
  private:
@@ -65,7 +67,7 @@ class EntryNumbers final : public CandidateSource {
   std::uint64_t next_;
   std::uint64_t last_;
   Holes holes_;
-  std::optional<console::Record> dat_;
+  std::span<const std::uint8_t> dat_;  // where the data files keep it: a scan copies no record
 };
 
 // `FindInIndex`'s look-up: `CurrentIndex` becomes the walk's member and `SearchKey` and `LastSearchKey` the
@@ -83,7 +85,9 @@ class IndexedCandidates final : public CandidateSource {
                     const index::IndexedLookup& lookup);
 
   Candidate next(Direction direction) override;
-  const console::Record* datRecord() const override { return dat_ ? &*dat_ : nullptr; }
+  std::span<const std::uint8_t> datRecord() const override {
+    return dat_ ? dat_->bytes() : std::span<const std::uint8_t>();
+  }
   void afterSave() override;
 
  private:
