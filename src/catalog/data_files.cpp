@@ -102,25 +102,25 @@ void DataFiles::rewrite(std::uint32_t entry, CatalogRecord record) {
   }
 }
 
-void DataFiles::writeNew(std::uint32_t entry, const CatalogRecord& fromForm, ControlFile& control,
-                         float& lastEntry) {
+void DataFiles::writeNew(EntryNumber entry, const CatalogRecord& fromForm, ControlFile& control,
+                         EntryNumber& lastEntry) {
   forgetReadAhead();
-  const std::uint32_t last = recordNumberOf(lastEntry);
+  const EntryNumber last = lastEntry;
   CatalogRecord lastRecord = readDat(last);
-  lastRecord.setNextEntry(static_cast<float>(entry));
+  lastRecord.setNextEntry(entry);
 
   // The new entry is in its files before anything points to it: then the link of the entry written last,
   // then the control record.
   CatalogRecord record = fromForm;
   record.setPart(RecordPart::Dat, lastRecord.part(RecordPart::Dat));
   record.copyFields(fromForm, RecordPart::Dat);
-  record.setPreviousEntry(static_cast<float>(last));
-  record.setNextEntry(static_cast<float>(entry));
+  record.setPreviousEntry(last);
+  record.setNextEntry(entry);
   rewrite(entry, std::move(record));
 
   if (last != entry) dat_.write(last, lastRecord.part(RecordPart::Dat));
-  control.setLastEntry(static_cast<float>(entry));
-  lastEntry = static_cast<float>(entry);
+  control.setLastEntry(entry);
+  lastEntry = entry;
 }
 
 int DataFiles::toggleDeleted(std::uint32_t entry) {

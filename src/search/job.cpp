@@ -65,7 +65,7 @@ Continuation JobRun::run() {
         continue;
       }
       entry = candidate.entry;
-      state_.catalog.entryNumber = static_cast<float>(entry);
+      state_.catalog.entryNumber = entry;
       answer = examine(entry);
     }
     if (!answer) {
@@ -253,10 +253,8 @@ Continuation runJob(state::ProgramState& state, Job& job) {
 // record, so reading them would show nothing, for as long as the count says.
 std::unique_ptr<CandidateSource> startSequentialScan(state::ProgramState& state) {
   showSequentialScan(state);
-  const std::uint32_t last =
-      std::min(catalog::recordNumberOf(state.catalog.entryCount), state.catalog.dataFiles.recordCount());
-  return std::make_unique<EntryNumbers>(state.catalog.dataFiles, catalog::recordNumberOf(state.search.searchStart),
-                                        last);
+  const catalog::EntryNumber last = std::min(state.catalog.entryCount, state.catalog.dataFiles.recordCount());
+  return std::make_unique<EntryNumbers>(state.catalog.dataFiles, state.search.searchStart, last);
 }
 
 }  // namespace kornix::search
