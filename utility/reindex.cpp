@@ -186,8 +186,7 @@ struct MemberBuild {
       if (runs) {
         runs->merge({keys.begin(), keys.size}, inIndexOrder, add, MergeBufferBytes);
       } else {
-        for (std::size_t i = 0; i < keys.size && add(keys.entries[i]); ++i) {
-        }
+        std::all_of(keys.begin(), keys.end(), add);  // up to the first that fails
       }
       if (status == ndx::status::Ok) status = builder.finish();
       if (status == ndx::status::Ok) syncFile(temporaryNameFor(path));

@@ -6,7 +6,6 @@
 #include <span>
 #include <string>
 #include <type_traits>
-#include <utility>
 #include <vector>
 
 #include "console/spill_file.h"
@@ -21,7 +20,7 @@ class SortedRuns {
   static_assert(std::is_trivially_copyable_v<T>);
 
  public:
-  SortedRuns(const std::string& directory, std::string what) : spill_(directory, std::move(what)) {}
+  SortedRuns(const std::string& directory, const std::string& what) : spill_(directory, what) {}
 
   // The values of the runs written.
   std::size_t values() const { return end_; }

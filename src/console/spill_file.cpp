@@ -35,7 +35,8 @@ int createUnderOwnName(const std::string& directory, const std::string& what) {
 
 }  // namespace
 
-SpillFile::SpillFile(const std::string& directory, std::string what) : what_(std::move(what)) {
+SpillFile::SpillFile(const std::string& directory, const std::string& what)
+    : what_(what + " (a file without a name in " + directory + ")") {
   fd_ = ::open(directory.c_str(), O_RDWR | O_TMPFILE | O_EXCL | O_CLOEXEC, 0600);
   if (fd_ < 0 && cannotBeNameless(errno)) fd_ = createUnderOwnName(directory, what_);
   if (fd_ < 0) throwErrno(errno, "create", what_);

@@ -11,10 +11,10 @@ namespace kornix::console {
 // file without a name in a given directory, gone when closed or when the program ends, however it ends. Where
 // the file system cannot make a file without a name, it is made under a name of its own (never an existing
 // file's) and the name removed at once. Nothing written needs to last, so nothing is flushed. Failures raise
-// PlatformError naming `what` the room is for.
+// PlatformError naming `what` the room is for and the directory.
 class SpillFile {
  public:
-  SpillFile(const std::string& directory, std::string what);
+  SpillFile(const std::string& directory, const std::string& what);
   ~SpillFile();
   SpillFile(const SpillFile&) = delete;
   SpillFile& operator=(const SpillFile&) = delete;
