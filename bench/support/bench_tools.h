@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace kornix::bench {
 
@@ -25,5 +27,10 @@ auto fastestOf(int repeats, Measure measure) {
 
 // Sorts `input` into `output` with GNU sort, one thread and byte order (LC_ALL=C); answers the seconds it took.
 double gnuSortSeconds(const std::filesystem::path& input, const std::filesystem::path& output);
+
+// Runs a program (found on PATH) in `directory`, its standard input from `input` (or /dev/null), its standard
+// output thrown away; it must succeed. Answers its wall time, from the start of the process to its end.
+double programSeconds(const std::filesystem::path& directory, const std::vector<std::string>& arguments,
+                      const std::filesystem::path& input = "/dev/null");
 
 }  // namespace kornix::bench

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <optional>
 
@@ -77,7 +78,7 @@ void DriveMap::map(char drive, std::string directory) { drives_[upperAscii(drive
 std::string DriveMap::resolve(std::string_view dosName, NameSpelling spelling) const {
   std::string_view name = dosName.substr(0, dosName.find_last_not_of(' ') + 1);
   if (name.empty() || name.find('\0') != std::string_view::npos) {
-    throw PlatformError(errorcode::BadFileName, "bad file name \"" + std::string(name) + "\"");
+    throw PlatformError(errorcode::BadFileName, std::string(name), "not a usable file name");
   }
 
   std::string base;  // empty: the current directory
@@ -87,20 +88,22 @@ std::string DriveMap::resolve(std::string_view dosName, NameSpelling spelling) c
     name.remove_prefix(2);
     if (auto mapped = drives_.find(drive); mapped != drives_.end()) {
       struct stat status {};
-      if (::stat(mapped->second.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) {
-        throw PlatformError(errorcode::DiskNotReady, "drive " + std::string(1, drive) + ": directory " +
-                                                         mapped->second + " is not there");
+      const bool there = ::stat(mapped->second.c_str(), &status) == 0;
+      if (!there || !S_ISDIR(status.st_mode)) {
+        throw PlatformError::fromErrno(errorcode::DiskNotReady, there ? ENOTDIR : errno, "drive", mapped->second);
       }
       base = mapped->second + '/';
     } else if (drive != 'C') {
-      throw PlatformError(errorcode::PathNotFound, "drive " + std::string(1, drive) + ": is not mapped");
+      const std::string letter(1, drive);
+      throw PlatformError(errorcode::PathNotFound, std::string(dosName),
+                          "no directory for drive " + letter + ": (--drive " + letter + "=DIR)");
     }
   }
 
   std::string path(name);
   std::ranges::replace(path, '\\', '/');
   if (onDrive) path.erase(0, path.find_first_not_of('/'));  // a drive's root is its directory
-  if (path.empty()) throw PlatformError(errorcode::BadFileName, "no file name in \"" + std::string(dosName) + "\"");
+  if (path.empty()) throw PlatformError(errorcode::BadFileName, std::string(dosName), "no file name");
   if (path.front() == '/') return matchLetterCase("/", std::string_view(path).substr(1), spelling);
   return matchLetterCase(base, path, spelling);
 }

@@ -209,7 +209,7 @@ std::optional<Answer> JobRun::keysDuringScan(std::uint32_t entry) {
   if (!typeAhead_.due()) return std::nullopt;
   revealScreen();
   if (showsProgress_) showScanProgress(state_, entry);
-  while (const auto typed = state_.console.pollKey()) {
+  while (const auto typed = state_.console.pollTypedAhead()) {
     if (typed->is(key::F9)) return Answer::end(Continuation::SearchScreen);
     if (typed->is(key::Esc)) return Answer::end(Continuation::StartOver);
     if (!typed->is(key::F8)) break;
@@ -224,7 +224,7 @@ std::optional<Answer> JobRun::keysDuringScan(std::uint32_t entry) {
 std::optional<Answer> JobRun::keysDuringRangeListing() {
   if (!typeAhead_.due()) return std::nullopt;
   revealScreen();
-  const auto typed = state_.console.pollKey();
+  const auto typed = state_.console.pollTypedAhead();
   if (!typed) return std::nullopt;
   if (typed->is(key::Esc)) return Answer::end(Continuation::SearchScreen);
   if (typed->is(key::F9)) state_.console.waitKey();
@@ -234,7 +234,7 @@ std::optional<Answer> JobRun::keysDuringRangeListing() {
 std::optional<Answer> JobRun::keysDuringAlphabeticalListing() {
   if (!typeAhead_.due()) return std::nullopt;
   revealScreen();
-  const auto typed = state_.console.pollKey();
+  const auto typed = state_.console.pollTypedAhead();
   if (typed && (typed->is(key::Esc) || typed->is(key::F9))) return Answer::end(Continuation::SearchScreen);
   return std::nullopt;
 }

@@ -58,7 +58,7 @@ Answer ReportedEntries::present(std::uint32_t entry) {
       state_.report.outputMode == state::OutputMode::Disk && !catalog::usesSecondFile(state_.catalog.level);
   if (looksForEsc && typeAhead_.due()) {
     reveal();
-    const auto typed = state_.console.pollKey();
+    const auto typed = state_.console.pollTypedAhead();
     if (typed && typed->is(console::keycode::Esc)) return Answer::end(Continuation::SearchScreen);
   }
   return Answer::next();
