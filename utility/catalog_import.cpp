@@ -1,20 +1,14 @@
 #include "utility/catalog_import.h"
 
-#include <algorithm>
 #include <array>
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <utility>
 #include <vector>
 
-#include "catalog/level.h"
-#include "console/cp437.h"
+#include "catalog/entry_number.h"
 #include "index/index_keys.h"
 #include "ndx/index_engine.h"
 #include "utility/catalog_in_use.h"
-#include "utility/csv.h"
-#include "utility/csv_columns.h"
 #include "utility/durable_file.h"
 #include "utility/import_rows.h"
 #include "utility/import_undo.h"
@@ -23,8 +17,6 @@
 namespace kornix::utility {
 
 namespace {
-
-using catalog::Field;
 
 // Level and labels of the catalogue, read without creating anything.
 void peekCatalog(const console::DriveMap& drives, const CatalogInUse& where, int& level, catalog::LabelTable& labels) {
@@ -89,6 +81,13 @@ class IndexAdder {
   std::array<int, index::IndexSet::Members> handles_{};
 };
 
+// A row that would be an entry beyond the highest entry number a catalogue holds makes the import fail.
+void refuseBeyondTheHighestEntry(std::uint64_t entry) {
+  if (entry <= catalog::HighestEntryNumber) return;
+  throw UtilityError("the catalogue is full: it holds at most " + std::to_string(catalog::HighestEntryNumber) +
+                     " entries, and the rows would go up to entry " + std::to_string(entry));
+}
+
 // Writes the entries of the file into the open catalogue as new entries.
 ImportResult writeEntries(const std::string& path, std::uint64_t checked, OpenCatalog& catalog, ImportUndo& undo,
                           IndexAdder* indexes) {
@@ -96,7 +95,8 @@ ImportResult writeEntries(const std::string& path, std::uint64_t checked, OpenCa
   const CsvLayout layout(reader.header(), catalog.level, catalog.labels);
   catalog::DataFiles& data = catalog.data;
   catalog::EntryNumber lastEntry = catalog.control.lastEntry();
-  catalog::EntryNumber entryNumber = catalog.control.entryCount() + 1;
+  catalog::EntryNumber entryNumber = catalog::countWithinDataFile(catalog.control.entryCount(), data.recordCount()) + 1;
+  refuseBeyondTheHighestEntry(entryNumber + (checked - 1));
   undo.keep(data, lastEntry);
 
   ImportResult result;
@@ -104,6 +104,7 @@ ImportResult writeEntries(const std::string& path, std::uint64_t checked, OpenCa
   while (reader.next(row)) {
     const ImportedEntry imported = layout.entryOf(row, reader.row());
     entryNumber = data.firstFree(entryNumber);
+    refuseBeyondTheHighestEntry(entryNumber);
     undo.keep(data, entryNumber);
     data.writeNew(entryNumber, imported.record, catalog.control, lastEntry);
     if (imported.status == catalog::entrystatus::Deleted) data.toggleDeleted(entryNumber);

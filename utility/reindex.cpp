@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "catalog/catalog_record.h"
+#include "catalog/entry_number.h"
 #include "catalog/level.h"
 #include "console/sorted_runs.h"
 #include "index/index_keys.h"
@@ -124,7 +125,8 @@ struct RangeRead {
       for (int member = 1; member <= Members; ++member) {
         fields[static_cast<std::size_t>(member - 1)] = catalog::fieldLocation(index::keyField(member));
       }
-      for (std::uint32_t entry = first; entry <= last; ++entry) {
+      // The holes of a sparse data file hold only empty records, which have no keys.
+      data.forEachStoredEntry(first, last, [&](catalog::EntryNumber entry) {
         const catalog::CatalogRecord record = data.read(entry);
         if (indexedStatus(record.status())) {
           const auto bytes = record.part(catalog::RecordPart::Dat).bytes();
@@ -134,7 +136,7 @@ struct RangeRead {
           }
         }
         if ((entry - first) % RecordsBetweenReports == 0) read.store(entry - first, std::memory_order_relaxed);
-      }
+      });
       read.store(last - first + 1, std::memory_order_relaxed);
     } catch (...) {
       failure = std::current_exception();
@@ -304,7 +306,8 @@ ReindexResult reindexCatalog(const console::DriveMap& drives, const ProgressRepo
   onFile(where.names.dataFile, [&] {
     catalog::DataFiles data;
     data.open(where.names, catalog::CollectorLevel, drives);
-    result.records = data.recordCount();
+    // Records behind the highest entry number are no entries of the catalogue (nor record numbers of an index).
+    result.records = std::min(data.recordCount(), catalog::HighestEntryNumber);
   });
   const std::uint64_t total = std::uint64_t{result.records} * 2;
   onFile(where.names.dataFile, [&] { readAllKeys(where, drives, result.records, recordsInMemory, members, total, progress); });

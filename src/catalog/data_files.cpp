@@ -105,7 +105,7 @@ void DataFiles::rewrite(std::uint32_t entry, CatalogRecord record) {
 void DataFiles::writeNew(EntryNumber entry, const CatalogRecord& fromForm, ControlFile& control,
                          EntryNumber& lastEntry) {
   forgetReadAhead();
-  const EntryNumber last = lastEntry;
+  const EntryNumber last = lastEntry <= recordCount() ? lastEntry : entry;
   CatalogRecord lastRecord = readDat(last);
   lastRecord.setNextEntry(entry);
 
@@ -131,9 +131,9 @@ int DataFiles::toggleDeleted(std::uint32_t entry) {
   return record.status();
 }
 
-std::uint32_t DataFiles::firstFree(std::uint32_t start) {
-  std::uint32_t entry = start;
-  while (isTakenForNewEntry(readDat(entry).status())) ++entry;
+EntryNumber DataFiles::firstFree(EntryNumber start) {
+  EntryNumber entry = start;
+  while (hasRoomFor(entry) && isTakenForNewEntry(readDat(entry).status())) ++entry;
   return entry;
 }
 

@@ -43,14 +43,30 @@ class DataFiles {
 
   // Writes entry n as a new entry behind the entry written last: writes entry n from the fields of `fromForm`
   // over the reserved bytes of that entry, linked back to it and pointing to itself; then links that entry to n
-  // and records n in the control file and in `lastEntry`. Nothing points to entry n before it is written.
+  // and records n in the control file and in `lastEntry`. Nothing points to entry n before it is written. A last
+  // entry behind the end of the DAT file (a damaged control file) is no entry to link to: n begins the chain
+  // afresh, and no record is written behind the file's end but n.
   void writeNew(EntryNumber entry, const CatalogRecord& fromForm, ControlFile& control, EntryNumber& lastEntry);
 
   // Marks entry n deleted, or a deleted entry empty, in the DAT file only. Returns the new status.
   int toggleDeleted(std::uint32_t entry);
 
-  // The first entry from `start` on whose record is free for a new entry (status outside 1 to 12).
-  std::uint32_t firstFree(std::uint32_t start);
+  // The first entry from `start` on whose record is free for a new entry (status outside 1 to 12), looked for
+  // up to `HighestEntryNumber`; the entry after it when every one is taken.
+  EntryNumber firstFree(EntryNumber start);
+  // The first entry from `entry` on whose DAT record the file holds, or nothing when it holds none from there:
+  // the holes of a sparse data file hold empty records only, which no scan needs to read.
+  std::optional<EntryNumber> nextStoredEntry(EntryNumber entry) { return dat_.nextStoredRecord(entry); }
+  // Calls `visit(entry)` for every entry from `first` (at least 1) to `last` whose DAT record the file holds, in
+  // order: a scan of a sparse data file that reads only what is there.
+  template <typename Visit>
+  void forEachStoredEntry(EntryNumber first, EntryNumber last, Visit visit) {
+    std::optional<EntryNumber> entry = first <= last ? nextStoredEntry(first) : std::nullopt;
+    while (entry && *entry <= last) {
+      visit(*entry);
+      entry = *entry < last ? nextStoredEntry(*entry + 1) : std::nullopt;
+    }
+  }
 
   // Makes what was written durable.
   void sync();

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -73,6 +74,11 @@ class RecordFile {
   // skipped. A record's bytes are valid only during its call of `take`. Records beyond the end read as zero bytes.
   using TakeRecord = std::function<void(std::size_t place, std::span<const std::uint8_t> record)>;
   void readEach(std::span<const std::uint32_t> ascending, const TakeRecord& take);
+  // The first record from `number` on that the file holds bytes for, or nothing when it holds none from there
+  // to its end. The holes of a sparse file are passed over: their records read as zero bytes, as records never
+  // written do. A scan that asks for each record in turn costs a system call only where a stretch of held
+  // records begins.
+  std::optional<std::uint32_t> nextStoredRecord(std::uint32_t number);
   // The record must have the file's record length.
   void write(std::uint32_t number, const Record& record);
   // Reads record n, lets `change` change some of its fields and writes it back, the other bytes carried over.
@@ -106,6 +112,13 @@ class RecordFile {
   void readAt(std::uint64_t offset, std::span<std::uint8_t> into);
   // Cuts the file back to `size` bytes; true when it is.
   bool cutBackTo(std::uint64_t size);
+  // The stretch of held bytes that begins at or after `offset` and the offset of the hole that ends it (the
+  // file's end at the latest); nothing when no bytes are held from `offset` on.
+  struct Stretch {
+    std::uint64_t begin;
+    std::uint64_t end;
+  };
+  std::optional<Stretch> storedFrom(std::uint64_t offset);
 
   int fd_ = -1;
   int writeRefusal_ = 0;  // the errno that refused opening for writing, 0 when the file is writable
@@ -116,6 +129,7 @@ class RecordFile {
   std::uint32_t bufferFirst_ = 0;  // record number of the buffer's first record, 0 when empty
   std::uint32_t bufferRecords_ = 0;
   std::uint32_t lastRead_ = 0;  // tells a scan, forwards or backwards, from a jump
+  Stretch stored_{0, 0};        // the stretch of held bytes found last, empty when none is known
 };
 
 }  // namespace kornix::console

@@ -50,11 +50,13 @@ class CandidateSource {
 };
 
 // Entries by number, from the first to the last (`ScanSequentially` and `ListRange`). Both directions go on
-// with the next number.
+// with the next number. A search, which finds no empty entry, passes over the holes of a sparse data file; a
+// listing gives every number of its range.
 class EntryNumbers final : public CandidateSource {
  public:
-  EntryNumbers(catalog::DataFiles& files, std::uint32_t first, std::uint32_t last)
-      : files_(files), next_(first), last_(last) {}
+  enum class Holes { Read, PassedOver };
+  EntryNumbers(catalog::DataFiles& files, std::uint32_t first, std::uint32_t last, Holes holes = Holes::Read)
+      : files_(files), next_(first), last_(last), holes_(holes) {}
 
   Candidate next(Direction direction) override;
   const console::Record* datRecord() const override { return dat_ ? &*dat_ : nullptr; }
@@ -64,6 +66,7 @@ class EntryNumbers final : public CandidateSource {
   catalog::DataFiles& files_;
   std::uint64_t next_;
   std::uint64_t last_;
+  Holes holes_;
   std::optional<console::Record> dat_;
 };
 

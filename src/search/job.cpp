@@ -254,7 +254,8 @@ Continuation runJob(state::ProgramState& state, Job& job) {
 std::unique_ptr<CandidateSource> startSequentialScan(state::ProgramState& state) {
   showSequentialScan(state);
   const catalog::EntryNumber last = std::min(state.catalog.entryCount, state.catalog.dataFiles.recordCount());
-  return std::make_unique<EntryNumbers>(state.catalog.dataFiles, state.search.searchStart, last);
+  return std::make_unique<EntryNumbers>(state.catalog.dataFiles, state.search.searchStart, last,
+                                        EntryNumbers::Holes::PassedOver);
 }
 
 }  // namespace kornix::search
