@@ -394,11 +394,8 @@ TEST_F(AlphabeticalJobTest, ALongListingReadsTheWindowsAfterTheFirstInOnePass) {
   for (const std::string& title : titles) catalog.add({{Field::Title, title}});
   catalog.write(true);
   start("x");
-  std::vector<std::string> shown;
-  presenter.onPresent = [&](std::uint32_t entry) {
-    const std::string title = state->catalog.dataFiles.read(entry).field(Field::Title);
-    shown.push_back(title.substr(0, title.find(' ')));
-    if (shown.size() == 2) {
+  presenter.onPresent = [&](std::uint32_t) {
+    if (presenter.titles.size() == 2) {
       std::fstream dat("VIDEOS.DAT", std::ios::binary | std::ios::in | std::ios::out);
       for (std::uint32_t n = 1; n <= catalog.count(); ++n) {
         dat.seekp(static_cast<std::streamoff>((n - 1) * catalog::DatRecordLength +
@@ -414,6 +411,8 @@ TEST_F(AlphabeticalJobTest, ALongListingReadsTheWindowsAfterTheFirstInOnePass) {
             Continuation::SearchScreen);
   std::vector<std::string> sorted = titles;
   std::sort(sorted.begin(), sorted.end());
+  std::vector<std::string> shown;
+  for (const std::string& title : presenter.titles) shown.push_back(title.substr(0, title.find(' ')));
   EXPECT_EQ(shown, sorted);
   EXPECT_EQ(presenter.presented.size(), titles.size());
 }
