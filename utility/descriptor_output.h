@@ -34,9 +34,7 @@ class DescriptorOutput : public std::ostream {
 
     int descriptor_;
     std::string name_;
-    // On the heap: a stream is often a local, and a buffer this large inside it would also put the stream's
-    // virtual base a megabyte from its start, farther than the undefined-behaviour sanitizer takes for sound.
-    std::vector<char> bytes_ = std::vector<char>(std::size_t{1} << 20);
+    std::vector<char> bytes_;  // on the heap: an ostream on the stack keeps a small frame
   };
 
   Buffer buffer_;
