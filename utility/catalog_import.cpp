@@ -10,13 +10,12 @@
 
 #include "catalog/level.h"
 #include "console/cp437.h"
-#include "index/index_keys.h"
-#include "ndx/index_engine.h"
 #include "utility/catalog_in_use.h"
 #include "utility/csv.h"
 #include "utility/csv_columns.h"
-#include "utility/durable_file.h"
-#include "utility/import_undo.h"
+#include "utility/import_change.h"
+#include "utility/index_switch.h"
+#include "utility/stop_signals.h"
 #include "utility/utility_error.h"
 
 namespace kornix::utility {
@@ -168,57 +167,6 @@ void peekCatalog(const console::DriveMap& drives, const CatalogInUse& where, int
   });
 }
 
-// The three indexes, open while the import adds to them.
-class IndexAdder {
- public:
-  IndexAdder(const console::DriveMap& drives, const CatalogInUse& where)
-      : where_(where), engine_([&drives](const std::string& name, std::string& path) {
-          try {
-            path = drives.resolve(name);
-            return ndx::status::Ok;
-          } catch (const console::PlatformError&) {
-            return ndx::status::PathNotFound;
-          }
-        }) {
-    for (std::size_t k = 0; k < handles_.size(); ++k) {
-      const int status = engine_.open(where.indexFiles[k], handles_[k]);
-      if (status != ndx::status::Ok) {
-        throw UtilityError("the indexes are on, but " + where.indexFiles[k] + " cannot be used: " +
-                           indexStatusText(status) + " (rebuild the indexes or switch them off first)");
-      }
-    }
-  }
-  ~IndexAdder() { close(); }
-
-  // Adds the entry's keys, blank ones left out.
-  void add(const catalog::CatalogRecord& record, std::uint32_t entry) {
-    for (int member = 1; member <= index::IndexSet::Members; ++member) {
-      const std::string key = record.field(index::keyField(member));
-      if (index::isBlankKey(key)) continue;
-      const std::size_t k = static_cast<std::size_t>(member - 1);
-      const int status = engine_.add(handles_[k], key, static_cast<std::int32_t>(entry));
-      if (status != ndx::status::Ok) {
-        throw UtilityError(where_.indexFiles[k] + ": the key of entry " + std::to_string(entry) +
-                           " could not be added: " + indexStatusText(status));
-      }
-    }
-  }
-
-  // Closes the indexes; with `durably` the files are made durable too.
-  void close(const console::DriveMap* durably = nullptr) {
-    for (std::size_t k = 0; k < handles_.size(); ++k) {
-      if (handles_[k] == 0) continue;
-      engine_.close(handles_[k]);
-      if (durably) onFile(where_.indexFiles[k], [&] { syncFile(where_.path(*durably, where_.indexFiles[k])); });
-    }
-  }
-
- private:
-  const CatalogInUse& where_;
-  ndx::IndexEngine engine_;
-  std::array<int, index::IndexSet::Members> handles_{};
-};
-
 // Checks every row of the file against its header; answers how many entries it holds.
 std::uint64_t checkRows(const std::string& path, int level, const catalog::LabelTable& labels) {
   ImportReader reader(path);
@@ -226,46 +174,51 @@ std::uint64_t checkRows(const std::string& path, int level, const catalog::Label
   std::vector<std::string> row;
   std::uint64_t entries = 0;
   while (reader.next(row)) {
+    stopWhenAsked();
     layout.entryOf(row, reader.row());
     ++entries;
   }
   return entries;
 }
 
-// Writes the entries of the file into the open catalogue as new entries.
-ImportResult writeEntries(const std::string& path, std::uint64_t checked, OpenCatalog& catalog, ImportUndo& undo,
-                          IndexAdder* indexes) {
+// Writes the entries of the file into the catalogue as new entries.
+ImportResult writeEntries(const std::string& path, std::uint64_t checked, ImportChange& change) {
   ImportReader reader(path);
-  const CsvLayout layout(reader.header(), catalog.level, catalog.labels);
-  catalog::DataFiles& data = catalog.data;
-  float lastEntry = catalog.control.lastEntry();
-  std::uint32_t entryNumber = catalog::recordNumberOf(static_cast<float>(catalog.control.entryCount()) + 1);
-  undo.keep(data, catalog::recordNumberOf(lastEntry));
-
+  const CsvLayout layout(reader.header(), change.level(), change.labels());
   ImportResult result;
   std::vector<std::string> row;
   while (reader.next(row)) {
+    stopWhenAsked();
     const ImportedEntry imported = layout.entryOf(row, reader.row());
-    entryNumber = data.firstFree(entryNumber);
-    undo.keep(data, entryNumber);
-    data.writeNew(entryNumber, imported.record, catalog.control, lastEntry);
-    if (imported.status == catalog::entrystatus::Deleted) data.toggleDeleted(entryNumber);
-    if (indexes) indexes->add(data.read(entryNumber), entryNumber);
-    if (result.entries++ == 0) result.first = entryNumber;
-    result.last = entryNumber;
-    ++entryNumber;
+    const std::uint32_t entry = change.add(imported.record, imported.status);
+    if (entry == 0) {
+      rowFailure(reader.row(), "the catalogue is full: no entry can have a number above " +
+                                   std::to_string(ImportWriter::MaxEntryNumber));
+    }
+    if (result.entries++ == 0) result.first = entry;
+    result.last = entry;
   }
   if (result.entries != checked) throw UtilityError("the file changed or could not be read to its end while importing");
-  catalog.control.setEntryCount(entryNumber - 1);
   return result;
 }
 
-}  // namespace
+// What a failure while writing says: why, then that nothing changed (or what is left to be put back).
+std::string writingFailure(const std::exception& error, const CatalogInUse& where) {
+  if (dynamic_cast<const UtilityError*>(&error)) return error.what();
+  if (const auto* platform = dynamic_cast<const console::PlatformError*>(&error)) {
+    return where.names.dataFile + ": " + platformFailureText(platform->code());
+  }
+  return "not enough memory";
+}
 
-ImportResult importCatalog(const console::DriveMap& drives, const std::string& file) {
+constexpr const char* NothingImported = "; nothing was imported, the catalogue is as it was";
+
+ImportResult importHeld(const console::DriveMap& drives, const std::string& file, catalog::CatalogLock& lock) {
   const UtilitySettings settings = readSettings(drives);
   const CatalogInUse where = catalogInUse(settings);
   if (where.numberInName) throw UtilityError(where.dataFileName + ": numbers may not be used in a file name");
+  // A catalogue that is there is held before anything else; one that is not is created once the file is read.
+  holdCatalog(lock, drives, WhenMissing::Refuse);
   int level = 0;
   catalog::LabelTable labels;
   peekCatalog(drives, where, level, labels);
@@ -274,6 +227,8 @@ ImportResult importCatalog(const console::DriveMap& drives, const std::string& f
   const auto inFile = [&file](auto&& action) {
     try {
       return action();
+    } catch (const StoppedBySignal&) {
+      throw;
     } catch (const UtilityError& error) {
       throw UtilityError(file + ", " + error.what());
     }
@@ -282,32 +237,49 @@ ImportResult importCatalog(const console::DriveMap& drives, const std::string& f
   const std::uint64_t rows = inFile([&] { return checkRows(path, level, labels); });
   if (rows == 0) return {};
 
+  stopWhenAsked();
+  holdCatalog(lock, drives, WhenMissing::Create);
   const bool withIndexes = settings.indexSwitch == 1;
-  std::optional<IndexAdder> indexes;
-  if (withIndexes) indexes.emplace(drives, where);
-  ImportUndo undo(drives, where, level, withIndexes);
-  OpenCatalog catalog;
+  if (withIndexes) {
+    if (const std::vector<std::string> problems = indexFileProblems(drives, where); !problems.empty()) {
+      throw UtilityError("the indexes are on, but " + problems.front() +
+                         " (rebuild the indexes or switch them off first); nothing was imported");
+    }
+  }
+  std::optional<ImportChange> change;
   try {
-    openCatalog(catalog, drives, WhenMissing::Create);
-    ImportResult result = writeEntries(path, rows, catalog, undo, indexes ? &*indexes : nullptr);
-    onFile(where.names.dataFile, [&] { catalog.data.sync(); });
-    catalog.control.close();
-    onFile(where.names.controlFile, [&] { syncFile(where.path(drives, where.names.controlFile)); });
-    if (indexes) indexes->close(&drives);
-    undo.discard();
+    onFile(where.names.journalFile, [&] { change.emplace(drives, where, withIndexes); });
+    ImportResult result = inFile([&] { return writeEntries(path, rows, *change); });
+    stopWhenAsked();
+    change->finish();
     return result;
   } catch (const std::exception& error) {
-    if (indexes) indexes->close();
-    catalog.data.close();
-    catalog.control.close();
-    onFile(where.names.dataFile, [&] { undo.restore(); });
-    std::string why = "not enough memory";
-    if (dynamic_cast<const UtilityError*>(&error)) why = error.what();
-    if (const auto* platform = dynamic_cast<const console::PlatformError*>(&error)) {
-      why = where.names.dataFile + ": " + platformFailureText(platform->code());
+    std::string why = writingFailure(error, where);
+    try {
+      if (change) change->rollBack();
+    } catch (const console::PlatformError& undoing) {
+      throw UtilityError(why + "; putting the catalogue back failed too (" + platformFailureText(undoing.code()) +
+                         "): it is put back from " + where.names.journalFile + " when it is next opened");
     }
-    throw UtilityError(why + "; nothing was imported, the catalogue is as it was");
+    if (dynamic_cast<const StoppedBySignal*>(&error)) throw;
+    throw UtilityError(why + NothingImported);
   }
+}
+
+}  // namespace
+
+ImportResult importCatalog(const console::DriveMap& drives, const std::string& file, catalog::CatalogLock& lock) {
+  const StopSignals stopSignals;
+  try {
+    return importHeld(drives, file, lock);
+  } catch (const StoppedBySignal& stopped) {
+    throw StoppedBySignal(stopped.signal(), NothingImported);
+  }
+}
+
+ImportResult importCatalog(const console::DriveMap& drives, const std::string& file) {
+  catalog::CatalogLock lock;
+  return importCatalog(drives, file, lock);
 }
 
 }  // namespace kornix::utility

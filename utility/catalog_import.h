@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "catalog/catalog_lock.h"
 #include "console/dos_path.h"
 
 namespace kornix::utility {
@@ -23,6 +24,13 @@ struct ImportResult {
 // width, a character code page 437 cannot hold, a bad status or a column the catalogue's level does not have
 // raises UtilityError naming the row and saying why, and the catalogue stays as it was. A failure while writing
 // puts every file back as it was before raising.
+
+//
+// The catalogue is held through `lock` (taken, creating the catalogue's data file when it is not there yet,
+// once the file has been checked) and changed all or nothing (utility/import_change.h). SIGTERM, SIGHUP and
+// SIGINT stop the import: every file is put back, and StoppedBySignal raised.
+ImportResult importCatalog(const console::DriveMap& drives, const std::string& file, catalog::CatalogLock& lock);
+// The same holding the catalogue for the import only.
 ImportResult importCatalog(const console::DriveMap& drives, const std::string& file);
 
 }  // namespace kornix::utility

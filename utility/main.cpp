@@ -28,8 +28,11 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (commandLine.command) {
-    // A closed pipe on standard output is a failed write, reported as one, not a signal that ends the command.
+    // A closed pipe on standard output is a failed write, reported as one, not a signal that ends the command;
+    // past a file size limit (`ulimit -f`) a write fails with EFBIG, reported as a full disk, instead of
+    // SIGXFSZ ending the command halfway through a record.
     std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
     return runCommand(commandLine, std::cout, std::cerr);
   }
   return kornix::startup::launch("kornix-utility", argc, argv, runUtilityMenu);

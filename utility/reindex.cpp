@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -21,6 +22,8 @@
 #include "ndx/index_engine.h"
 #include "utility/catalog_in_use.h"
 #include "utility/durable_file.h"
+#include "utility/index_file_build.h"
+#include "utility/sortable_key.h"
 #include "utility/utility_error.h"
 
 namespace kornix::utility {
@@ -28,51 +31,19 @@ namespace kornix::utility {
 namespace {
 
 constexpr int Members = index::IndexSet::Members;
-constexpr const char* Expressions[Members] = {"TITLE", "STARS", "DIRECTOR"};
 constexpr auto ProgressInterval = std::chrono::milliseconds(100);
 constexpr std::uint32_t RecordsBetweenReports = 4096;
 // The data file is read in this many parts at once.
 constexpr std::uint32_t ReadingThreads = 4;
 
-// Kept compact, as a rebuild holds every key in memory: the first eight key bytes as one big-endian number,
-// which decides most comparisons at once, then the rest of the key.
-struct KeyEntry {
-  static constexpr std::size_t PrefixLength = sizeof(std::uint64_t);
-
-  std::uint64_t prefix;
-  std::array<char, index::IndexSet::KeyLength - PrefixLength> rest;
-  std::int32_t record;
-
-  void copyKeyTo(char* key) const {
-    for (std::size_t i = 0; i < PrefixLength; ++i) key[i] = static_cast<char>(prefix >> (8 * (PrefixLength - 1 - i)));
-    std::copy(rest.begin(), rest.end(), key + PrefixLength);
-  }
-};
-
-KeyEntry keyEntry(std::string_view key, std::uint32_t record) {
-  KeyEntry entry;
-  entry.prefix = 0;
-  for (std::size_t i = 0; i < KeyEntry::PrefixLength; ++i) entry.prefix = entry.prefix << 8 | static_cast<unsigned char>(key[i]);
-  std::copy_n(key.begin() + KeyEntry::PrefixLength, entry.rest.size(), entry.rest.begin());
-  entry.record = static_cast<std::int32_t>(record);
-  return entry;
-}
-
-// Keys compare as unsigned bytes, as the index orders them; equal keys stand in entry order.
-bool inIndexOrder(const KeyEntry& a, const KeyEntry& b) {
-  if (a.prefix != b.prefix) return a.prefix < b.prefix;
-  const int order = std::memcmp(a.rest.data(), b.rest.data(), a.rest.size());
-  return order < 0 || (order == 0 && a.record < b.record);
-}
-
 // The keys of one member: room for one per record of the data file, filled by the readers part by part, then
 // closed up. The room is not touched before the readers write it, so the threads share the work of the pages.
 struct KeyTable {
-  std::unique_ptr<KeyEntry[]> entries;
+  std::unique_ptr<SortableKey[]> entries;
   std::size_t size = 0;
 
-  KeyEntry* begin() const { return entries.get(); }
-  KeyEntry* end() const { return entries.get() + size; }
+  SortableKey* begin() const { return entries.get(); }
+  SortableKey* end() const { return entries.get() + size; }
 };
 
 bool indexedStatus(int status) { return status == catalog::entrystatus::InUse || status == catalog::entrystatus::Deleted; }
@@ -99,7 +70,7 @@ void sideBySide(std::vector<std::function<void()>> tasks, const std::function<st
 struct RangeRead {
   std::uint32_t first = 1;
   std::uint32_t last = 0;
-  std::array<KeyEntry*, Members> out{};  // where its keys go, from the room of its first record on
+  std::array<SortableKey*, Members> out{};  // where its keys go, from the room of its first record on
   std::array<std::size_t, Members> found{};
   std::atomic<std::uint64_t> read{0};
   std::exception_ptr failure;
@@ -118,7 +89,7 @@ struct RangeRead {
           const auto bytes = record.part(catalog::RecordPart::Dat).bytes();
           for (std::size_t k = 0; k < fields.size(); ++k) {
             const std::string_view key(reinterpret_cast<const char*>(bytes.data()) + fields[k].offset, fields[k].width);
-            if (!index::isBlankKey(key)) out[k][found[k]++] = keyEntry(key, entry);
+            if (!index::isBlankKey(key)) out[k][found[k]++] = SortableKey::of(key, entry);
           }
         }
         if ((entry - first) % RecordsBetweenReports == 0) read.store(entry - first, std::memory_order_relaxed);
@@ -130,7 +101,8 @@ struct RangeRead {
   }
 };
 
-// One member's build: its keys sorted, then its file under the temporary name, made durable.
+// One member's build: its keys sorted, then its file under a temporary name of the program's own, made
+// durable.
 struct MemberBuild {
   std::string fileName;
   std::string path;
@@ -138,22 +110,17 @@ struct MemberBuild {
   std::atomic<std::uint64_t> written{0};
   int status = ndx::status::Ok;
   std::exception_ptr failure;
+  std::optional<IndexFileBuild> file;
 
   void build(int member) {
     try {
       std::sort(keys.begin(), keys.end(), inIndexOrder);
-      ndx::IndexLayout layout;
-      layout.keyLength = index::IndexSet::KeyLength;
-      layout.expression = Expressions[member - 1];
-      ndx::BulkBuilder builder(temporaryNameFor(path).string(), layout);
-      std::array<char, index::IndexSet::KeyLength> key;
+      file.emplace(path, member);
       for (std::size_t i = 0; i < keys.size && status == ndx::status::Ok; ++i) {
-        keys.entries[i].copyKeyTo(key.data());
-        status = builder.add({key.data(), key.size()}, keys.entries[i].record);
+        status = file->add(keys.entries[i]);
         if (i % RecordsBetweenReports == 0) written.store(i, std::memory_order_relaxed);
       }
-      if (status == ndx::status::Ok) status = builder.finish();
-      if (status == ndx::status::Ok) syncFile(temporaryNameFor(path));
+      if (status == ndx::status::Ok) status = file->finish();
       written.store(keys.size, std::memory_order_relaxed);
     } catch (const std::bad_alloc&) {
       status = ndx::status::NoMemory;
@@ -167,7 +134,7 @@ struct MemberBuild {
 void readKeys(const CatalogInUse& where, const console::DriveMap& drives, std::uint32_t records,
               std::array<MemberBuild, Members>& members, std::uint64_t total, const ProgressReport& progress) {
   const std::uint32_t readers = records < 4 * RecordsBetweenReports ? 1 : ReadingThreads;
-  for (MemberBuild& member : members) member.keys.entries = std::make_unique_for_overwrite<KeyEntry[]>(records);
+  for (MemberBuild& member : members) member.keys.entries = std::make_unique_for_overwrite<SortableKey[]>(records);
   std::vector<RangeRead> ranges(readers);
   std::vector<std::function<void()>> tasks;
   for (std::uint32_t i = 0; i < readers; ++i) {
@@ -208,10 +175,6 @@ void buildMembers(std::array<MemberBuild, Members>& members, std::uint64_t recor
   }, total, progress);
 }
 
-void removeTemporaries(const std::array<MemberBuild, Members>& members) {
-  for (const MemberBuild& build : members) std::remove(temporaryNameFor(build.path).c_str());
-}
-
 }  // namespace
 
 ReindexResult reindexCatalog(const console::DriveMap& drives, const ProgressReport& progress) {
@@ -238,7 +201,6 @@ ReindexResult reindexCatalog(const console::DriveMap& drives, const ProgressRepo
 
   for (const MemberBuild& build : members) {
     if (build.failure || build.status != ndx::status::Ok) {
-      removeTemporaries(members);
       if (build.failure) {
         try {
           std::rethrow_exception(build.failure);
@@ -250,7 +212,7 @@ ReindexResult reindexCatalog(const console::DriveMap& drives, const ProgressRepo
     }
   }
   for (std::size_t k = 0; k < members.size(); ++k) {
-    onFile(members[k].fileName, [&] { renameInPlace(temporaryNameFor(members[k].path), members[k].path); });
+    onFile(members[k].fileName, [&] { members[k].file->install(); });
     result.indexes[k] = {members[k].fileName, members[k].keys.size};
   }
   onFile(members.front().fileName, [&] { syncDirectory(directoryOf(members.front().path)); });

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "catalog/level.h"
+#include "catalog/new_entry.h"
 #include "console/platform_error.h"
 
 namespace kornix::catalog {
@@ -128,12 +129,7 @@ void DataFiles::writeNew(std::uint32_t entry, const CatalogRecord& fromForm, Con
 
   // The new entry is in its files before anything points to it: then the link of the entry written last,
   // then the control record.
-  CatalogRecord record = fromForm;
-  record.setPart(RecordPart::Dat, lastRecord.part(RecordPart::Dat));
-  record.copyFields(fromForm, RecordPart::Dat);
-  record.setPreviousEntry(static_cast<float>(last));
-  record.setNextEntry(static_cast<float>(entry));
-  rewrite(entry, std::move(record));
+  rewrite(entry, newEntryRecord(lastRecord.part(RecordPart::Dat), fromForm, last, entry));
 
   if (last != entry) dat_.write(last, lastRecord.part(RecordPart::Dat));
   control.setLastEntry(static_cast<float>(entry));

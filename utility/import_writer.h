@@ -1,0 +1,69 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "catalog/catalog_names.h"
+#include "catalog/catalog_record.h"
+#include "catalog/data_files.h"
+#include "console/dos_path.h"
+#include "console/record_file.h"
+#include "console/rollback_journal.h"
+#include "index/index_set.h"
+#include "utility/sortable_key.h"
+
+namespace kornix::utility {
+
+// Writes the entries of an import as new entries, placed and linked as the new-entry form places and links
+// them (each behind the one written before, from the entry after the count on, records in use skipped), a
+// batch of entries at a time: one write per data file and batch instead of several writes an entry. Before it
+// overwrites what was in the files (the link of the entry written last, a free record inside a file), it keeps
+// the old bytes in the journal and makes the journal durable; what it appends is cut off by the sizes the
+// journal holds. With `keys`, it gathers the index keys of the entries (blank ones left out) for the indexes.
+// File errors raise PlatformError.
+class ImportWriter {
+ public:
+  ImportWriter(const catalog::CatalogNames& names, const console::DriveMap& drives, int level,
+               console::RollbackJournal& journal, std::uint32_t entryCount, std::uint32_t lastEntry, bool keys);
+
+  // Places the entry given by the fields of `fromForm` with the status 2 (in use) or 9 (deleted); answers its
+  // number, 0 when the catalogue has no room for it (an entry number above MaxEntryNumber).
+  std::uint32_t add(const catalog::CatalogRecord& fromForm, int status);
+  // Writes what is batched and makes the data files durable.
+  void finish();
+
+  // The entry written last (the one placed before the first import when none is).
+  std::uint32_t lastEntry() const { return lastNumber_; }
+  // The keys gathered for index member k + 1, in the order of the entries.
+  std::vector<SortableKey>& keys(std::size_t k) { return keys_[k]; }
+
+  // Entry numbers are single-precision numbers, which count whole numbers without a gap up to here.
+  static constexpr std::uint32_t MaxEntryNumber = 16'777'216;
+
+ private:
+  struct File {
+    console::RecordFile records;
+    catalog::RecordPart part;
+    std::uint64_t sizeBefore = 0;
+    std::vector<std::uint8_t> batch;  // the batched entries' records, one after another
+  };
+
+  void linkLastTo(std::uint32_t entry);
+  void flush();
+  // Keeps the old bytes of `length` bytes at `offset` of the file, where the file had them.
+  bool keepOld(File& file, std::uint64_t offset, std::uint64_t length);
+
+  console::RollbackJournal& journal_;
+  std::vector<File> files_;  // DAT first
+  bool gatherKeys_;
+  std::array<std::vector<SortableKey>, index::IndexSet::Members> keys_;
+  catalog::DataFiles before_;  // the DAT file as it was, for the records taken before the import
+  std::uint32_t datRecordsBefore_ = 0;
+  std::uint32_t candidate_;
+  std::uint32_t lastNumber_;
+  catalog::CatalogRecord last_;  // the entry written last, as written
+  std::vector<std::uint32_t> batched_;  // the numbers of the batched entries, ascending
+};
+
+}  // namespace kornix::utility
