@@ -1,8 +1,10 @@
 // Figures for kornix-utility on a generated catalogue of 1,000,000 entries: the rebuild of the three indexes
 // from the data file to the index files on disk, beside GNU sort of the three key columns (already extracted
-// to files) in the same run; export to CSV and import from it in entries per second.
+// to files) in the same run; export to CSV; import from it into an empty catalogue, indexes off and on, beside
+// sqlite3 importing the same CSV into a table.
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +22,7 @@
 #include "support/temporary_directory.h"
 #include "utility/catalog_export.h"
 #include "utility/catalog_import.h"
+#include "utility/index_switch.h"
 #include "utility/reindex.h"
 
 namespace {
@@ -64,6 +67,58 @@ bool sameBytes(const fs::path& a, const fs::path& b) {
                     std::istreambuf_iterator<char>(y), std::istreambuf_iterator<char>());
 }
 
+constexpr int Runs = 3;
+
+struct ImportTimes {
+  std::uint32_t entries = 0;
+  double indexesOff = 1e9;
+  double indexesOn = 1e9;
+  double sqlite = 1e9;
+};
+
+// One import of the CSV into a new empty catalogue at `directory`, with the indexes off or on (built empty).
+double importSeconds(const fs::path& directory, const fs::path& csv, const kornix::console::DriveMap& drives,
+                     bool indexesOn, std::uint32_t& entries) {
+  fs::remove_all(directory);
+  kornix::bench::generateCatalog(directory, {0, Level, 1});
+  kornix::testing::CurrentDirectory inTarget(directory);
+  if (indexesOn) {
+    kornix::utility::reindexCatalog(drives);
+    kornix::utility::switchIndexes(drives, true);
+  }
+  const auto start = Clock::now();
+  entries = kornix::utility::importCatalog(drives, csv.string()).entries;
+  return secondsSince(start);
+}
+
+// sqlite3 importing the same CSV into a new table of a new database.
+double sqliteImportSeconds(const fs::path& directory, const fs::path& csv) {
+  fs::remove_all(directory);
+  fs::create_directories(directory);
+  {
+    std::ofstream script(directory / "import.sql");
+    script << ".mode csv\n.import '" << csv.string() << "' videos\n";
+  }
+  const std::string command = "cd '" + directory.string() + "' && sqlite3 videos.db < import.sql";
+  const auto start = Clock::now();
+  require(std::system(command.c_str()) == 0, "sqlite3 .import");
+  return secondsSince(start);
+}
+
+// Our import and sqlite3's by turns, the fastest of each kept; the catalogue imported with the indexes off
+// stays at `target`.
+ImportTimes benchmarkImport(const fs::path& target, const fs::path& csv, const kornix::console::DriveMap& drives) {
+  ImportTimes times;
+  const fs::path indexed = target.parent_path() / "indexed";
+  const fs::path database = target.parent_path() / "sqlite";
+  for (int run = 0; run < Runs; ++run) {
+    times.sqlite = std::min(times.sqlite, sqliteImportSeconds(database, csv));
+    times.indexesOn = std::min(times.indexesOn, importSeconds(indexed, csv, drives, true, times.entries));
+    times.indexesOff = std::min(times.indexesOff, importSeconds(target, csv, drives, false, times.entries));
+  }
+  return times;
+}
+
 }  // namespace
 
 int main() {
@@ -97,15 +152,17 @@ int main() {
   std::printf("export:               %.0f entries per second (%u entries, %.2f s, %.0f MB of CSV)\n",
               exported / exportSeconds, exported, exportSeconds, static_cast<double>(fs::file_size(csv)) / 1e6);
 
-  kornix::bench::generateCatalog(target, {0, Level, 1});
-  kornix::testing::CurrentDirectory inTarget(target);
-  const auto importStart = Clock::now();
-  const kornix::utility::ImportResult imported = kornix::utility::importCatalog(drives, csv.string());
-  const double importSeconds = secondsSince(importStart);
-  std::printf("import:               %.0f entries per second (%u entries into an empty catalogue, %.2f s)\n",
-              imported.entries / importSeconds, imported.entries, importSeconds);
+  const ImportTimes imported = benchmarkImport(target, csv, drives);
   require(sameBytes(source / "VIDEOS.DAT", target / "VIDEOS.DAT") && sameBytes(source / "VIDEOS.DA2", target / "VIDEOS.DA2") &&
               sameBytes(source / "VIDEOS.DA3", target / "VIDEOS.DA3"),
           "the round trip to identical data files");
+  std::printf("import of %u rows into an empty catalogue, the best of %d runs each (ours: reading and checking the "
+              "CSV, the journal, the data files, the control file and the indexes made durable; sqlite3: .import of "
+              "the same CSV into a new table, committed):\n",
+              imported.entries, Runs);
+  std::printf("  indexes off: %.3f s   sqlite3 .import: %.3f s   ratio %.2f (goal at most 1)\n", imported.indexesOff,
+              imported.sqlite, imported.indexesOff / imported.sqlite);
+  std::printf("  indexes on:  %.3f s   sqlite3 .import: %.3f s   ratio %.2f (goal at most 1)\n", imported.indexesOn,
+              imported.sqlite, imported.indexesOn / imported.sqlite);
   return 0;
 }

@@ -3,7 +3,7 @@
 # As root it installs them; otherwise it prints the command to run and fails.
 set -euo pipefail
 packages=(cmake ninja-build g++ clang libclang-rt-dev libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev
-          tmux libdbd-xbase-perl coreutils)
+          tmux libdbd-xbase-perl coreutils sqlite3)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -29,9 +29,15 @@ struct ImportedEntry {
   int status = catalog::entrystatus::InUse;
 };
 
+// What is wrong with the file itself, as against a failure to write the catalogue.
+class CsvFileError : public UtilityError {
+ public:
+  using UtilityError::UtilityError;
+};
+
 // A failure in one row of the file: "row 5: why".
 [[noreturn]] void rowFailure(std::uint64_t row, const std::string& why) {
-  throw UtilityError("row " + std::to_string(row) + ": " + why);
+  throw CsvFileError("row " + std::to_string(row) + ": " + why);
 }
 
 std::string withoutTrailingBlanks(std::string text) {
@@ -127,13 +133,13 @@ class CsvLayout {
 class ImportReader {
  public:
   explicit ImportReader(const std::string& path) : in_(path, std::ios::binary), reader_(in_) {
-    if (!in_) throw UtilityError("the file cannot be read");
+    if (!in_) throw CsvFileError("the file cannot be read");
   }
 
   // The header row.
   std::vector<std::string> header() {
     std::vector<std::string> fields;
-    if (!next(fields)) throw UtilityError("the file is empty: it has no header row");
+    if (!next(fields)) throw CsvFileError("the file is empty: it has no header row");
     return fields;
   }
 
@@ -167,24 +173,8 @@ void peekCatalog(const console::DriveMap& drives, const CatalogInUse& where, int
   });
 }
 
-// Checks every row of the file against its header; answers how many entries it holds.
-std::uint64_t checkRows(const std::string& path, int level, const catalog::LabelTable& labels) {
-  ImportReader reader(path);
-  const CsvLayout layout(reader.header(), level, labels);
-  std::vector<std::string> row;
-  std::uint64_t entries = 0;
-  while (reader.next(row)) {
-    stopWhenAsked();
-    layout.entryOf(row, reader.row());
-    ++entries;
-  }
-  return entries;
-}
-
-// Writes the entries of the file into the catalogue as new entries.
-ImportResult writeEntries(const std::string& path, std::uint64_t checked, ImportChange& change) {
-  ImportReader reader(path);
-  const CsvLayout layout(reader.header(), change.level(), change.labels());
+// Writes the rows of the file into the catalogue as new entries.
+ImportResult writeEntries(ImportReader& reader, const CsvLayout& layout, ImportChange& change) {
   ImportResult result;
   std::vector<std::string> row;
   while (reader.next(row)) {
@@ -198,7 +188,6 @@ ImportResult writeEntries(const std::string& path, std::uint64_t checked, Import
     if (result.entries++ == 0) result.first = entry;
     result.last = entry;
   }
-  if (result.entries != checked) throw UtilityError("the file changed or could not be read to its end while importing");
   return result;
 }
 
@@ -227,17 +216,18 @@ ImportResult importHeld(const console::DriveMap& drives, const std::string& file
   const auto inFile = [&file](auto&& action) {
     try {
       return action();
-    } catch (const StoppedBySignal&) {
-      throw;
-    } catch (const UtilityError& error) {
-      throw UtilityError(file + ", " + error.what());
+    } catch (const CsvFileError& error) {
+      throw CsvFileError(file + ", " + error.what());
     }
   };
   if (!std::filesystem::is_regular_file(path)) throw UtilityError(file + ": the file is not there");
-  const std::uint64_t rows = inFile([&] { return checkRows(path, level, labels); });
-  if (rows == 0) return {};
+  std::optional<ImportReader> reader;
+  std::optional<CsvLayout> layout;
+  inFile([&] {
+    reader.emplace(path);
+    layout.emplace(reader->header(), level, labels);
+  });
 
-  stopWhenAsked();
   holdCatalog(lock, drives, WhenMissing::Create);
   const bool withIndexes = settings.indexSwitch == 1;
   if (withIndexes) {
@@ -246,11 +236,16 @@ ImportResult importHeld(const console::DriveMap& drives, const std::string& file
                          " (rebuild the indexes or switch them off first); nothing was imported");
     }
   }
+  // Each row is checked as it is written: a bad one puts back what the rows before it wrote.
   std::optional<ImportChange> change;
   try {
     onFile(where.names.journalFile, [&] { change.emplace(drives, where, withIndexes); });
-    ImportResult result = inFile([&] { return writeEntries(path, rows, *change); });
+    ImportResult result = inFile([&] { return writeEntries(*reader, *layout, *change); });
     stopWhenAsked();
+    if (result.entries == 0) {
+      change->rollBack();
+      return result;
+    }
     change->finish();
     return result;
   } catch (const std::exception& error) {
@@ -261,7 +256,7 @@ ImportResult importHeld(const console::DriveMap& drives, const std::string& file
       throw UtilityError(why + "; putting the catalogue back failed too (" + platformFailureText(undoing.code()) +
                          "): it is put back from " + where.names.journalFile + " when it is next opened");
     }
-    if (dynamic_cast<const StoppedBySignal*>(&error)) throw;
+    if (dynamic_cast<const StoppedBySignal*>(&error) || dynamic_cast<const CsvFileError*>(&error)) throw;
     throw UtilityError(why + NothingImported);
   }
 }

@@ -20,11 +20,10 @@ struct ImportResult {
 // 9 deleted; 2 when there is no STATUS column); an ENTRY column is not used, the entries being numbered as they
 // are placed. While the indexes are on, the keys of the new entries are added to them (blank keys left out).
 //
-// The whole file is checked before anything is written: a row of the wrong width, a field too long for its
-// width, a character code page 437 cannot hold, a bad status or a column the catalogue's level does not have
-// raises UtilityError naming the row and saying why, and the catalogue stays as it was. A failure while writing
-// puts every file back as it was before raising.
-
+// Each row is checked as it is read: a row of the wrong width, a field too long for its width, a character code
+// page 437 cannot hold, a bad status or a column the catalogue's level does not have raises UtilityError naming
+// the row and saying why, and the catalogue stays as it was (what the rows before it wrote is put back). So does
+// a failure while writing.
 //
 // The catalogue is held through `lock` (taken, creating the catalogue's data file when it is not there yet,
 // once the file has been checked) and changed all or nothing (utility/import_change.h). SIGTERM, SIGHUP and
