@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "utility/index_switch.h"
 #include "utility/stop_signals.h"
 #include "utility/utility_error.h"
+#include "utility/work_ahead.h"
 
 namespace kornix::utility {
 
@@ -173,20 +176,83 @@ void peekCatalog(const console::DriveMap& drives, const CatalogInUse& where, int
   });
 }
 
-// Writes the rows of the file into the catalogue as new entries.
-ImportResult writeEntries(ImportReader& reader, const CsvLayout& layout, ImportChange& change) {
-  ImportResult result;
-  std::vector<std::string> row;
-  while (reader.next(row)) {
-    stopWhenAsked();
-    const ImportedEntry imported = layout.entryOf(row, reader.row());
-    const std::uint32_t entry = change.add(imported.record, imported.status);
-    if (entry == 0) {
-      rowFailure(reader.row(), "the catalogue is full: no entry can have a number above " +
-                                   std::to_string(ImportWriter::MaxEntryNumber));
+// Rows of the file with their numbers, read a chunk at a time.
+struct RowChunk {
+  static constexpr std::size_t Rows = 2048;
+  std::vector<std::vector<std::string>> rows = std::vector<std::vector<std::string>>(Rows);
+  std::vector<std::uint64_t> numbers = std::vector<std::uint64_t>(Rows);
+  std::size_t count = 0;
+};
+
+// The entries of a chunk of rows, with the rows' numbers.
+struct EntryChunk {
+  std::vector<ImportedEntry> entries = std::vector<ImportedEntry>(RowChunk::Rows);
+  std::vector<std::uint64_t> numbers = std::vector<std::uint64_t>(RowChunk::Rows);
+  std::size_t count = 0;
+};
+
+// Turns rows into entries, parts of the chunk side by side. A bad row ends the chunk before it, and the
+// failure of the first bad row is raised.
+void convert(const RowChunk& read, const CsvLayout& layout, EntryChunk& chunk) {
+  constexpr std::size_t Parts = 3;
+  std::array<std::exception_ptr, Parts> failures;
+  std::array<std::size_t, Parts> failedAt{};
+  {
+    std::vector<std::jthread> threads;
+    for (std::size_t part = 0; part < Parts; ++part) {
+      threads.emplace_back([&, part] {
+        std::size_t i = read.count * part / Parts;
+        try {
+          for (; i < read.count * (part + 1) / Parts; ++i) {
+            chunk.entries[i] = layout.entryOf(read.rows[i], read.numbers[i]);
+          }
+        } catch (...) {
+          failures[part] = std::current_exception();
+          failedAt[part] = i;
+        }
+      });
     }
-    if (result.entries++ == 0) result.first = entry;
-    result.last = entry;
+  }
+  std::copy_n(read.numbers.begin(), read.count, chunk.numbers.begin());
+  for (std::size_t part = 0; part < Parts; ++part) {
+    if (failures[part]) {
+      chunk.count = failedAt[part];
+      std::rethrow_exception(failures[part]);
+    }
+  }
+  chunk.count = read.count;
+}
+
+// Writes the rows of the file into the catalogue as new entries, in three steps side by side: a thread reads
+// the file, others turn its rows into entries, and the entries are placed and written in the order of the
+// rows.
+ImportResult writeEntries(ImportReader& reader, const CsvLayout& layout, ImportChange& change) {
+  WorkAhead<RowChunk> rows([&reader](RowChunk& chunk) {
+    for (chunk.count = 0; chunk.count < RowChunk::Rows && reader.next(chunk.rows[chunk.count]); ++chunk.count) {
+      chunk.numbers[chunk.count] = reader.row();
+    }
+    return chunk.count > 0;
+  });
+  RowChunk read;
+  WorkAhead<EntryChunk> entries([&rows, &read, &layout](EntryChunk& chunk) {
+    chunk.count = 0;
+    if (!rows.next(read)) return false;
+    convert(read, layout, chunk);
+    return true;
+  });
+  ImportResult result;
+  EntryChunk chunk;
+  while (entries.next(chunk)) {
+    stopWhenAsked();
+    for (std::size_t i = 0; i < chunk.count; ++i) {
+      const std::uint32_t entry = change.add(chunk.entries[i].record, chunk.entries[i].status);
+      if (entry == 0) {
+        rowFailure(chunk.numbers[i], "the catalogue is full: no entry can have a number above " +
+                                         std::to_string(ImportWriter::MaxEntryNumber));
+      }
+      if (result.entries++ == 0) result.first = entry;
+      result.last = entry;
+    }
   }
   return result;
 }

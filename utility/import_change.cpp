@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include <exception>
 #include <filesystem>
+#include <thread>
 
 #include "catalog/level.h"
 #include "utility/index_merge.h"
@@ -63,17 +65,28 @@ ImportChange::~ImportChange() {
 }
 
 void ImportChange::finish() {
+  // The indexes are written while the last entries are written and the data files made durable.
+  std::array<IndexAddition, index::IndexSet::Members> additions;
+  std::exception_ptr indexFailure;
+  std::optional<std::jthread> indexes;
+  if (withIndexes_) {
+    for (std::size_t k = 0; k < additions.size(); ++k) {
+      additions[k] = {where_.indexFiles[k], paths_.indexFiles[k], std::move(writer_->keys(k))};
+    }
+    indexes.emplace([&additions, &indexFailure] {
+      try {
+        addKeysInBulk(additions);
+      } catch (...) {
+        indexFailure = std::current_exception();
+      }
+    });
+  }
   writer_->finish();
   control_.setLastEntry(static_cast<float>(writer_->lastEntry()));
   control_.setEntryCount(writer_->lastEntry());
   control_.sync();
-  if (withIndexes_) {
-    std::array<IndexAddition, index::IndexSet::Members> additions;
-    for (std::size_t k = 0; k < additions.size(); ++k) {
-      additions[k] = {where_.indexFiles[k], paths_.indexFiles[k], std::move(writer_->keys(k))};
-    }
-    addKeysInBulk(additions);
-  }
+  indexes.reset();
+  if (indexFailure) std::rethrow_exception(indexFailure);
   journal_.finish();
 }
 

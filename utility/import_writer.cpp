@@ -1,5 +1,6 @@
 #include "utility/import_writer.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "catalog/level.h"
@@ -18,18 +19,34 @@ constexpr std::size_t BatchEntries = 8192;
 ImportWriter::ImportWriter(const catalog::CatalogNames& names, const console::DriveMap& drives, int level,
                            console::RollbackJournal& journal, std::uint32_t entryCount, std::uint32_t lastEntry,
                            bool keys)
-    : journal_(journal), gatherKeys_(keys), candidate_(entryCount + 1), lastNumber_(std::max<std::uint32_t>(lastEntry, 1)) {
+    : journal_(journal),
+      gatherKeys_(keys),
+      candidate_(entryCount + 1),
+      lastNumber_(std::max<std::uint32_t>(lastEntry, 1)) {
   const auto openFile = [&](const std::string& name, std::size_t length, catalog::RecordPart part) {
-    File file{console::RecordFile::open(drives.resolve(name), length), part, 0, {}};
+    File file{console::RecordFile::open(drives.resolve(name), length), part, 0};
     file.sizeBefore = std::filesystem::file_size(file.records.path());
     files_.push_back(std::move(file));
   };
   openFile(names.dataFile, catalog::DatRecordLength, catalog::RecordPart::Dat);
   if (catalog::usesSecondFile(level)) openFile(names.secondFile, catalog::Da2RecordLength, catalog::RecordPart::Da2);
   if (catalog::usesThirdFile(level)) openFile(names.thirdFile, catalog::Da3RecordLength, catalog::RecordPart::Da3);
+  for (std::size_t k = 0; k < keyFields_.size(); ++k) {
+    keyFields_[k] = catalog::fieldLocation(index::keyField(static_cast<int>(k) + 1));
+  }
   before_.open(names, catalog::CollectorLevel, drives);
   datRecordsBefore_ = before_.recordCount();
   last_.setPart(catalog::RecordPart::Dat, files_.front().records.read(lastNumber_));
+  thread_ = std::thread([this] { writeBatches(); });
+}
+
+ImportWriter::~ImportWriter() {
+  {
+    const std::lock_guard lock(mutex_);
+    ending_ = true;
+  }
+  changed_.notify_all();
+  thread_.join();
 }
 
 std::uint32_t ImportWriter::add(const catalog::CatalogRecord& fromForm, int status) {
@@ -37,22 +54,24 @@ std::uint32_t ImportWriter::add(const catalog::CatalogRecord& fromForm, int stat
   if (candidate_ > MaxEntryNumber) return 0;
   const std::uint32_t entry = candidate_++;
   linkLastTo(entry);
-  catalog::CatalogRecord record = catalog::newEntryRecord(last_.part(catalog::RecordPart::Dat), fromForm, lastNumber_, entry);
-  record.setStatus(status);
-  for (File& file : files_) {
-    const auto bytes = record.part(file.part).bytes();
-    file.batch.insert(file.batch.end(), bytes.begin(), bytes.end());
+  record_ = catalog::newEntryRecord(last_.part(catalog::RecordPart::Dat), fromForm, lastNumber_, entry);
+  record_.setStatus(status);
+  for (std::size_t f = 0; f < files_.size(); ++f) {
+    const auto bytes = record_.part(files_[f].part).bytes();
+    filling_.records[f].insert(filling_.records[f].end(), bytes.begin(), bytes.end());
   }
-  batched_.push_back(entry);
+  filling_.entries.push_back(entry);
   if (gatherKeys_) {
-    for (int member = 1; member <= index::IndexSet::Members; ++member) {
-      const std::string key = record.field(index::keyField(member));
-      if (!index::isBlankKey(key)) keys_[static_cast<std::size_t>(member - 1)].push_back(SortableKey::of(key, entry));
+    const auto dat = record_.part(catalog::RecordPart::Dat).bytes();
+    for (std::size_t k = 0; k < keys_.size(); ++k) {
+      const catalog::FieldLocation& field = keyFields_[k];
+      const std::string_view key(reinterpret_cast<const char*>(dat.data()) + field.offset, field.width);
+      if (!index::isBlankKey(key)) keys_[k].push_back(SortableKey::of(key, entry));
     }
   }
-  last_.setPart(catalog::RecordPart::Dat, record.part(catalog::RecordPart::Dat));
+  std::swap(last_, record_);
   lastNumber_ = entry;
-  if (batched_.size() >= BatchEntries) flush();
+  if (filling_.entries.size() >= BatchEntries) handOver();
   return entry;
 }
 
@@ -60,13 +79,51 @@ void ImportWriter::linkLastTo(std::uint32_t entry) {
   if (lastNumber_ == entry) return;  // the first entry of a catalogue is written behind itself
   last_.setNextEntry(static_cast<float>(entry));
   const console::Record& dat = last_.part(catalog::RecordPart::Dat);
-  File& datFile = files_.front();
-  if (!batched_.empty() && batched_.back() == lastNumber_) {
-    std::ranges::copy(dat.bytes(), datFile.batch.end() - static_cast<std::ptrdiff_t>(dat.size()));
-    return;
+  if (!filling_.entries.empty() && filling_.entries.back() == lastNumber_) {
+    std::ranges::copy(dat.bytes(), filling_.records[0].end() - static_cast<std::ptrdiff_t>(dat.size()));
+  } else {
+    filling_.links.emplace_back(lastNumber_, dat);
   }
-  if (keepOld(datFile, std::uint64_t{lastNumber_ - 1} * dat.size(), dat.size())) journal_.makeDurable();
-  datFile.records.write(lastNumber_, dat);
+}
+
+void ImportWriter::handOver() {
+  awaitWritten();
+  std::swap(filling_, writing_);
+  {
+    const std::lock_guard lock(mutex_);
+    handedOver_ = true;
+  }
+  changed_.notify_all();
+}
+
+void ImportWriter::awaitWritten() {
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [this] { return !handedOver_; });
+  if (failure_) std::rethrow_exception(failure_);
+}
+
+void ImportWriter::writeBatches() {
+  for (;;) {
+    {
+      std::unique_lock lock(mutex_);
+      changed_.wait(lock, [this] { return handedOver_ || ending_; });
+      if (!handedOver_) return;
+    }
+    try {
+      write(writing_);
+    } catch (...) {
+      const std::lock_guard lock(mutex_);
+      failure_ = std::current_exception();
+    }
+    for (auto& records : writing_.records) records.clear();
+    writing_.entries.clear();
+    writing_.links.clear();
+    {
+      const std::lock_guard lock(mutex_);
+      handedOver_ = false;
+    }
+    changed_.notify_all();
+  }
 }
 
 bool ImportWriter::keepOld(File& file, std::uint64_t offset, std::uint64_t length) {
@@ -75,33 +132,53 @@ bool ImportWriter::keepOld(File& file, std::uint64_t offset, std::uint64_t lengt
   return true;
 }
 
-void ImportWriter::flush() {
+void ImportWriter::write(Batch& batch) {
+  if (failure_) return;  // nothing more is written once a write has failed
   // Runs of entries one after another: the records in use skipped while placing them break the batch.
   std::vector<std::pair<std::size_t, std::size_t>> runs;  // first place in the batch, entries
-  for (std::size_t place = 0; place < batched_.size(); ++place) {
-    if (runs.empty() || batched_[place] != batched_[place - 1] + 1) runs.push_back({place, 0});
+  for (std::size_t place = 0; place < batch.entries.size(); ++place) {
+    if (runs.empty() || batch.entries[place] != batch.entries[place - 1] + 1) runs.push_back({place, 0});
     ++runs.back().second;
   }
+  File& dat = files_.front();
   bool kept = false;
+  for (const auto& [entry, record] : batch.links) {
+    kept |= keepOld(dat, std::uint64_t{entry - 1} * record.size(), record.size());
+  }
   for (File& file : files_) {
     const std::size_t length = file.records.recordLength();
     for (const auto& [place, entries] : runs) {
-      kept |= keepOld(file, std::uint64_t{batched_[place] - 1} * length, entries * length);
+      kept |= keepOld(file, std::uint64_t{batch.entries[place] - 1} * length, entries * length);
     }
   }
   if (kept) journal_.makeDurable();
-  for (File& file : files_) {
-    const std::size_t length = file.records.recordLength();
-    for (const auto& [place, entries] : runs) {
-      file.records.writeRun(batched_[place], std::span(file.batch).subspan(place * length, entries * length));
+  for (const auto& [entry, record] : batch.links) dat.records.write(entry, record);
+  // The files side by side: copying megabytes into the system's cache costs more than the work of a thread.
+  std::array<std::exception_ptr, 3> failures;
+  {
+    std::vector<std::jthread> threads;
+    for (std::size_t f = 0; f < files_.size(); ++f) {
+      threads.emplace_back([&, f] {
+        try {
+          const std::size_t length = files_[f].records.recordLength();
+          for (const auto& [place, entries] : runs) {
+            files_[f].records.writeRun(batch.entries[place],
+                                       std::span(batch.records[f]).subspan(place * length, entries * length));
+          }
+        } catch (...) {
+          failures[f] = std::current_exception();
+        }
+      });
     }
-    file.batch.clear();
   }
-  batched_.clear();
+  for (const std::exception_ptr& failure : failures) {
+    if (failure) std::rethrow_exception(failure);
+  }
 }
 
 void ImportWriter::finish() {
-  flush();
+  handOver();
+  awaitWritten();
   for (File& file : files_) file.records.sync();
 }
 

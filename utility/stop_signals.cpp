@@ -14,6 +14,7 @@ StopSignals::StopSignals() {
   stopRequested = 0;
   struct sigaction asking {};
   asking.sa_handler = askToStop;
+  asking.sa_flags = SA_RESTART;  // the work looks at the request between its steps
   sigemptyset(&asking.sa_mask);
   for (std::size_t i = 0; i < Caught.size(); ++i) {
     ::sigaction(Caught[i], nullptr, &previous_[i]);
