@@ -30,11 +30,13 @@ namespace {
 namespace fs = std::filesystem;
 using kornix::bench::Clock;
 using kornix::bench::gnuSortSeconds;
+using kornix::bench::programSeconds;
 using kornix::bench::require;
 using kornix::bench::secondsSince;
 
 constexpr std::uint32_t Entries = 1'000'000;
 constexpr int Level = kornix::catalog::ProfessionalLevel;
+constexpr int ExportRounds = 3;
 
 
 
@@ -67,6 +69,33 @@ bool sameBytes(const fs::path& a, const fs::path& b) {
                     std::istreambuf_iterator<char>(y), std::istreambuf_iterator<char>());
 }
 
+// kornix-utility export as a process of its own, beside sqlite3 writing the same rows (a table made from the
+// export's CSV) as CSV into a file (.mode csv, .once), by turns; the best of each. The export's time includes
+// making its file durable and renaming it into place; sqlite3's does not sync.
+void compareExportWithSqlite(const fs::path& source, const fs::path& csv) {
+  const fs::path directory = csv.parent_path();
+  const fs::path utility = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "kornix-utility";
+  const fs::path load = directory / "load.sql";
+  std::ofstream(load) << ".import --csv " << csv.string() << " catalog\n";
+  fs::remove(directory / "catalog.db");
+  programSeconds(directory, {"sqlite3", "catalog.db"}, load);
+  const fs::path write = directory / "write.sql";
+  std::ofstream(write) << ".mode csv\n.headers on\n.once sqlite.csv\nSELECT * FROM catalog;\n";
+
+  double kornix = 1e9;
+  double sqlite = 1e9;
+  for (int round = 0; round < ExportRounds; ++round) {
+    kornix = std::min(kornix, programSeconds(source, {utility.string(), "export", (directory / "utility.csv").string()}));
+    sqlite = std::min(sqlite, programSeconds(directory, {"sqlite3", "catalog.db"}, write));
+  }
+  std::printf("kornix-utility export, whole process, best of %d: %.3f s for %.0f MB\n", ExportRounds, kornix,
+              static_cast<double>(fs::file_size(directory / "utility.csv")) / 1e6);
+  std::printf("  sqlite3 .mode csv .once of the same rows, best of %d: %.3f s for %.0f MB   ratio export / sqlite3 %.2f "
+              "(goal at most 1)\n",
+              ExportRounds, sqlite, static_cast<double>(fs::file_size(directory / "sqlite.csv")) / 1e6, kornix / sqlite);
+  require(sameBytes(csv, directory / "utility.csv"), "the export as a process writing the same CSV");
+}
+
 constexpr int Runs = 3;
 
 struct ImportTimes {
@@ -95,14 +124,9 @@ double importSeconds(const fs::path& directory, const fs::path& csv, const korni
 double sqliteImportSeconds(const fs::path& directory, const fs::path& csv) {
   fs::remove_all(directory);
   fs::create_directories(directory);
-  {
-    std::ofstream script(directory / "import.sql");
-    script << ".mode csv\n.import '" << csv.string() << "' videos\n";
-  }
-  const std::string command = "cd '" + directory.string() + "' && sqlite3 videos.db < import.sql";
-  const auto start = Clock::now();
-  require(std::system(command.c_str()) == 0, "sqlite3 .import");
-  return secondsSince(start);
+  const fs::path script = directory / "import.sql";
+  std::ofstream(script) << ".mode csv\n.import '" << csv.string() << "' videos\n";
+  return programSeconds(directory, {"sqlite3", "videos.db"}, script);
 }
 
 // Our import and sqlite3's by turns, the fastest of each kept; the catalogue imported with the indexes off
@@ -151,6 +175,7 @@ int main() {
   const double exportSeconds = secondsSince(exportStart);
   std::printf("export:               %.0f entries per second (%u entries, %.2f s, %.0f MB of CSV)\n",
               exported / exportSeconds, exported, exportSeconds, static_cast<double>(fs::file_size(csv)) / 1e6);
+  compareExportWithSqlite(source, csv);
 
   const ImportTimes imported = benchmarkImport(target, csv, drives);
   require(sameBytes(source / "VIDEOS.DAT", target / "VIDEOS.DAT") && sameBytes(source / "VIDEOS.DA2", target / "VIDEOS.DA2") &&

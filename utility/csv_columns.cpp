@@ -31,6 +31,13 @@ std::optional<int> renamableNumber(Field field) {
   return std::nullopt;
 }
 
+std::string_view fixedLabel(Field field) {
+  for (const auto& [fixed, name] : FixedLabels) {
+    if (fixed == field) return name;
+  }
+  return {};
+}
+
 std::string_view trimmed(std::string_view text) {
   const std::size_t first = text.find_first_not_of(' ');
   if (first == std::string_view::npos) return {};
@@ -58,15 +65,40 @@ std::vector<Field> fieldsOfLevel(int level) {
   return fields;
 }
 
-std::string columnName(Field field, const catalog::LabelTable& labels) {
-  if (const auto n = renamableNumber(field)) return std::string(trimmed(labels.label(*n)));
-  for (const auto& [fixed, name] : FixedLabels) {
-    if (fixed == field) return std::string(name);
+std::vector<FieldColumn> fieldColumns(int level, const catalog::LabelTable& labels) {
+  const std::vector<Field> fields = fieldsOfLevel(level);
+  std::vector<std::string_view> otherNames = {EntryColumn, StatusColumn};
+  for (const Field field : fields) {
+    if (const auto n = renamableNumber(field)) {
+      otherNames.push_back(catalog::LabelTable::defaultLabel(*n));
+    } else {
+      otherNames.push_back(fixedLabel(field));
+    }
   }
-  return {};
+  std::vector<FieldColumn> columns;
+  const auto taken = [&](std::string_view name) {
+    return std::ranges::any_of(otherNames, [name](std::string_view other) { return sameName(name, other); }) ||
+           std::ranges::any_of(columns, [name](const FieldColumn& column) { return sameName(name, column.name); });
+  };
+  for (const Field field : fields) {
+    const auto n = renamableNumber(field);
+    if (!n) {
+      columns.push_back({field, std::string(fixedLabel(field))});
+      continue;
+    }
+    const std::string_view defaultName = catalog::LabelTable::defaultLabel(*n);
+    const std::string_view label = trimmed(labels.label(*n));
+    const bool usable = !label.empty() && (sameName(label, defaultName) || !taken(label));
+    columns.push_back({field, std::string(usable ? label : defaultName)});
+  }
+  return columns;
 }
 
-std::optional<Field> fieldNamed(std::string_view name, const catalog::LabelTable& labels) {
+std::optional<Field> fieldNamed(std::string_view name, int level, const catalog::LabelTable& labels) {
+  if (trimmed(name).empty()) return std::nullopt;
+  for (const FieldColumn& column : fieldColumns(level, labels)) {
+    if (sameName(name, column.name)) return column.field;
+  }
   for (int n = 1; n <= catalog::LabelTable::Count; ++n) {
     if (sameName(name, labels.label(n))) return catalog::renamableField(n);
   }

@@ -46,9 +46,7 @@ ImportChange::ImportChange(const console::DriveMap& drives, const CatalogInUse& 
     control_.open(paths_.controlFile);
     level_ = control_.level();
     labels_ = control_.labels();
-    writer_.emplace(where.names, drives, level_, journal_,
-                    catalog::recordNumberOf(static_cast<float>(control_.entryCount())),
-                    catalog::recordNumberOf(control_.lastEntry()), withIndexes);
+    writer_.emplace(where.names, drives, level_, journal_, control_.entryCount(), control_.lastEntry(), withIndexes);
   } catch (...) {
     rollBack();
     throw;
@@ -82,7 +80,7 @@ void ImportChange::finish() {
     });
   }
   writer_->finish();
-  control_.setLastEntry(static_cast<float>(writer_->lastEntry()));
+  control_.setLastEntry(writer_->lastEntry());
   control_.setEntryCount(writer_->lastEntry());
   control_.sync();
   indexes.reset();

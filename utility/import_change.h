@@ -34,8 +34,8 @@ class ImportChange {
   int level() const { return level_; }
   const catalog::LabelTable& labels() const { return labels_; }
 
-  // Adds an entry; answers its number, 0 when the catalogue has no room for another one.
-  std::uint32_t add(const catalog::CatalogRecord& fromForm, int status) { return writer_->add(fromForm, status); }
+  // Adds an entry; answers its number, NoEntry when the catalogue has no room for another one.
+  catalog::EntryNumber add(const catalog::CatalogRecord& fromForm, int status) { return writer_->add(fromForm, status); }
   // Completes the change, at least one entry added. Raises PlatformError and UtilityError.
   void finish();
   // Puts every file back as it was; what the import created goes.

@@ -17,12 +17,12 @@ constexpr std::size_t BatchEntries = 8192;
 }  // namespace
 
 ImportWriter::ImportWriter(const catalog::CatalogNames& names, const console::DriveMap& drives, int level,
-                           console::RollbackJournal& journal, std::uint32_t entryCount, std::uint32_t lastEntry,
-                           bool keys)
+                           console::RollbackJournal& journal, catalog::EntryNumber entryCount,
+                           catalog::EntryNumber lastEntry, bool keys)
     : journal_(journal),
       gatherKeys_(keys),
       candidate_(entryCount + 1),
-      lastNumber_(std::max<std::uint32_t>(lastEntry, 1)) {
+      lastNumber_(std::max<catalog::EntryNumber>(lastEntry, 1)) {
   const auto openFile = [&](const std::string& name, std::size_t length, catalog::RecordPart part) {
     File file{console::RecordFile::open(drives.resolve(name), length), part, 0};
     file.sizeBefore = std::filesystem::file_size(file.records.path());
@@ -49,10 +49,10 @@ ImportWriter::~ImportWriter() {
   thread_.join();
 }
 
-std::uint32_t ImportWriter::add(const catalog::CatalogRecord& fromForm, int status) {
+catalog::EntryNumber ImportWriter::add(const catalog::CatalogRecord& fromForm, int status) {
   if (candidate_ <= datRecordsBefore_) candidate_ = before_.firstFree(candidate_);
-  if (candidate_ > MaxEntryNumber) return 0;
-  const std::uint32_t entry = candidate_++;
+  if (candidate_ > catalog::HighestEntryNumber) return catalog::NoEntry;
+  const catalog::EntryNumber entry = candidate_++;
   linkLastTo(entry);
   record_ = catalog::newEntryRecord(last_.part(catalog::RecordPart::Dat), fromForm, lastNumber_, entry);
   record_.setStatus(status);
@@ -75,9 +75,9 @@ std::uint32_t ImportWriter::add(const catalog::CatalogRecord& fromForm, int stat
   return entry;
 }
 
-void ImportWriter::linkLastTo(std::uint32_t entry) {
+void ImportWriter::linkLastTo(catalog::EntryNumber entry) {
   if (lastNumber_ == entry) return;  // the first entry of a catalogue is written behind itself
-  last_.setNextEntry(static_cast<float>(entry));
+  last_.setNextEntry(entry);
   const console::Record& dat = last_.part(catalog::RecordPart::Dat);
   if (!filling_.entries.empty() && filling_.entries.back() == lastNumber_) {
     std::ranges::copy(dat.bytes(), filling_.records[0].end() - static_cast<std::ptrdiff_t>(dat.size()));

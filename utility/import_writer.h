@@ -12,6 +12,7 @@
 #include "catalog/catalog_names.h"
 #include "catalog/catalog_record.h"
 #include "catalog/data_files.h"
+#include "catalog/entry_number.h"
 #include "console/dos_path.h"
 #include "console/record_file.h"
 #include "console/rollback_journal.h"
@@ -30,25 +31,23 @@ namespace kornix::utility {
 class ImportWriter {
  public:
   ImportWriter(const catalog::CatalogNames& names, const console::DriveMap& drives, int level,
-               console::RollbackJournal& journal, std::uint32_t entryCount, std::uint32_t lastEntry, bool keys);
+               console::RollbackJournal& journal, catalog::EntryNumber entryCount, catalog::EntryNumber lastEntry,
+               bool keys);
   // Waits for the write under way; what is still batched is not written.
   ~ImportWriter();
   ImportWriter(const ImportWriter&) = delete;
   ImportWriter& operator=(const ImportWriter&) = delete;
 
   // Places the entry given by the fields of `fromForm` with the status 2 (in use) or 9 (deleted); answers its
-  // number, 0 when the catalogue has no room for it (an entry number above MaxEntryNumber).
-  std::uint32_t add(const catalog::CatalogRecord& fromForm, int status);
+  // number, NoEntry when the catalogue has no room for it (an entry number above HighestEntryNumber).
+  catalog::EntryNumber add(const catalog::CatalogRecord& fromForm, int status);
   // Writes what is batched and makes the data files durable.
   void finish();
 
   // The entry written last (the one placed before the first import when none is).
-  std::uint32_t lastEntry() const { return lastNumber_; }
+  catalog::EntryNumber lastEntry() const { return lastNumber_; }
   // The keys gathered for index member k + 1, in the order of the entries.
   std::vector<SortableKey>& keys(std::size_t k) { return keys_[k]; }
-
-  // Entry numbers are single-precision numbers, which count whole numbers without a gap up to here.
-  static constexpr std::uint32_t MaxEntryNumber = 16'777'216;
 
  private:
   struct File {
@@ -59,12 +58,12 @@ class ImportWriter {
   // Entries to write: their numbers (ascending), each file's records of them one after another, and the DAT
   // records written before them that now link to the next entry.
   struct Batch {
-    std::vector<std::uint32_t> entries;
+    std::vector<catalog::EntryNumber> entries;
     std::array<std::vector<std::uint8_t>, 3> records;  // by file
-    std::vector<std::pair<std::uint32_t, console::Record>> links;
+    std::vector<std::pair<catalog::EntryNumber, console::Record>> links;
   };
 
-  void linkLastTo(std::uint32_t entry);
+  void linkLastTo(catalog::EntryNumber entry);
   // Hands the batch being filled to the writing thread, once it has written the one before.
   void handOver();
   void awaitWritten();
@@ -80,8 +79,8 @@ class ImportWriter {
   std::array<catalog::FieldLocation, index::IndexSet::Members> keyFields_;  // in the DAT record
   catalog::DataFiles before_;  // the DAT file as it was, for the records taken before the import
   std::uint32_t datRecordsBefore_ = 0;
-  std::uint32_t candidate_;
-  std::uint32_t lastNumber_;
+  catalog::EntryNumber candidate_;
+  catalog::EntryNumber lastNumber_;
   catalog::CatalogRecord last_;  // the entry written last, as written
   catalog::CatalogRecord record_;  // the entry being placed
 

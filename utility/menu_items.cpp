@@ -15,6 +15,7 @@
 #include "utility/label_rename.h"
 #include "utility/reindex.h"
 #include "utility/stop_signals.h"
+#include "utility/transfer_messages.h"
 #include "utility/utility_error.h"
 
 namespace kornix::utility {
@@ -139,7 +140,7 @@ void exportScreen(UtilityScreen& screen, const console::DriveMap& drives) {
       if (!key.is('Y') && !key.is('y')) return;
     }
     const std::uint32_t entries = exportCatalogToFile(drives, *file);
-    screen.showLines({"", "", count(entries) + " entries exported to " + *file + "."});
+    screen.showLines({"", "", exportedText(entries, count(entries), *file)});
   });
 }
 
@@ -163,8 +164,7 @@ void importScreen(UtilityScreen& screen, const console::DriveMap& drives, catalo
       screen.showLines({"", "", *file + " holds no entries; nothing was imported."});
       return;
     }
-    screen.showLines({"", "", count(result.entries) + " entries imported from " + *file + ", numbered " +
-                                  std::to_string(result.first) + " to " + std::to_string(result.last) + "."});
+    screen.showLines({"", "", importedText(result, count(result.entries), *file)});
   });
 }
 

@@ -8,6 +8,7 @@
 
 #include "console/cp437.h"
 #include "startup/command_line.h"
+#include "startup/program_information.h"
 #include "utility/catalog_check.h"
 #include "utility/catalog_export.h"
 #include "utility/catalog_in_use.h"
@@ -17,6 +18,7 @@
 #include "utility/leftover_change.h"
 #include "utility/progress_bar.h"
 #include "utility/reindex.h"
+#include "utility/transfer_messages.h"
 #include "utility/utility_error.h"
 
 namespace kornix::utility {
@@ -78,10 +80,14 @@ int indexSwitch(const Command& command) {
   return 0;
 }
 
-// A text from the command line (UTF-8) in code page 437.
-std::string cp437Argument(const std::string& text) {
+// A label's new name from the command line (UTF-8) in code page 437; a name no label can take is a bad command
+// line.
+std::string labelArgument(int field, const std::string& text) {
   const console::StrictCp437 converted = console::utf8ToCp437Strictly(text);
-  if (!converted.complete) throw UtilityError("\"" + text + "\" holds a character that code page 437 cannot hold");
+  if (!converted.complete) throw Usage("labels: \"" + text + "\" holds a character that code page 437 cannot hold");
+  if (const std::string problem = labelNameProblem(field, converted.text); !problem.empty()) {
+    throw Usage("labels: " + problem);
+  }
   return converted.text;
 }
 
@@ -107,8 +113,9 @@ int labels(const Command& command) {
   if (digits == 0 || digits != arguments[0].size()) throw Usage("labels: \"" + arguments[0] + "\" is not a label number");
   std::string name = arguments[1];
   for (std::size_t i = 2; i < arguments.size(); ++i) name += " " + arguments[i];
+  const std::string wanted = labelArgument(field, name);
   holdExisting(command);
-  renameLabel(command.drives, field, cp437Argument(name));
+  renameLabel(command.drives, field, wanted);
   const std::string label = catalogLabels(command.drives).label(field);
   command.out << "Label " << field << " is now \"" << console::cp437ToUtf8(label) << "\".\n";
   return 0;
@@ -130,7 +137,7 @@ int check(const Command& command) {
 
 int exportCommand(const Command& command) {
   wantArguments(command, 0, 1);
-  if (command.line.arguments.empty()) {
+  if (command.line.arguments.empty() || command.line.arguments.front() == "-") {
     exportCatalog(command.drives, command.out);
     command.out.flush();
     if (!command.out) throw UtilityError("standard output: the CSV could not be written");
@@ -138,7 +145,7 @@ int exportCommand(const Command& command) {
   }
   const std::string& file = command.line.arguments.front();
   const std::uint32_t entries = exportCatalogToFile(command.drives, file);
-  command.out << entries << " entries exported to " << file << ".\n";
+  command.out << exportedText(entries, std::to_string(entries), file) << '\n';
   return 0;
 }
 
@@ -149,8 +156,7 @@ int importCommand(const Command& command) {
   if (result.entries == 0) {
     command.out << file << " holds no entries; nothing was imported.\n";
   } else {
-    command.out << result.entries << " entries imported from " << file << ", numbered " << result.first << " to "
-                << result.last << ".\n";
+    command.out << importedText(result, std::to_string(result.entries), file) << '\n';
   }
   return 0;
 }
@@ -182,9 +188,12 @@ int runCommand(const UtilityCommandLine& commandLine, std::ostream& out, std::os
     if (const std::string undone = undoLeftoverChange(lock, drives); !undone.empty()) {
       err << "kornix-utility: " << undone << '\n';
     }
-    return handler->second(Command{commandLine, drives, out, lock});
+    const int status = handler->second(Command{commandLine, drives, out, lock});
+    out.flush();
+    if (!out) throw UtilityError("standard output: the output could not be written");
+    return status;
   } catch (const std::invalid_argument& error) {
-    err << "kornix-utility: " << error.what() << "\nTry 'kornix-utility --help'.\n";
+    err << startup::badCommandLineText("kornix-utility", error.what());
     return 2;
   } catch (const UtilityError& error) {
     err << "kornix-utility " << name << ": " << error.what() << '\n';

@@ -120,20 +120,20 @@ void DataFiles::rewrite(std::uint32_t entry, CatalogRecord record) {
   }
 }
 
-void DataFiles::writeNew(std::uint32_t entry, const CatalogRecord& fromForm, ControlFile& control,
-                         float& lastEntry) {
+void DataFiles::writeNew(EntryNumber entry, const CatalogRecord& fromForm, ControlFile& control,
+                         EntryNumber& lastEntry) {
   forgetReadAhead();
-  const std::uint32_t last = recordNumberOf(lastEntry);
+  const EntryNumber last = lastEntry;
   CatalogRecord lastRecord = readDat(last);
-  lastRecord.setNextEntry(static_cast<float>(entry));
+  lastRecord.setNextEntry(entry);
 
   // The new entry is in its files before anything points to it: then the link of the entry written last,
   // then the control record.
   rewrite(entry, newEntryRecord(lastRecord.part(RecordPart::Dat), fromForm, last, entry));
 
   if (last != entry) dat_.write(last, lastRecord.part(RecordPart::Dat));
-  control.setLastEntry(static_cast<float>(entry));
-  lastEntry = static_cast<float>(entry);
+  control.setLastEntry(entry);
+  lastEntry = entry;
 }
 
 int DataFiles::toggleDeleted(std::uint32_t entry) {

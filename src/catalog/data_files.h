@@ -43,7 +43,7 @@ class DataFiles {
   // Writes entry n as a new entry behind the entry written last: writes entry n from the fields of `fromForm`
   // over the reserved bytes of that entry, linked back to it and pointing to itself; then links that entry to n
   // and records n in the control file and in `lastEntry`. Nothing points to entry n before it is written.
-  void writeNew(std::uint32_t entry, const CatalogRecord& fromForm, ControlFile& control, float& lastEntry);
+  void writeNew(EntryNumber entry, const CatalogRecord& fromForm, ControlFile& control, EntryNumber& lastEntry);
 
   // Marks entry n deleted, or a deleted entry empty, in the DAT file only. Returns the new status.
   int toggleDeleted(std::uint32_t entry);

@@ -2,13 +2,13 @@
 
 namespace kornix::catalog {
 
-CatalogRecord newEntryRecord(const console::Record& lastDat, const CatalogRecord& fromForm, std::uint32_t last,
-                             std::uint32_t entry) {
+CatalogRecord newEntryRecord(const console::Record& lastDat, const CatalogRecord& fromForm, EntryNumber last,
+                             EntryNumber entry) {
   CatalogRecord record = fromForm;
   record.setPart(RecordPart::Dat, lastDat);
   record.copyFields(fromForm, RecordPart::Dat);
-  record.setPreviousEntry(static_cast<float>(last));
-  record.setNextEntry(static_cast<float>(entry));
+  record.setPreviousEntry(last);
+  record.setNextEntry(entry);
   record.setStatus(entrystatus::InUse);
   record.setDa2Status(entrystatus::InUse);
   record.setDa3Status(entrystatus::InUse);

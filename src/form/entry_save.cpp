@@ -28,7 +28,7 @@ catalog::CatalogRecord recordFromForm(const state::ProgramState& state) {
   return record;
 }
 
-void writeRecords(state::ProgramState& state, std::uint32_t entry, const catalog::CatalogRecord& record) {
+void writeRecords(state::ProgramState& state, catalog::EntryNumber entry, const catalog::CatalogRecord& record) {
   state::Catalog& catalog = state.catalog;
   if (state.form.mode() == FormMode::NewEntry) {
     catalog.dataFiles.writeNew(entry, record, catalog.control, catalog.lastEntry);
@@ -48,7 +48,7 @@ SaveOutcome saveEntry(state::ProgramState& state, IndexUpkeep upkeep) {
   form.clearPagesDrawn();
   showSaving(state);
 
-  const std::uint32_t entry = catalog::recordNumberOf(state.catalog.entryNumber);
+  const catalog::EntryNumber entry = state.catalog.entryNumber;
   const catalog::CatalogRecord record = recordFromForm(state);
   writeRecords(state, entry, record);
   if (form.mode() == FormMode::NewEntry || form.mode() == FormMode::EditEntry) state.catalog.entryNumber += 1;

@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(LimitedCommand{"Import", {"import", "in.csv"}, 2 * catalog::Da2RecordLength,
                                      "the disk is full; nothing was imported, the catalogue is as it was"},
                       LimitedCommand{"Reindex", {"reindex"}, 0, "VIDEOS01.NDX: could not be written: File too large"},
-                      LimitedCommand{"Export", {"export", "out.csv"}, 0, "the disk is full"}),
+                      LimitedCommand{"Export", {"export", "out.csv"}, 0, "out.csv.new: File too large"}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
 }  // namespace

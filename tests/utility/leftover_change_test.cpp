@@ -52,7 +52,7 @@ TEST_P(LeftoverChange, IsPutBackAndToldBeforeTheCommandReadsTheCatalogue) {
     EXPECT_EQ(catalogueFiles(directory), before);
   }
   if (GetParam().front() == "import") {
-    EXPECT_NE(result.out.find("numbered 3 to 3"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("1 entry imported from in.csv, numbered 3."), std::string::npos) << result.out;
   }
 }
 
