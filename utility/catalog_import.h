@@ -25,8 +25,8 @@ struct ImportResult {
 // the row and saying why, and the catalogue stays as it was (what the rows before it wrote is put back). So does
 // a failure while writing.
 //
-// The catalogue is held through `lock` (taken, creating the catalogue's data file when it is not there yet,
-// once the file has been checked) and changed all or nothing (utility/import_change.h). SIGTERM, SIGHUP and
+// The catalogue is held through `lock` (taken at once, or, creating the catalogue's data file when it is not
+// there yet, once the file's header has been read) and changed all or nothing (utility/import_change.h). SIGTERM, SIGHUP and
 // SIGINT stop the import: every file is put back, and StoppedBySignal raised.
 ImportResult importCatalog(const console::DriveMap& drives, const std::string& file, catalog::CatalogLock& lock);
 // The same holding the catalogue for the import only.
