@@ -2,6 +2,7 @@
 // from the data file to the index files on disk, beside GNU sort of the three key columns (already extracted
 // to files) in the same run; export to CSV; import from it into an empty catalogue, indexes off and on, beside
 // sqlite3 importing the same CSV into a table.
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -98,16 +99,33 @@ void compareExportWithSqlite(const fs::path& source, const fs::path& csv) {
 
 constexpr int Runs = 3;
 
+// The processor time (user and system, every thread) used so far by this process or by its waited-for children.
+double processorSeconds(int who) {
+  rusage usage{};
+  getrusage(who, &usage);
+  const auto seconds = [](const timeval& time) { return static_cast<double>(time.tv_sec) + time.tv_usec / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// A time measured, and the processor time it took (which a machine busy with other work changes less).
+struct Timed {
+  double seconds = 1e9;
+  double processor = 0;
+  void keepFaster(double wall, double used) {
+    if (wall < seconds) *this = {wall, used};
+  }
+};
+
 struct ImportTimes {
   std::uint32_t entries = 0;
-  double indexesOff = 1e9;
-  double indexesOn = 1e9;
-  double sqlite = 1e9;
+  Timed indexesOff;
+  Timed indexesOn;
+  Timed sqlite;
 };
 
 // One import of the CSV into a new empty catalogue at `directory`, with the indexes off or on (built empty).
-double importSeconds(const fs::path& directory, const fs::path& csv, const kornix::console::DriveMap& drives,
-                     bool indexesOn, std::uint32_t& entries) {
+void timeImport(Timed& fastest, const fs::path& directory, const fs::path& csv, const kornix::console::DriveMap& drives,
+                bool indexesOn, std::uint32_t& entries) {
   fs::remove_all(directory);
   kornix::bench::generateCatalog(directory, {0, Level, 1});
   kornix::testing::CurrentDirectory inTarget(directory);
@@ -115,18 +133,21 @@ double importSeconds(const fs::path& directory, const fs::path& csv, const korni
     kornix::utility::reindexCatalog(drives);
     kornix::utility::switchIndexes(drives, true);
   }
+  const double processor = processorSeconds(RUSAGE_SELF);
   const auto start = Clock::now();
   entries = kornix::utility::importCatalog(drives, csv.string()).entries;
-  return secondsSince(start);
+  fastest.keepFaster(secondsSince(start), processorSeconds(RUSAGE_SELF) - processor);
 }
 
 // sqlite3 importing the same CSV into a new table of a new database.
-double sqliteImportSeconds(const fs::path& directory, const fs::path& csv) {
+void timeSqliteImport(Timed& fastest, const fs::path& directory, const fs::path& csv) {
   fs::remove_all(directory);
   fs::create_directories(directory);
   const fs::path script = directory / "import.sql";
   std::ofstream(script) << ".mode csv\n.import '" << csv.string() << "' videos\n";
-  return programSeconds(directory, {"sqlite3", "videos.db"}, script);
+  const double processor = processorSeconds(RUSAGE_CHILDREN);
+  const double wall = programSeconds(directory, {"sqlite3", "videos.db"}, script);
+  fastest.keepFaster(wall, processorSeconds(RUSAGE_CHILDREN) - processor);
 }
 
 // Our import and sqlite3's by turns, the fastest of each kept; the catalogue imported with the indexes off
@@ -136,9 +157,9 @@ ImportTimes benchmarkImport(const fs::path& target, const fs::path& csv, const k
   const fs::path indexed = target.parent_path() / "indexed";
   const fs::path database = target.parent_path() / "sqlite";
   for (int run = 0; run < Runs; ++run) {
-    times.sqlite = std::min(times.sqlite, sqliteImportSeconds(database, csv));
-    times.indexesOn = std::min(times.indexesOn, importSeconds(indexed, csv, drives, true, times.entries));
-    times.indexesOff = std::min(times.indexesOff, importSeconds(target, csv, drives, false, times.entries));
+    timeSqliteImport(times.sqlite, database, csv);
+    timeImport(times.indexesOn, indexed, csv, drives, true, times.entries);
+    timeImport(times.indexesOff, target, csv, drives, false, times.entries);
   }
   return times;
 }
@@ -185,9 +206,11 @@ int main() {
               "CSV, the journal, the data files, the control file and the indexes made durable; sqlite3: .import of "
               "the same CSV into a new table, committed):\n",
               imported.entries, Runs);
-  std::printf("  indexes off: %.3f s   sqlite3 .import: %.3f s   ratio %.2f (goal at most 1)\n", imported.indexesOff,
-              imported.sqlite, imported.indexesOff / imported.sqlite);
-  std::printf("  indexes on:  %.3f s   sqlite3 .import: %.3f s   ratio %.2f (goal at most 1)\n", imported.indexesOn,
-              imported.sqlite, imported.indexesOn / imported.sqlite);
+  for (const auto& [name, ours] : {std::pair{"indexes off", imported.indexesOff}, std::pair{"indexes on ", imported.indexesOn}}) {
+    std::printf("  %s: %.3f s   sqlite3 .import: %.3f s   ratio %.2f (goal at most 1); processor time %.2f s "
+                "against %.2f s\n",
+                name, ours.seconds, imported.sqlite.seconds, ours.seconds / imported.sqlite.seconds, ours.processor,
+                imported.sqlite.processor);
+  }
   return 0;
 }
