@@ -110,8 +110,9 @@ ImportResult writeEntries(ImportReader& reader, const CsvLayout& layout, ImportC
     for (std::size_t i = 0; i < chunk.count; ++i) {
       const catalog::EntryNumber entry = change.add(chunk.entries[i].record, chunk.entries[i].status);
       if (entry == catalog::NoEntry) {
-        throw BadRow(chunk.numbers[i], "the catalogue is full: no entry can have a number above " +
-                                           std::to_string(catalog::HighestEntryNumber),
+        throw BadRow(chunk.numbers[i],
+                     "the catalogue is full: it holds at most " + std::to_string(catalog::HighestEntryNumber) +
+                         " entries",
                      false);
       }
       if (result.entries++ == 0) result.first = entry;

@@ -20,14 +20,14 @@ struct ImportResult {
 // 9 deleted; 2 when there is no STATUS column); an ENTRY column is not used, the entries being numbered as they
 // are placed. While the indexes are on, the keys of the new entries are added to them (blank keys left out).
 //
-// Each row is checked as it is read: a row of the wrong width, a field too long for its width, a character code
-// page 437 cannot hold, a bad status or a column the catalogue's level does not have raises UtilityError naming
-// the row and saying why, and the catalogue stays as it was (what the rows before it wrote is put back). So does
-// a failure while writing.
+// Each row is checked as it is read (import_rows.h): a row of the wrong width, a field too long for its width, a
+// cell the cell rules refuse, a VALUE whose number is not plain, a bad status or a column the catalogue's level
+// does not have puts back what the rows before it wrote and raises UtilityError naming every bad row of the
+// file and saying why: the catalogue stays as it was. So does a failure while writing.
 //
 // The catalogue is held through `lock` (taken at once, or, creating the catalogue's data file when it is not
-// there yet, once the file's header has been read) and changed all or nothing (utility/import_change.h). SIGTERM, SIGHUP and
-// SIGINT stop the import: every file is put back, and StoppedBySignal raised.
+// there yet, once the file's header has been read) and changed all or nothing (utility/import_change.h).
+// SIGTERM, SIGHUP and SIGINT stop the import: every file is put back, and StoppedBySignal raised.
 ImportResult importCatalog(const console::DriveMap& drives, const std::string& file, catalog::CatalogLock& lock);
 // The same holding the catalogue for the import only.
 ImportResult importCatalog(const console::DriveMap& drives, const std::string& file);

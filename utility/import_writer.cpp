@@ -21,7 +21,7 @@ ImportWriter::ImportWriter(const catalog::CatalogNames& names, const console::Dr
                            catalog::EntryNumber lastEntry, bool keys)
     : journal_(journal),
       gatherKeys_(keys),
-      candidate_(entryCount + 1),
+      candidate_(0),
       lastNumber_(std::max<catalog::EntryNumber>(lastEntry, 1)) {
   const auto openFile = [&](const std::string& name, std::size_t length, catalog::RecordPart part) {
     File file{console::RecordFile::open(drives.resolve(name), length), part, 0};
@@ -36,6 +36,8 @@ ImportWriter::ImportWriter(const catalog::CatalogNames& names, const console::Dr
   }
   before_.open(names, catalog::CollectorLevel, drives);
   datRecordsBefore_ = before_.recordCount();
+  // A count beyond the data file's records is damage: the new entries follow the records there are.
+  candidate_ = catalog::countWithinDataFile(entryCount, datRecordsBefore_) + 1;
   last_.setPart(catalog::RecordPart::Dat, files_.front().records.read(lastNumber_));
   thread_ = std::thread([this] { writeBatches(); });
 }

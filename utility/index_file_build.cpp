@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "index/index_keys.h"
 #include "index/index_set.h"
 #include "ndx/index_engine.h"
 #include "utility/durable_file.h"
@@ -11,10 +12,9 @@ namespace kornix::utility {
 namespace {
 
 ndx::IndexLayout memberLayout(int member) {
-  static constexpr const char* Expressions[index::IndexSet::Members] = {"TITLE", "STARS", "DIRECTOR"};
   ndx::IndexLayout layout;
   layout.keyLength = index::IndexSet::KeyLength;
-  layout.expression = Expressions[member - 1];
+  layout.expression = index::keyExpression(member);
   return layout;
 }
 

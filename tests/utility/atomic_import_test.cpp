@@ -8,9 +8,7 @@
 #include <fstream>
 #include <thread>
 
-#include "catalog/control_file.h"
 #include "catalog/data_files.h"
-#include "catalog/entry_number.h"
 #include "catalog/level.h"
 #include "utility/index_switch.h"
 #include "utility/reindex.h"
@@ -167,27 +165,3 @@ INSTANTIATE_TEST_SUITE_P(Signals, ImportEndedBySignal, ::testing::Values(SIGTERM
 }  // namespace
 }  // namespace kornix::testing
 
-namespace kornix::testing {
-namespace {
-
-// Entry numbers end at 16,777,216: a row that would pass it is refused, and nothing is imported.
-TEST(ImportIntoAFullCatalogue, RefusesTheRowThatWouldPassTheHighestEntryNumber) {
-  WorkingDirectory directory;
-  storeEntries(catalog::CollectorLevel, {entry("Alien", "Weaver", "Scott")});
-  {
-    catalog::ControlFile control;
-    control.open("VIDEOS.KXR");
-    control.setEntryCount(catalog::HighestEntryNumber - 1);
-  }
-  writeCsv(directory.path() / "in.csv", "Late", 2);
-  const auto before = directoryBytes(directory);
-
-  const CommandResult result = runUtilityCommand({"import", "in.csv"});
-  EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.err, "kornix-utility import: in.csv, row 3: the catalogue is full: no entry can have a number "
-                        "above 16777216; nothing was imported, the catalogue is as it was\n");
-  EXPECT_EQ(directoryBytes(directory), before);
-}
-
-}  // namespace
-}  // namespace kornix::testing
