@@ -1,6 +1,8 @@
 // Figures for kornix-utility on a generated catalogue of 1,000,000 entries: the rebuild of the three indexes
 // from the data file to the index files on disk, beside GNU sort of the three key columns (already extracted
-// to files) in the same run; export to CSV and import from it in entries per second.
+// to files) in the same run; export to CSV; import from it into an empty catalogue, indexes off and on, beside
+// sqlite3 importing the same CSV into a table.
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,6 +23,7 @@
 #include "support/temporary_directory.h"
 #include "utility/catalog_export.h"
 #include "utility/catalog_import.h"
+#include "utility/index_switch.h"
 #include "utility/reindex.h"
 
 namespace {
@@ -94,6 +97,73 @@ void compareExportWithSqlite(const fs::path& source, const fs::path& csv) {
   require(sameBytes(csv, directory / "utility.csv"), "the export as a process writing the same CSV");
 }
 
+constexpr int Runs = 3;
+
+// The processor time (user and system, every thread) used so far by this process or by its waited-for children.
+double processorSeconds(int who) {
+  rusage usage{};
+  getrusage(who, &usage);
+  const auto seconds = [](const timeval& time) { return static_cast<double>(time.tv_sec) + time.tv_usec / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// A time measured, and the processor time it took (which a machine busy with other work changes less).
+struct Timed {
+  double seconds = 1e9;
+  double processor = 0;
+  void keepFaster(double wall, double used) {
+    if (wall < seconds) *this = {wall, used};
+  }
+};
+
+struct ImportTimes {
+  std::uint32_t entries = 0;
+  Timed indexesOff;
+  Timed indexesOn;
+  Timed sqlite;
+};
+
+// One import of the CSV into a new empty catalogue at `directory`, with the indexes off or on (built empty).
+void timeImport(Timed& fastest, const fs::path& directory, const fs::path& csv, const kornix::console::DriveMap& drives,
+                bool indexesOn, std::uint32_t& entries) {
+  fs::remove_all(directory);
+  kornix::bench::generateCatalog(directory, {0, Level, 1});
+  kornix::testing::CurrentDirectory inTarget(directory);
+  if (indexesOn) {
+    kornix::utility::reindexCatalog(drives);
+    kornix::utility::switchIndexes(drives, true);
+  }
+  const double processor = processorSeconds(RUSAGE_SELF);
+  const auto start = Clock::now();
+  entries = kornix::utility::importCatalog(drives, csv.string()).entries;
+  fastest.keepFaster(secondsSince(start), processorSeconds(RUSAGE_SELF) - processor);
+}
+
+// sqlite3 importing the same CSV into a new table of a new database.
+void timeSqliteImport(Timed& fastest, const fs::path& directory, const fs::path& csv) {
+  fs::remove_all(directory);
+  fs::create_directories(directory);
+  const fs::path script = directory / "import.sql";
+  std::ofstream(script) << ".mode csv\n.import '" << csv.string() << "' videos\n";
+  const double processor = processorSeconds(RUSAGE_CHILDREN);
+  const double wall = programSeconds(directory, {"sqlite3", "videos.db"}, script);
+  fastest.keepFaster(wall, processorSeconds(RUSAGE_CHILDREN) - processor);
+}
+
+// Our import and sqlite3's by turns, the fastest of each kept; the catalogue imported with the indexes off
+// stays at `target`.
+ImportTimes benchmarkImport(const fs::path& target, const fs::path& csv, const kornix::console::DriveMap& drives) {
+  ImportTimes times;
+  const fs::path indexed = target.parent_path() / "indexed";
+  const fs::path database = target.parent_path() / "sqlite";
+  for (int run = 0; run < Runs; ++run) {
+    timeSqliteImport(times.sqlite, database, csv);
+    timeImport(times.indexesOn, indexed, csv, drives, true, times.entries);
+    timeImport(times.indexesOff, target, csv, drives, false, times.entries);
+  }
+  return times;
+}
+
 }  // namespace
 
 int main() {
@@ -128,15 +198,19 @@ int main() {
               exported / exportSeconds, exported, exportSeconds, static_cast<double>(fs::file_size(csv)) / 1e6);
   compareExportWithSqlite(source, csv);
 
-  kornix::bench::generateCatalog(target, {0, Level, 1});
-  kornix::testing::CurrentDirectory inTarget(target);
-  const auto importStart = Clock::now();
-  const kornix::utility::ImportResult imported = kornix::utility::importCatalog(drives, csv.string());
-  const double importSeconds = secondsSince(importStart);
-  std::printf("import:               %.0f entries per second (%u entries into an empty catalogue, %.2f s)\n",
-              imported.entries / importSeconds, imported.entries, importSeconds);
+  const ImportTimes imported = benchmarkImport(target, csv, drives);
   require(sameBytes(source / "VIDEOS.DAT", target / "VIDEOS.DAT") && sameBytes(source / "VIDEOS.DA2", target / "VIDEOS.DA2") &&
               sameBytes(source / "VIDEOS.DA3", target / "VIDEOS.DA3"),
           "the round trip to identical data files");
+  std::printf("import of %u rows into an empty catalogue, the best of %d runs each (ours: reading and checking the "
+              "CSV, the journal, the data files, the control file and the indexes made durable; sqlite3: .import of "
+              "the same CSV into a new table, committed):\n",
+              imported.entries, Runs);
+  for (const auto& [name, ours] : {std::pair{"indexes off", imported.indexesOff}, std::pair{"indexes on ", imported.indexesOn}}) {
+    std::printf("  %s: %.3f s   sqlite3 .import: %.3f s   ratio %.2f (goal at most 1); processor time %.2f s "
+                "against %.2f s\n",
+                name, ours.seconds, imported.sqlite.seconds, ours.seconds / imported.sqlite.seconds, ours.processor,
+                imported.sqlite.processor);
+  }
   return 0;
 }

@@ -1,22 +1,30 @@
 #include "utility/catalog_import.h"
 
+#include <algorithm>
 #include <array>
+#include <exception>
 #include <filesystem>
 #include <optional>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "catalog/entry_number.h"
-#include "index/index_keys.h"
-#include "ndx/index_engine.h"
+#include "catalog/level.h"
 #include "utility/catalog_in_use.h"
-#include "utility/durable_file.h"
+#include "utility/csv_cell_rules.h"
+#include "utility/import_change.h"
 #include "utility/import_rows.h"
-#include "utility/import_undo.h"
+#include "utility/index_switch.h"
+#include "utility/stop_signals.h"
 #include "utility/utility_error.h"
+#include "utility/work_ahead.h"
 
 namespace kornix::utility {
 
 namespace {
+
+constexpr const char* NothingImported = "; nothing was imported, the catalogue is as it was";
 
 // Level and labels of the catalogue, read without creating anything.
 void peekCatalog(const console::DriveMap& drives, const CatalogInUse& where, int& level, catalog::LabelTable& labels) {
@@ -30,100 +38,106 @@ void peekCatalog(const console::DriveMap& drives, const CatalogInUse& where, int
   });
 }
 
-// The three indexes, open while the import adds to them.
-class IndexAdder {
- public:
-  IndexAdder(const console::DriveMap& drives, const CatalogInUse& where)
-      : where_(where), engine_([&drives](const std::string& name, std::string& path) {
-          try {
-            path = drives.resolve(name);
-            return ndx::status::Ok;
-          } catch (const console::PlatformError&) {
-            return ndx::status::PathNotFound;
-          }
-        }) {
-    for (std::size_t k = 0; k < handles_.size(); ++k) {
-      const int status = engine_.open(where.indexFiles[k], handles_[k]);
-      if (status != ndx::status::Ok) {
-        throw UtilityError("the indexes are on, but " + where.indexFiles[k] + " cannot be used: " +
-                           indexStatusText(status) + " (rebuild the indexes or switch them off first)");
-      }
-    }
-  }
-  ~IndexAdder() { close(); }
-
-  // Adds the entry's keys, blank ones left out.
-  void add(const catalog::CatalogRecord& record, std::uint32_t entry) {
-    for (int member = 1; member <= index::IndexSet::Members; ++member) {
-      const std::string key = record.field(index::keyField(member));
-      if (index::isBlankKey(key)) continue;
-      const std::size_t k = static_cast<std::size_t>(member - 1);
-      const int status = engine_.add(handles_[k], key, static_cast<std::int32_t>(entry));
-      if (status != ndx::status::Ok) {
-        throw UtilityError(where_.indexFiles[k] + ": the key of entry " + std::to_string(entry) +
-                           " could not be added: " + indexStatusText(status));
-      }
-    }
-  }
-
-  // Closes the indexes; with `durably` the files are made durable too.
-  void close(const console::DriveMap* durably = nullptr) {
-    for (std::size_t k = 0; k < handles_.size(); ++k) {
-      if (handles_[k] == 0) continue;
-      engine_.close(handles_[k]);
-      if (durably) onFile(where_.indexFiles[k], [&] { syncFile(where_.path(*durably, where_.indexFiles[k])); });
-    }
-  }
-
- private:
-  const CatalogInUse& where_;
-  ndx::IndexEngine engine_;
-  std::array<int, index::IndexSet::Members> handles_{};
+// Rows of the file with their numbers, read a chunk at a time.
+struct RowChunk {
+  static constexpr std::size_t Rows = 2048;
+  std::vector<std::vector<std::string>> rows = std::vector<std::vector<std::string>>(Rows);
+  std::vector<std::uint64_t> numbers = std::vector<std::uint64_t>(Rows);
+  std::size_t count = 0;
 };
 
-// A row that would be an entry beyond the highest entry number a catalogue holds makes the import fail.
-void refuseBeyondTheHighestEntry(std::uint64_t entry) {
-  if (entry <= catalog::HighestEntryNumber) return;
-  throw UtilityError("the catalogue is full: it holds at most " + std::to_string(catalog::HighestEntryNumber) +
-                     " entries, and the rows would go up to entry " + std::to_string(entry));
+// The entries of a chunk of rows, with the rows' numbers.
+struct EntryChunk {
+  std::vector<ImportedEntry> entries = std::vector<ImportedEntry>(RowChunk::Rows);
+  std::vector<std::uint64_t> numbers = std::vector<std::uint64_t>(RowChunk::Rows);
+  std::size_t count = 0;
+};
+
+// Turns rows into entries, parts of the chunk side by side. A bad row ends the chunk before it, and the
+// failure of the first bad row is raised.
+void convert(const RowChunk& read, const CsvLayout& layout, EntryChunk& chunk) {
+  constexpr std::size_t Parts = 3;
+  std::array<std::exception_ptr, Parts> failures;
+  std::array<std::size_t, Parts> failedAt{};
+  {
+    std::vector<std::jthread> threads;
+    for (std::size_t part = 0; part < Parts; ++part) {
+      threads.emplace_back([&, part] {
+        std::size_t i = read.count * part / Parts;
+        try {
+          for (; i < read.count * (part + 1) / Parts; ++i) {
+            chunk.entries[i] = layout.entryOf(read.rows[i], read.numbers[i]);
+          }
+        } catch (...) {
+          failures[part] = std::current_exception();
+          failedAt[part] = i;
+        }
+      });
+    }
+  }
+  std::copy_n(read.numbers.begin(), read.count, chunk.numbers.begin());
+  for (std::size_t part = 0; part < Parts; ++part) {
+    if (failures[part]) {
+      chunk.count = failedAt[part];
+      std::rethrow_exception(failures[part]);
+    }
+  }
+  chunk.count = read.count;
 }
 
-// Writes the entries of the file into the open catalogue as new entries.
-ImportResult writeEntries(const std::string& path, std::uint64_t checked, OpenCatalog& catalog, ImportUndo& undo,
-                          IndexAdder* indexes) {
-  ImportReader reader(path);
-  const CsvLayout layout(reader.header(), catalog.level, catalog.labels);
-  catalog::DataFiles& data = catalog.data;
-  catalog::EntryNumber lastEntry = catalog.control.lastEntry();
-  catalog::EntryNumber entryNumber = catalog::countWithinDataFile(catalog.control.entryCount(), data.recordCount()) + 1;
-  refuseBeyondTheHighestEntry(entryNumber + (checked - 1));
-  undo.keep(data, lastEntry);
-
+// Writes the rows of the file into the catalogue as new entries, in three steps side by side: a thread reads
+// the file, others turn its rows into entries, and the entries are placed and written in the order of the
+// rows. A bad row raises BadRow.
+ImportResult writeEntries(ImportReader& reader, const CsvLayout& layout, ImportChange& change) {
+  WorkAhead<RowChunk> rows([&reader, &layout](RowChunk& chunk) {
+    for (chunk.count = 0; chunk.count < RowChunk::Rows && reader.next(chunk.rows[chunk.count], &layout);
+         ++chunk.count) {
+      chunk.numbers[chunk.count] = reader.row();
+    }
+    return chunk.count > 0;
+  });
+  RowChunk read;
+  WorkAhead<EntryChunk> entries([&rows, &read, &layout](EntryChunk& chunk) {
+    chunk.count = 0;
+    if (!rows.next(read)) return false;
+    convert(read, layout, chunk);
+    return true;
+  });
   ImportResult result;
-  std::vector<std::string> row;
-  while (reader.next(row)) {
-    const ImportedEntry imported = layout.entryOf(row, reader.row());
-    entryNumber = data.firstFree(entryNumber);
-    refuseBeyondTheHighestEntry(entryNumber);
-    undo.keep(data, entryNumber);
-    data.writeNew(entryNumber, imported.record, catalog.control, lastEntry);
-    if (imported.status == catalog::entrystatus::Deleted) data.toggleDeleted(entryNumber);
-    if (indexes) indexes->add(data.read(entryNumber), entryNumber);
-    if (result.entries++ == 0) result.first = entryNumber;
-    result.last = entryNumber;
-    ++entryNumber;
+  EntryChunk chunk;
+  while (entries.next(chunk)) {
+    stopWhenAsked();
+    for (std::size_t i = 0; i < chunk.count; ++i) {
+      const catalog::EntryNumber entry = change.add(chunk.entries[i].record, chunk.entries[i].status);
+      if (entry == catalog::NoEntry) {
+        throw BadRow(chunk.numbers[i],
+                     "the catalogue is full: it holds at most " + std::to_string(catalog::HighestEntryNumber) +
+                         " entries",
+                     false);
+      }
+      if (result.entries++ == 0) result.first = entry;
+      result.last = entry;
+    }
   }
-  if (result.entries != checked) throw UtilityError("the file changed or could not be read to its end while importing");
-  catalog.control.setEntryCount(entryNumber - 1);
   return result;
 }
 
-}  // namespace
+// What a failure while writing says: why, then that nothing changed.
+std::string writingFailure(const std::exception& error, const CatalogInUse& where) {
+  if (dynamic_cast<const UtilityError*>(&error)) return error.what();
+  if (const auto* platform = dynamic_cast<const console::PlatformError*>(&error)) {
+    return where.names.dataFile + ": " + platformFailureText(platform->code());
+  }
+  return "not enough memory";
+}
 
-ImportResult importCatalog(const console::DriveMap& drives, const std::string& file) {
+ImportResult importHeld(const console::DriveMap& drives, const std::string& file, catalog::CatalogLock& lock) {
   const UtilitySettings settings = readSettings(drives);
   const CatalogInUse where = catalogInUse(settings);
   if (where.numberInName) throw UtilityError(where.dataFileName + ": numbers may not be used in a file name");
+  // A catalogue that is there is held before anything else; one that is not is created once the file's header
+  // has been read.
+  holdCatalog(lock, drives, WhenMissing::Refuse);
   int level = 0;
   catalog::LabelTable labels;
   peekCatalog(drives, where, level, labels);
@@ -137,35 +151,65 @@ ImportResult importCatalog(const console::DriveMap& drives, const std::string& f
     }
   };
   if (!std::filesystem::is_regular_file(path)) throw UtilityError(file + ": the file is not there");
-  const std::uint64_t rows = inFile([&] { return checkRows(path, level, labels); });
-  if (rows == 0) return {};
+  std::optional<ImportReader> reader;
+  std::optional<CsvLayout> layout;
+  inFile([&] {
+    reader.emplace(path);
+    layout.emplace(reader->header(), level, labels);
+  });
 
+  holdCatalog(lock, drives, WhenMissing::Create);
   const bool withIndexes = settings.indexSwitch == 1;
-  std::optional<IndexAdder> indexes;
-  if (withIndexes) indexes.emplace(drives, where);
-  ImportUndo undo(drives, where, level, withIndexes);
-  OpenCatalog catalog;
+  if (withIndexes) {
+    if (const std::vector<std::string> problems = indexFileProblems(drives, where); !problems.empty()) {
+      throw UtilityError("the indexes are on, but " + problems.front() +
+                         " (rebuild the indexes or switch them off first); nothing was imported");
+    }
+  }
+  // Each row is checked as it is written: a bad one puts back what the rows before it wrote.
+  std::optional<ImportChange> change;
   try {
-    openCatalog(catalog, drives, WhenMissing::Create);
-    ImportResult result = writeEntries(path, rows, catalog, undo, indexes ? &*indexes : nullptr);
-    onFile(where.names.dataFile, [&] { catalog.data.sync(); });
-    catalog.control.close();
-    onFile(where.names.controlFile, [&] { syncFile(where.path(drives, where.names.controlFile)); });
-    if (indexes) indexes->close(&drives);
-    undo.discard();
+    onFile(where.names.journalFile, [&] { change.emplace(drives, where, withIndexes); });
+    ImportResult result = writeEntries(*reader, *layout, *change);
+    stopWhenAsked();
+    if (result.entries == 0) {
+      change->rollBack();
+      return result;
+    }
+    change->finish();
     return result;
   } catch (const std::exception& error) {
-    if (indexes) indexes->close();
-    catalog.data.close();
-    catalog.control.close();
-    onFile(where.names.dataFile, [&] { undo.restore(); });
-    std::string why = "not enough memory";
-    if (dynamic_cast<const UtilityError*>(&error)) why = error.what();
-    if (const auto* platform = dynamic_cast<const console::PlatformError*>(&error)) {
-      why = where.names.dataFile + ": " + platformFailureText(platform->code());
+    std::string why = writingFailure(error, where);
+    try {
+      if (change) change->rollBack();
+    } catch (const console::PlatformError& undoing) {
+      throw UtilityError(why + "; putting the catalogue back failed too (" + platformFailureText(undoing.code()) +
+                         "): it is put back from " + where.names.journalFile + " when it is next opened");
     }
-    throw UtilityError(why + "; nothing was imported, the catalogue is as it was");
+    if (dynamic_cast<const StoppedBySignal*>(&error)) throw;
+    if (dynamic_cast<const BadRow*>(&error)) {
+      // The file's every bad row is listed, as a check of the whole file lists them.
+      inFile([&] { checkRows(path, level, labels); });
+      throw UtilityError(namingFile(file, why) + NothingImported);
+    }
+    throw UtilityError(why + NothingImported);
   }
+}
+
+}  // namespace
+
+ImportResult importCatalog(const console::DriveMap& drives, const std::string& file, catalog::CatalogLock& lock) {
+  const StopSignals stopSignals;
+  try {
+    return importHeld(drives, file, lock);
+  } catch (const StoppedBySignal& stopped) {
+    throw StoppedBySignal(stopped.signal(), NothingImported);
+  }
+}
+
+ImportResult importCatalog(const console::DriveMap& drives, const std::string& file) {
+  catalog::CatalogLock lock;
+  return importCatalog(drives, file, lock);
 }
 
 }  // namespace kornix::utility

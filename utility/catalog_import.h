@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "catalog/catalog_lock.h"
 #include "console/dos_path.h"
 
 namespace kornix::utility {
@@ -19,11 +20,16 @@ struct ImportResult {
 // 9 deleted; 2 when there is no STATUS column); an ENTRY column is not used, the entries being numbered as they
 // are placed. While the indexes are on, the keys of the new entries are added to them (blank keys left out).
 //
-// The whole file is checked before anything is written (import_rows.h): a row of the wrong width, a field too
-// long for its width, a cell the cell rules refuse, a VALUE whose number is not plain, a bad status or a column
-// the catalogue's level does not have raises UtilityError naming every bad row and saying why, and the
-// catalogue stays as it was. A failure while writing
-// puts every file back as it was before raising.
+// Each row is checked as it is read (import_rows.h): a row of the wrong width, a field too long for its width, a
+// cell the cell rules refuse, a VALUE whose number is not plain, a bad status or a column the catalogue's level
+// does not have puts back what the rows before it wrote and raises UtilityError naming every bad row of the
+// file and saying why: the catalogue stays as it was. So does a failure while writing.
+//
+// The catalogue is held through `lock` (taken at once, or, creating the catalogue's data file when it is not
+// there yet, once the file's header has been read) and changed all or nothing (utility/import_change.h).
+// SIGTERM, SIGHUP and SIGINT stop the import: every file is put back, and StoppedBySignal raised.
+ImportResult importCatalog(const console::DriveMap& drives, const std::string& file, catalog::CatalogLock& lock);
+// The same holding the catalogue for the import only.
 ImportResult importCatalog(const console::DriveMap& drives, const std::string& file);
 
 }  // namespace kornix::utility

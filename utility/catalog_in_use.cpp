@@ -45,13 +45,17 @@ CatalogInUse catalogInUse(const UtilitySettings& settings) {
   return where;
 }
 
-void holdCatalog(catalog::CatalogLock& lock, const console::DriveMap& drives) {
+bool holdCatalog(catalog::CatalogLock& lock, const console::DriveMap& drives, WhenMissing whenMissing) {
+  using Outcome = catalog::CatalogLock::Outcome;
   const CatalogInUse where = catalogInUse(readSettings(drives));
-  if (!where.exists(drives)) return;
-  if (lock.hold(where.names, drives) == catalog::CatalogLock::Outcome::InUse) {
+  const Outcome outcome = lock.hold(where.names, drives,
+                                    whenMissing == WhenMissing::Create ? catalog::CatalogLock::WhenMissing::Create
+                                                                       : catalog::CatalogLock::WhenMissing::Refuse);
+  if (outcome == Outcome::InUse) {
     throw UtilityError(where.names.dataFile + " is in use by " + catalog::catalogHolder(where.names, drives) +
                        "; nothing was changed");
   }
+  return outcome != Outcome::Missing;
 }
 
 void openCatalog(OpenCatalog& catalog, const console::DriveMap& drives, WhenMissing whenMissing) {

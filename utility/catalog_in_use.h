@@ -37,6 +37,9 @@ struct CatalogInUse {
 // Raises UtilityError when the data file name cannot name a catalogue.
 CatalogInUse catalogInUse(const UtilitySettings& settings);
 
+// What a command does with a catalogue that is not there yet.
+enum class WhenMissing { Refuse, Create };
+
 // The catalogue's control file and data files, open for its level.
 struct OpenCatalog {
   CatalogInUse where;
@@ -46,7 +49,6 @@ struct OpenCatalog {
   catalog::DataFiles data;
 };
 
-enum class WhenMissing { Refuse, Create };
 // Opens the catalogue named in the settings. When its data file is missing the catalogue is created with
 // WhenMissing::Create, and otherwise refused with a UtilityError that says there is no catalogue here, leaving
 // the directory as it was. File errors raise UtilityError naming the file.
@@ -54,8 +56,9 @@ void openCatalog(OpenCatalog& catalog, const console::DriveMap& drives, WhenMiss
 
 // Holds the catalogue the settings name for this program (it may already hold it: kornix hands its lock on when
 // it starts the utility). A catalogue that another program holds is refused with a UtilityError that names the
-// holder, nothing changed. A catalogue that is not there yet is not held (nothing is created for it here).
-void holdCatalog(catalog::CatalogLock& lock, const console::DriveMap& drives);
+// holder, nothing changed. A catalogue that is not there yet is created under the lock (its empty data file)
+// with WhenMissing::Create; with WhenMissing::Refuse nothing is created and nothing held: false.
+bool holdCatalog(catalog::CatalogLock& lock, const console::DriveMap& drives, WhenMissing whenMissing);
 
 // "the catalogue VIDEOS.DAT is not here": the message for a missing data file.
 std::string noCatalogMessage(const CatalogInUse& where);

@@ -5,7 +5,7 @@
 #include "index/index_set.h"
 #include "ndx/tree_check.h"
 #include "state/settings_file.h"
-#include "utility/durable_file.h"
+#include "utility/journalled_change.h"
 #include "utility/utility_error.h"
 
 namespace kornix::utility {
@@ -43,8 +43,8 @@ void switchIndexes(const console::DriveMap& drives, bool on) {
   }
   onFile(state::SettingsFile::FileName, [&] {
     const std::string path = drives.resolve(state::SettingsFile::FileName);
-    state::SettingsFile::open(path).setIndexSwitch(on ? 1 : 0);
-    syncFile(path);
+    changeThroughJournal(catalogInUse(readSettings(drives)), drives, {path},
+                         [&] { state::SettingsFile::open(path).setIndexSwitch(on ? 1 : 0); });
   });
 }
 

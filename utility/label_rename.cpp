@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "utility/catalog_in_use.h"
-#include "utility/durable_file.h"
+#include "utility/journalled_change.h"
 #include "utility/utility_error.h"
 
 namespace kornix::utility {
@@ -44,14 +44,16 @@ void renameLabel(const console::DriveMap& drives, int field, std::string_view na
   OpenCatalog catalog;
   openCatalog(catalog, drives, WhenMissing::Refuse);
   const std::string_view kept = withoutTrailingBlanks(name);
+  const std::string controlFile = catalog.where.path(drives, catalog.where.names.controlFile);
   onFile(catalog.where.names.controlFile, [&] {
-    if (kept.empty()) {
-      catalog.control.clearLabel(field);
-    } else {
-      catalog.control.setLabel(field, kept);
-    }
-    catalog.control.close();
-    syncFile(catalog.where.path(drives, catalog.where.names.controlFile));
+    changeThroughJournal(catalog.where, drives, {controlFile}, [&] {
+      if (kept.empty()) {
+        catalog.control.clearLabel(field);
+      } else {
+        catalog.control.setLabel(field, kept);
+      }
+      catalog.control.close();
+    });
   });
 }
 

@@ -29,8 +29,11 @@ int main(int argc, char** argv) {
   if (commandLine.help) return kornix::startup::printToStandardOutput(Program, utilityUsageText());
   if (commandLine.version) return kornix::startup::printToStandardOutput(Program, kornix::startup::versionText(Program));
   if (commandLine.command) {
-    // A closed pipe on standard output is a failed write, reported as one, not a signal that ends the command.
+    // A closed pipe on standard output is a failed write, reported as one, not a signal that ends the command;
+    // past a file size limit (`ulimit -f`) a write fails with EFBIG, reported as a full disk, instead of
+    // SIGXFSZ ending the command halfway through a record.
     std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
     DescriptorOutput out(STDOUT_FILENO, "standard output");
     return runCommand(commandLine, out, std::cerr);
   }

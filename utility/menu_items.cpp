@@ -1,5 +1,6 @@
 #include "utility/menu_items.h"
 
+#include <csignal>
 #include <filesystem>
 
 #include "console/cp437.h"
@@ -13,6 +14,7 @@
 #include "utility/index_switch.h"
 #include "utility/label_rename.h"
 #include "utility/reindex.h"
+#include "utility/stop_signals.h"
 #include "utility/transfer_messages.h"
 #include "utility/utility_error.h"
 
@@ -142,14 +144,22 @@ void exportScreen(UtilityScreen& screen, const console::DriveMap& drives) {
   });
 }
 
-void importScreen(UtilityScreen& screen, const console::DriveMap& drives) {
+void importScreen(UtilityScreen& screen, const console::DriveMap& drives, catalog::CatalogLock& lock) {
   screen.begin("  I M P O R T   F R O M   C S V  ");
   const auto file = askFileName(screen, "Import from file", "");
   if (!file) return;
   screen.writeAt(5, 1, "Importing... ");
   screen.console().discardKey();
   screen.attempt([&] {
-    const ImportResult result = importCatalog(drives, *file);
+    ImportResult result;
+    try {
+      result = importCatalog(drives, *file, lock);
+    } catch (const StoppedBySignal& stopped) {
+      // Put back as it was, the catalogue is left as the signal asks: ended at once or at the next key.
+      ::raise(stopped.signal());
+      screen.showLines({"", "", stopped.what()});
+      return;
+    }
     if (result.entries == 0) {
       screen.showLines({"", "", *file + " holds no entries; nothing was imported."});
       return;

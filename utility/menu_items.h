@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "catalog/catalog_lock.h"
 #include "console/dos_path.h"
 #include "utility/utility_screen.h"
 
@@ -15,6 +16,7 @@ std::string switchIndexesOver(UtilityScreen& screen, const console::DriveMap& dr
 void renameLabelsScreen(UtilityScreen& screen, const console::DriveMap& drives);
 void checkCatalogScreen(UtilityScreen& screen, const console::DriveMap& drives);
 void exportScreen(UtilityScreen& screen, const console::DriveMap& drives);
-void importScreen(UtilityScreen& screen, const console::DriveMap& drives);
+// Imports holding the catalogue through `lock` (creating it when it is not there yet).
+void importScreen(UtilityScreen& screen, const console::DriveMap& drives, catalog::CatalogLock& lock);
 
 }  // namespace kornix::utility

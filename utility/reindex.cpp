@@ -24,6 +24,8 @@
 #include "ndx/index_engine.h"
 #include "utility/catalog_in_use.h"
 #include "utility/durable_file.h"
+#include "utility/index_file_build.h"
+#include "utility/sortable_key.h"
 #include "utility/utility_error.h"
 
 namespace kornix::utility {
@@ -36,49 +38,18 @@ constexpr std::uint32_t RecordsBetweenReports = 4096;
 // The data file is read in this many parts at once.
 constexpr std::uint32_t ReadingThreads = 4;
 
-// Kept compact, as a rebuild holds every key in memory: the first eight key bytes as one big-endian number,
-// which decides most comparisons at once, then the rest of the key.
-struct KeyEntry {
-  static constexpr std::size_t PrefixLength = sizeof(std::uint64_t);
-
-  std::uint64_t prefix;
-  std::array<char, index::IndexSet::KeyLength - PrefixLength> rest;
-  std::int32_t record;
-
-  void copyKeyTo(char* key) const {
-    for (std::size_t i = 0; i < PrefixLength; ++i) key[i] = static_cast<char>(prefix >> (8 * (PrefixLength - 1 - i)));
-    std::copy(rest.begin(), rest.end(), key + PrefixLength);
-  }
-};
-
-KeyEntry keyEntry(std::string_view key, std::uint32_t record) {
-  KeyEntry entry;
-  entry.prefix = 0;
-  for (std::size_t i = 0; i < KeyEntry::PrefixLength; ++i) entry.prefix = entry.prefix << 8 | static_cast<unsigned char>(key[i]);
-  std::copy_n(key.begin() + KeyEntry::PrefixLength, entry.rest.size(), entry.rest.begin());
-  entry.record = static_cast<std::int32_t>(record);
-  return entry;
-}
-
 // The runs of a member are read back through buffers that share this many bytes.
 constexpr std::size_t MergeBufferBytes = 8u << 20;
-
-// Keys compare as unsigned bytes, as the index orders them; equal keys stand in entry order.
-bool inIndexOrder(const KeyEntry& a, const KeyEntry& b) {
-  if (a.prefix != b.prefix) return a.prefix < b.prefix;
-  const int order = std::memcmp(a.rest.data(), b.rest.data(), a.rest.size());
-  return order < 0 || (order == 0 && a.record < b.record);
-}
 
 // The keys of one member: room for one per record of a stretch of the data file, filled by the readers part by
 // part, then closed up. The room is not touched before the readers write it, so the threads share the work of
 // the pages.
 struct KeyTable {
-  std::unique_ptr<KeyEntry[]> entries;
+  std::unique_ptr<SortableKey[]> entries;
   std::size_t size = 0;
 
-  KeyEntry* begin() const { return entries.get(); }
-  KeyEntry* end() const { return entries.get() + size; }
+  SortableKey* begin() const { return entries.get(); }
+  SortableKey* end() const { return entries.get() + size; }
 };
 
 // A stretch of the data file's records, first to last.
@@ -111,7 +82,7 @@ void sideBySide(std::vector<std::function<void()>> tasks, const std::function<st
 struct RangeRead {
   std::uint32_t first = 1;
   std::uint32_t last = 0;
-  std::array<KeyEntry*, Members> out{};  // where its keys go, from the room of its first record on
+  std::array<SortableKey*, Members> out{};  // where its keys go, from the room of its first record on
   std::array<std::size_t, Members> found{};
   std::atomic<std::uint64_t> read{0};
   std::exception_ptr failure;
@@ -131,7 +102,7 @@ struct RangeRead {
           const auto bytes = record.part(catalog::RecordPart::Dat).bytes();
           for (std::size_t k = 0; k < fields.size(); ++k) {
             const std::string_view key(reinterpret_cast<const char*>(bytes.data()) + fields[k].offset, fields[k].width);
-            if (!index::isBlankKey(key)) out[k][found[k]++] = keyEntry(key, entry);
+            if (!index::isBlankKey(key)) out[k][found[k]++] = SortableKey::of(key, entry);
           }
         }
         if ((entry - first) % RecordsBetweenReports == 0) read.store(entry - first, std::memory_order_relaxed);
@@ -143,17 +114,18 @@ struct RangeRead {
   }
 };
 
-// One member's build: its keys sorted, then its file under the temporary name, made durable. A catalogue whose
+// One member's build: its keys sorted, then its file under a temporary name of the program's own, made durable. A catalogue whose
 // keys do not fit in the memory of a rebuild is read a stretch at a time; the sorted keys of every stretch but
 // the last go to runs on disk, which the build merges with the last stretch's.
 struct MemberBuild {
   std::string fileName;
   std::string path;
   KeyTable keys;
-  std::optional<console::SortedRuns<KeyEntry>> runs;
+  std::optional<console::SortedRuns<SortableKey>> runs;
   std::atomic<std::uint64_t> written{0};
   int status = ndx::status::Ok;
   std::exception_ptr failure;
+  std::optional<IndexFileBuild> file;
 
   std::size_t keyCount() const { return keys.size + (runs ? runs->values() : 0); }
 
@@ -172,15 +144,10 @@ struct MemberBuild {
   void build(int member) {
     try {
       std::sort(keys.begin(), keys.end(), inIndexOrder);
-      ndx::IndexLayout layout;
-      layout.keyLength = index::IndexSet::KeyLength;
-      layout.expression = index::keyExpression(member);
-      ndx::BulkBuilder builder(temporaryNameFor(path).string(), layout);
-      std::array<char, index::IndexSet::KeyLength> key;
+      file.emplace(path, member);
       std::size_t added = 0;
-      const auto add = [&](const KeyEntry& entry) {
-        entry.copyKeyTo(key.data());
-        status = builder.add({key.data(), key.size()}, entry.record);
+      const auto add = [&](const SortableKey& entry) {
+        status = file->add(entry);
         if (added++ % RecordsBetweenReports == 0) written.store(added, std::memory_order_relaxed);
         return status == ndx::status::Ok;
       };
@@ -189,8 +156,7 @@ struct MemberBuild {
       } else {
         std::all_of(keys.begin(), keys.end(), add);  // up to the first that fails
       }
-      if (status == ndx::status::Ok) status = builder.finish();
-      if (status == ndx::status::Ok) syncFile(temporaryNameFor(path));
+      if (status == ndx::status::Ok) status = file->finish();
       written.store(keyCount(), std::memory_order_relaxed);
     } catch (const std::bad_alloc&) {
       status = ndx::status::NoMemory;
@@ -248,7 +214,7 @@ void readAllKeys(const CatalogInUse& where, const console::DriveMap& drives, std
                  std::uint32_t recordsInMemory, std::array<MemberBuild, Members>& members, std::uint64_t total,
                  const ProgressReport& progress) {
   const std::uint32_t stretchRecords = std::max<std::uint32_t>(1, std::min(records, recordsInMemory));
-  for (MemberBuild& member : members) member.keys.entries = std::make_unique_for_overwrite<KeyEntry[]>(stretchRecords);
+  for (MemberBuild& member : members) member.keys.entries = std::make_unique_for_overwrite<SortableKey[]>(stretchRecords);
   const std::string directory = directoryOf(members.front().path).string();
   for (std::uint32_t first = 1; first <= records; first += stretchRecords) {
     if (first > 1) {
@@ -282,10 +248,6 @@ void buildMembers(std::array<MemberBuild, Members>& members, std::uint64_t recor
   }, total, progress);
 }
 
-void removeTemporaries(const std::array<MemberBuild, Members>& members) {
-  for (const MemberBuild& build : members) std::remove(temporaryNameFor(build.path).c_str());
-}
-
 }  // namespace
 
 ReindexResult reindexCatalog(const console::DriveMap& drives, const ProgressReport& progress,
@@ -314,12 +276,11 @@ ReindexResult reindexCatalog(const console::DriveMap& drives, const ProgressRepo
 
   for (const MemberBuild& build : members) {
     if (build.failure || build.status != ndx::status::Ok) {
-      removeTemporaries(members);
       raiseFailure(build);
     }
   }
   for (std::size_t k = 0; k < members.size(); ++k) {
-    onFile(members[k].fileName, [&] { renameInPlace(temporaryNameFor(members[k].path), members[k].path); });
+    onFile(members[k].fileName, [&] { members[k].file->install(); });
     result.indexes[k] = {members[k].fileName, members[k].keyCount()};
   }
   onFile(members.front().fileName, [&] { syncDirectory(directoryOf(members.front().path)); });

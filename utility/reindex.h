@@ -28,10 +28,10 @@ using ProgressReport = std::function<void(std::uint64_t done, std::uint64_t tota
 // Rebuilds the three indexes of the catalogue named in the settings file from its DAT file: every entry in use
 // or marked deleted (status 2 or 9) gives its TITLE, STAR(s) and DIRECTOR as keys, entirely blank fields left
 // out, equal keys in entry order. The data file is read in parts side by side, then the three indexes are built
-// side by side, each under a temporary name and made
-// durable; only when all three are complete are they renamed into place (and the directory made durable), so
-// a failed or interrupted rebuild leaves the old indexes. A missing catalogue is refused without creating
-// anything. Failures raise UtilityError.
+// side by side, each under a temporary name of the program's own (utility/index_file_build.h) and made durable;
+// only when all three are complete are they renamed into place (and the directory made durable), so a failed
+// or interrupted rebuild leaves the old indexes. A missing catalogue is refused without creating anything.
+// Failures raise UtilityError.
 // The keys of at most `recordsInMemory` records are held in memory at a time (the default about 192 MiB); a larger
 // catalogue is read a stretch at a time, each stretch's keys sorted into a run on disk beside the indexes (a file
 // without a name), and the runs merged into the indexes.

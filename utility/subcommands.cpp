@@ -15,6 +15,7 @@
 #include "utility/catalog_import.h"
 #include "utility/index_switch.h"
 #include "utility/label_rename.h"
+#include "utility/leftover_change.h"
 #include "utility/progress_bar.h"
 #include "utility/reindex.h"
 #include "utility/transfer_messages.h"
@@ -36,6 +37,7 @@ struct Command {
   const UtilityCommandLine& line;
   const console::DriveMap& drives;
   std::ostream& out;
+  catalog::CatalogLock& lock;
 };
 
 void wantArguments(const Command& command, std::size_t least, std::size_t most) {
@@ -43,8 +45,18 @@ void wantArguments(const Command& command, std::size_t least, std::size_t most) 
   if (given < least || given > most) throw Usage(*command.line.command + ": wrong number of arguments");
 }
 
+// Commands that change the catalogue hold it while they run, from before they write anything, so that they
+// never write one another program has open; reading it (check, export, listing labels or the switch) needs no
+// hold. Rebuilding the indexes and renaming a label need the catalogue there; the index switch, kept in the
+// settings, does without one; the import, which creates the catalogue it needs, holds it itself.
+void holdExisting(const Command& command) {
+  if (holdCatalog(command.lock, command.drives, WhenMissing::Refuse)) return;
+  throw UtilityError(noCatalogMessage(catalogInUse(readSettings(command.drives))));
+}
+
 int reindex(const Command& command) {
   wantArguments(command, 0, 0);
+  holdExisting(command);
   ReindexResult result;
   {
     ProgressBar bar("Rebuilding the indexes", 2 * LargeCatalogue);
@@ -62,6 +74,7 @@ int indexSwitch(const Command& command) {
   }
   const std::string& state = command.line.arguments.front();
   if (state != "on" && state != "off") throw Usage("index: say on or off");
+  holdCatalog(command.lock, command.drives, WhenMissing::Refuse);
   switchIndexes(command.drives, state == "on");
   command.out << "The indexes are " << state << ".\n";
   return 0;
@@ -100,7 +113,9 @@ int labels(const Command& command) {
   if (digits == 0 || digits != arguments[0].size()) throw Usage("labels: \"" + arguments[0] + "\" is not a label number");
   std::string name = arguments[1];
   for (std::size_t i = 2; i < arguments.size(); ++i) name += " " + arguments[i];
-  renameLabel(command.drives, field, labelArgument(field, name));
+  const std::string wanted = labelArgument(field, name);
+  holdExisting(command);
+  renameLabel(command.drives, field, wanted);
   const std::string label = catalogLabels(command.drives).label(field);
   command.out << "Label " << field << " is now \"" << console::cp437ToUtf8(label) << "\".\n";
   return 0;
@@ -137,21 +152,13 @@ int exportCommand(const Command& command) {
 int importCommand(const Command& command) {
   wantArguments(command, 1, 1);
   const std::string& file = command.line.arguments.front();
-  const ImportResult result = importCatalog(command.drives, file);
+  const ImportResult result = importCatalog(command.drives, file, command.lock);
   if (result.entries == 0) {
     command.out << file << " holds no entries; nothing was imported.\n";
   } else {
     command.out << importedText(result, std::to_string(result.entries), file) << '\n';
   }
   return 0;
-}
-
-// Commands that change the catalogue hold it while they run, so that they never write one another program has
-// open; reading it (check, export, listing labels or the switch) needs no hold.
-bool changesCatalogue(const UtilityCommandLine& line) {
-  const std::string& name = *line.command;
-  if (name == "reindex" || name == "import") return true;
-  return (name == "index" || name == "labels") && !line.arguments.empty();
 }
 
 using Handler = int (*)(const Command&);
@@ -178,8 +185,10 @@ int runCommand(const UtilityCommandLine& commandLine, std::ostream& out, std::os
     console::DriveMap drives;
     for (const auto& [letter, directory] : platform.drives) drives.map(letter, directory);
     catalog::CatalogLock lock;
-    if (changesCatalogue(commandLine)) holdCatalog(lock, drives);
-    const int status = handler->second(Command{commandLine, drives, out});
+    if (const std::string undone = undoLeftoverChange(lock, drives); !undone.empty()) {
+      err << "kornix-utility: " << undone << '\n';
+    }
+    const int status = handler->second(Command{commandLine, drives, out, lock});
     out.flush();
     if (!out) throw UtilityError("standard output: the output could not be written");
     return status;

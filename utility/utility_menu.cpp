@@ -13,6 +13,7 @@
 #include "menu/menu_look.h"
 #include "state/settings_file.h"
 #include "utility/catalog_in_use.h"
+#include "utility/leftover_change.h"
 #include "utility/menu_items.h"
 #include "utility/utility_error.h"
 #include "utility/utility_screen.h"
@@ -26,6 +27,9 @@ const menu::MenuLook::ItemTexts ItemTexts = {
     " <4> Check The Catalog ",         " <5> Export To A CSV File ",      " <6> Import From A CSV File ",
 };
 
+// Shown on the menu when a change that did not finish was undone as the utility started.
+constexpr const char* UndoneMessage = " UNFINISHED CHANGE UNDONE ";
+
 // Reads the launch marker and clears it; answers whether the catalogue's menu started the utility.
 bool takeLaunchMarker(const console::DriveMap& drives) {
   const std::string path = drives.resolve(state::SettingsFile::FileName);
@@ -38,8 +42,14 @@ bool takeLaunchMarker(const console::DriveMap& drives) {
 
 class UtilityMenu {
  public:
-  UtilityMenu(console::Console& console, const console::DriveMap& drives, bool fromMenu)
-      : drives_(drives), fromMenu_(fromMenu), screen_(console, 7, 0), look_(screen_.look()) {}
+  UtilityMenu(console::Console& console, const console::DriveMap& drives, catalog::CatalogLock& lock, bool fromMenu,
+              std::string message)
+      : drives_(drives),
+        lock_(lock),
+        fromMenu_(fromMenu),
+        screen_(console, 7, 0),
+        look_(screen_.look()),
+        message_(std::move(message)) {}
 
   // Runs until the user leaves (or the keys run out).
   void run() {
@@ -94,12 +104,13 @@ class UtilityMenu {
         case 3: renameLabelsScreen(screen_, drives_); break;
         case 4: checkCatalogScreen(screen_, drives_); break;
         case 5: exportScreen(screen_, drives_); break;
-        default: importScreen(screen_, drives_); break;
+        default: importScreen(screen_, drives_, lock_); break;
       }
     });
   }
 
   const console::DriveMap& drives_;
+  catalog::CatalogLock& lock_;
   bool fromMenu_;
   UtilityScreen screen_;
   menu::MenuLook look_;  // the menu as last drawn
@@ -112,9 +123,10 @@ int runUtilityMenu(console::Console& console, state::Platform platform) {
   console.setFunctionKeyCodes(true);
   bool fromMenu = false;
   try {
-    holdCatalog(*platform.catalogLock, platform.drives);
+    const std::string undone = undoLeftoverChange(*platform.catalogLock, platform.drives);
+    holdCatalog(*platform.catalogLock, platform.drives, WhenMissing::Refuse);
     fromMenu = takeLaunchMarker(platform.drives);
-    UtilityMenu(console, platform.drives, fromMenu).run();
+    UtilityMenu(console, platform.drives, *platform.catalogLock, fromMenu, undone.empty() ? "" : UndoneMessage).run();
   } catch (const console::InputExhausted&) {
     // The keys of a script have run out: the user leaves.
   } catch (const console::PlatformError& error) {

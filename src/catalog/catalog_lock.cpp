@@ -1,16 +1,24 @@
 #include "catalog/catalog_lock.h"
 
+#include <filesystem>
+
 #include "console/platform_error.h"
 
 namespace kornix::catalog {
 
-CatalogLock::Outcome CatalogLock::hold(const CatalogNames& names, const console::DriveMap& drives) {
+CatalogLock::Outcome CatalogLock::hold(const CatalogNames& names, const console::DriveMap& drives,
+                                       WhenMissing whenMissing) {
   std::optional<console::FileLock> taken;
+  std::string path;
   try {
-    const std::string path = drives.resolve(names.dataFile);
+    path = drives.resolve(names.dataFile);
     if (held_ && held_->holds(path)) return Outcome::Held;
-    taken = console::FileLock::take(path);
+    taken = console::FileLock::take(path, whenMissing);
   } catch (const console::PlatformError&) {
+    std::error_code unknown;
+    if (whenMissing == WhenMissing::Refuse && !path.empty() && !std::filesystem::exists(path, unknown) && !unknown) {
+      return Outcome::Missing;
+    }
     // Left to the opening of the catalogue, which meets the same failure where the user is told of it.
     return Outcome::Unlocked;
   }

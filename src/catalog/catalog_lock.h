@@ -19,6 +19,7 @@ class CatalogLock {
     Held,      // this program holds the catalogue
     InUse,     // another program holds it; nothing has changed
     Unlocked,  // its DAT file cannot be opened or locked: nothing has changed, and nothing is held
+    Missing,   // asked not to create it, its DAT file is not there: nothing has changed, and nothing is held
   };
 
   // Holds the catalogue that `names` names: keeps the lock held (or handed on by the program that chained to
@@ -26,7 +27,9 @@ class CatalogLock {
   // go. The DAT file is created empty when missing, as opening the catalogue would. A DAT file that cannot be
   // opened (no such drive, a bad name, no right to create it) is no failure here: opening the catalogue fails
   // on it in its place and reports why. On a file system without locks the catalogue stays open to all.
-  Outcome hold(const CatalogNames& names, const console::DriveMap& drives);
+  // With WhenMissing::Refuse a missing DAT file is not created: Missing.
+  using WhenMissing = console::FileLock::WhenMissing;
+  Outcome hold(const CatalogNames& names, const console::DriveMap& drives, WhenMissing whenMissing = WhenMissing::Create);
 
   // The descriptor of the lock that the program which chained to this one handed on (see `descriptor`): held
   // from now on as it is, adopted by `hold` when it is the lock of the catalogue asked for, let go when `hold`

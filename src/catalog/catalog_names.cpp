@@ -64,6 +64,7 @@ CatalogNames deriveCatalogNames(std::string_view storedDataFileName) {
       .secondFile = companion(padded, dot, "DA2"),
       .thirdFile = companion(padded, dot, "DA3"),
       .controlFile = companion(padded, dot, "KXR"),
+      .journalFile = companion(padded, dot, "KXJ"),
       .baseName = std::string(storedDataFileName.substr(0, dot)),
       .replacedByDefault = replaced,
   };

@@ -12,6 +12,7 @@ struct CatalogNames {
   std::string secondFile;   // DA2
   std::string thirdFile;    // DA3
   std::string controlFile;  // KXR
+  std::string journalFile;  // KXJ: the rollback journal of a change in progress
   std::string baseName;     // the data file name before its first "."; the index names are built from it
   bool replacedByDefault = false;  // the stored name was unusable and "VIDEO.DAT" is used for this run
 };

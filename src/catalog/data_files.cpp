@@ -8,6 +8,7 @@
 
 #include "catalog/entry_number_sort.h"
 #include "catalog/level.h"
+#include "catalog/new_entry.h"
 #include "console/platform_error.h"
 
 namespace kornix::catalog {
@@ -118,12 +119,7 @@ void DataFiles::writeNew(EntryNumber entry, const CatalogRecord& fromForm, Contr
 
   // The new entry is in its files before anything points to it: then the link of the entry written last,
   // then the control record.
-  CatalogRecord record = fromForm;
-  record.setPart(RecordPart::Dat, lastRecord.part(RecordPart::Dat));
-  record.copyFields(fromForm, RecordPart::Dat);
-  record.setPreviousEntry(last);
-  record.setNextEntry(entry);
-  rewrite(entry, std::move(record));
+  rewrite(entry, newEntryRecord(lastRecord.part(RecordPart::Dat), fromForm, last, entry));
 
   if (last != entry) dat_.write(last, lastRecord.part(RecordPart::Dat));
   control.setLastEntry(entry);

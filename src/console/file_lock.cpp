@@ -45,18 +45,29 @@ FileLock::~FileLock() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-std::optional<FileLock> FileLock::take(const std::string& path) {
-  // Reading is enough for the lock, and a catalogue that may only be read is locked all the same.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) throwErrno(errno, "open", path);
-  FileLock lock(fd, 0, 0);
-  struct stat status {};
-  if (::fstat(fd, &status) != 0) throwErrno(errno, "stat", path);
-  if (S_ISDIR(status.st_mode)) throwErrno(EISDIR, "open", path);
-  lock.device_ = status.st_dev;
-  lock.inode_ = status.st_ino;
-  if (!lockThrough(fd, path)) return std::nullopt;
-  return lock;
+std::optional<FileLock> FileLock::take(const std::string& path, WhenMissing whenMissing) {
+  // The holder of a lock may remove the file it locked (a catalogue that an import was to create and that
+  // came to nothing): a lock taken on a file whose name went meanwhile holds nothing, and is taken again on
+  // the file that has the name now.
+  for (;;) {
+    // Reading is enough for the lock, and a catalogue that may only be read is locked all the same.
+    const int creating = whenMissing == WhenMissing::Create ? O_CREAT : 0;
+    const int fd = ::open(path.c_str(), O_RDONLY | creating | O_CLOEXEC, 0666);
+    if (fd < 0) throwErrno(errno, "open", path);
+    FileLock lock(fd, 0, 0);
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) throwErrno(errno, "stat", path);
+    if (S_ISDIR(status.st_mode)) throwErrno(EISDIR, "open", path);
+    lock.device_ = status.st_dev;
+    lock.inode_ = status.st_ino;
+    if (!lockThrough(fd, path)) return std::nullopt;
+    struct stat named {};
+    if (::stat(path.c_str(), &named) != 0) {
+      if (errno != ENOENT || whenMissing == WhenMissing::Refuse) throwErrno(errno, "open", path);
+    } else if (named.st_dev == lock.device_ && named.st_ino == lock.inode_) {
+      return lock;
+    }
+  }
 }
 
 std::optional<FileLock> FileLock::inherit(int descriptor) {

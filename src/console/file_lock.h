@@ -19,10 +19,12 @@ class FileLock {
   FileLock& operator=(const FileLock&) = delete;
   ~FileLock();
 
-  // Locks the file at `path`, creating it empty when missing as a record file is created. Nothing when another
-  // descriptor holds the lock. Other failures (a missing directory, a directory of that name, a file system
-  // without locks) raise PlatformError with the code for their errno.
-  static std::optional<FileLock> take(const std::string& path);
+  // Locks the file at `path`, creating it empty when missing as a record file is created (or, with
+  // WhenMissing::Refuse, failing as a missing file does). Nothing when another descriptor holds the lock. The
+  // lock is that of the file the name names once it is held. Other failures (a missing directory, a directory
+  // of that name, a file system without locks) raise PlatformError with the code for their errno.
+  enum class WhenMissing { Create, Refuse };
+  static std::optional<FileLock> take(const std::string& path, WhenMissing whenMissing = WhenMissing::Create);
 
   // Takes over a descriptor handed on by the program that chained to this one, as the lock it held: nothing,
   // and the descriptor left alone, when it is standard input, output or error or not an open regular file.

@@ -223,10 +223,21 @@ void RecordFile::write(std::uint32_t number, const Record& record) {
   if (record.size() != length_) {
     throw std::invalid_argument("record of " + std::to_string(record.size()) + " bytes for " + path_);
   }
-  if (writeRefusal_ != 0) throwErrno(writeRefusal_, "write", path_);
+  writeAt(std::uint64_t{number - 1} * length_, record.bytes());
+}
 
-  const std::uint64_t offset = std::uint64_t{number - 1} * length_;
-  const auto bytes = record.bytes();
+void RecordFile::writeRun(std::uint32_t first, std::span<const std::uint8_t> records) {
+  requireOpen("write");
+  checkRecordNumber(first, path_);
+  if (records.size() % length_ != 0) {
+    throw std::invalid_argument(std::to_string(records.size()) + " bytes for records of " + std::to_string(length_) +
+                                " in " + path_);
+  }
+  writeAt(std::uint64_t{first - 1} * length_, records);
+}
+
+void RecordFile::writeAt(std::uint64_t offset, std::span<const std::uint8_t> bytes) {
+  if (writeRefusal_ != 0) throwErrno(writeRefusal_, "write", path_);
   std::size_t written = 0;
   while (written < bytes.size()) {
     const ssize_t n = ::pwrite(fd_, bytes.data() + written, bytes.size() - written,
@@ -241,9 +252,16 @@ void RecordFile::write(std::uint32_t number, const Record& record) {
     }
     written += static_cast<std::size_t>(n);
   }
-  fileSize_ = std::max(fileSize_, offset + length_);
-  if (isBuffered(number)) {
-    std::ranges::copy(bytes, buffer_.begin() + static_cast<std::ptrdiff_t>((number - bufferFirst_) * length_));
+  fileSize_ = std::max(fileSize_, offset + bytes.size());
+  // The buffered records that the write covers take its bytes.
+  if (bufferFirst_ == 0) return;
+  const std::uint64_t bufferStart = std::uint64_t{bufferFirst_ - 1} * length_;
+  const std::uint64_t from = std::max(offset, bufferStart);
+  const std::uint64_t to = std::min(offset + bytes.size(), bufferStart + buffer_.size());
+  if (from < to) {
+    std::copy(bytes.begin() + static_cast<std::ptrdiff_t>(from - offset),
+              bytes.begin() + static_cast<std::ptrdiff_t>(to - offset),
+              buffer_.begin() + static_cast<std::ptrdiff_t>(from - bufferStart));
   }
 }
 

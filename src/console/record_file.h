@@ -85,6 +85,8 @@ class RecordFile {
   std::optional<std::uint32_t> nextStoredRecord(std::uint32_t number);
   // The record must have the file's record length.
   void write(std::uint32_t number, const Record& record);
+  // Writes records one after another from record `first` on in one go: `records` holds a whole number of them.
+  void writeRun(std::uint32_t first, std::span<const std::uint8_t> records);
   // Reads record n, lets `change` change some of its fields and writes it back, the other bytes carried over.
   template <typename Change>
   void update(std::uint32_t number, Change change) {
@@ -122,6 +124,8 @@ class RecordFile {
   void fillBuffer(std::uint32_t number);
   // Fills `into` with the file's bytes from `offset`; what lies beyond the end reads as zero bytes.
   void readAt(std::uint64_t offset, std::span<std::uint8_t> into);
+  // Writes `bytes` at `offset`, keeping the buffer coherent.
+  void writeAt(std::uint64_t offset, std::span<const std::uint8_t> bytes);
   // Cuts the file back to `size` bytes; true when it is.
   bool cutBackTo(std::uint64_t size);
   // The stretch of held bytes that begins at or after `offset` and the offset of the hole that ends it (the

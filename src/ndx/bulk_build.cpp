@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "ndx/header_codec.h"
@@ -36,6 +37,7 @@ struct BulkBuilder::Impl {
   IndexLayout layout;
   Geometry geometry;
   int fd = -1;
+  bool ownsFile = true;
   int failure = status::Ok;
   bool finished = false;
   Page leaf{};
@@ -43,6 +45,13 @@ struct BulkBuilder::Impl {
   std::vector<std::uint8_t> pending;  // written pages not yet handed to the file
   std::uint32_t pendingFirst = 1;
   std::uint32_t nextPage = 1;
+
+  // Closes the file when it is the builder's own; false when that fails.
+  bool closeFile() {
+    const int owned = ownsFile ? std::exchange(fd, -1) : -1;
+    fd = -1;
+    return owned < 0 || ::close(owned) == 0;
+  }
 
   std::size_t childrenPerPage() const { return static_cast<std::size_t>(geometry.maxInteriorKeys()) + 1; }
 
@@ -146,24 +155,27 @@ struct BulkBuilder::Impl {
   }
 };
 
-BulkBuilder::BulkBuilder(std::string path, IndexLayout layout) : impl_(std::make_unique<Impl>()) {
+BulkBuilder::BulkBuilder(IndexLayout layout, int fd, bool ownsFile) : impl_(std::make_unique<Impl>()) {
   Impl& impl = *impl_;
   impl.layout = std::move(layout);
+  impl.fd = fd;
+  impl.ownsFile = ownsFile;
   const int keyLength = impl.layout.keyLength;
   const int group = groupLengthFor(keyLength);
   impl.geometry = {keyLength, group, keysPerPageFor(group), impl.layout.keyType, NodeFormat::Dbase3};
   const bool numeric = impl.layout.keyType == NumericKeyType;
-  if (keyLength < 1 || keyLength > MaxKeyLength || (numeric && keyLength != 8)) {
-    impl.failure = status::WrongKeyLength;
-    return;
-  }
-  impl.fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (impl.fd < 0) impl.failure = statusFromErrno(errno);
+  if (keyLength < 1 || keyLength > MaxKeyLength || (numeric && keyLength != 8)) impl.failure = status::WrongKeyLength;
 }
 
-BulkBuilder::~BulkBuilder() {
-  if (impl_->fd >= 0) ::close(impl_->fd);
+BulkBuilder::BulkBuilder(std::string path, IndexLayout layout) : BulkBuilder(std::move(layout), -1, true) {
+  if (impl_->failure != status::Ok) return;
+  impl_->fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (impl_->fd < 0) impl_->failure = statusFromErrno(errno);
 }
+
+BulkBuilder::BulkBuilder(int fd, IndexLayout layout) : BulkBuilder(std::move(layout), fd, false) {}
+
+BulkBuilder::~BulkBuilder() { impl_->closeFile(); }
 
 int BulkBuilder::add(std::string_view key, std::int32_t record) {
   Impl& impl = *impl_;
@@ -192,8 +204,7 @@ int BulkBuilder::finish() {
   } catch (const std::bad_alloc&) {
     impl.failure = status::NoMemory;
   }
-  if (::close(impl.fd) != 0 && impl.failure == status::Ok) impl.failure = statusFromErrno(errno);
-  impl.fd = -1;
+  if (!impl.closeFile() && impl.failure == status::Ok) impl.failure = statusFromErrno(errno);
   return impl.failure;
 }
 

@@ -21,6 +21,8 @@ struct IndexLayout {
 class BulkBuilder {
  public:
   BulkBuilder(std::string path, IndexLayout layout);
+  // The same into a file the caller has opened for writing (and keeps: the builder never closes it).
+  BulkBuilder(int fd, IndexLayout layout);
   ~BulkBuilder();
   BulkBuilder(const BulkBuilder&) = delete;
   BulkBuilder& operator=(const BulkBuilder&) = delete;
@@ -30,6 +32,8 @@ class BulkBuilder {
   int finish();
 
  private:
+  BulkBuilder(IndexLayout layout, int fd, bool ownsFile);
+
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

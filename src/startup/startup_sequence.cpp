@@ -6,6 +6,7 @@
 #include "index/index_set.h"
 #include "menu/index_set_messages.h"
 #include "startup/catalog_in_use.h"
+#include "startup/catalogue_recovery.h"
 
 namespace kornix::startup {
 
@@ -106,6 +107,7 @@ Continuation reloadToMenu(state::ProgramState& state) {
   // opening the next catalogue's: nothing may go on writing into them under another catalogue's name.
   state.closeFiles();
   if (!readSettingsHoldingTheCatalog(state)) return showCatalogInUse(state);
+  if (!index::indexNamesFor(state.settings.dataFileName).numberInName) recoverTheCatalogue(state);
 
   const index::IndexSet::Reopened reopened =
       state.indexes.reopen(state.settings.dataFileName, state.settings.indexSwitch);

@@ -25,12 +25,13 @@ TEST_P(DerivedNames, FollowTheDataFileName) {
   EXPECT_EQ(names.secondFile, expected.secondFile);
   EXPECT_EQ(names.thirdFile, expected.thirdFile);
   EXPECT_EQ(names.controlFile, expected.controlFile);
+  EXPECT_EQ(names.journalFile, expected.journalFile);
   EXPECT_EQ(names.baseName, expected.baseName);
   EXPECT_EQ(names.replacedByDefault, expected.replacedByDefault);
 }
 
-const CatalogNames Video{"VIDEO.DAT", "VIDEO.DA2", "VIDEO.DA3", "VIDEO.KXR", "VIDEO", false};
-const CatalogNames VideoByDefault{"VIDEO.DAT", "VIDEO.DA2", "VIDEO.DA3", "VIDEO.KXR", "VIDEO", true};
+const CatalogNames Video{"VIDEO.DAT", "VIDEO.DA2", "VIDEO.DA3", "VIDEO.KXR", "VIDEO.KXJ", "VIDEO", false};
+const CatalogNames VideoByDefault{"VIDEO.DAT", "VIDEO.DA2", "VIDEO.DA3", "VIDEO.KXR", "VIDEO.KXJ", "VIDEO", true};
 
 INSTANTIATE_TEST_SUITE_P(
     Names, DerivedNames,
@@ -38,17 +39,17 @@ INSTANTIATE_TEST_SUITE_P(
         NamesCase{"Plain", "VIDEO.DAT", Video},
         NamesCase{"TrailingBlanksOfTheStoredName", "VIDEO.DAT     ", Video},
         NamesCase{"DriveLetterAndSevenLetters", "B:FILMSAB.DAT ",
-                  {"B:FILMSAB.DAT", "B:FILMSAB.DA2", "B:FILMSAB.DA3", "B:FILMSAB.KXR", "B:FILMSAB", false}},
+                  {"B:FILMSAB.DAT", "B:FILMSAB.DA2", "B:FILMSAB.DA3", "B:FILMSAB.KXR", "B:FILMSAB.KXJ", "B:FILMSAB", false}},
         NamesCase{"CodeAbove128BeforeTheDot", "VID\x82O.DAT", VideoByDefault},
         NamesCase{"Code128IsUsable", "VID\x80O.DAT",
-                  {"VID\x80O.DAT", "VID\x80O.DA2", "VID\x80O.DA3", "VID\x80O.KXR", "VID\x80O", false}},
+                  {"VID\x80O.DAT", "VID\x80O.DA2", "VID\x80O.DA3", "VID\x80O.KXR", "VID\x80O.KXJ", "VID\x80O", false}},
         NamesCase{"CodeAbove128AfterTheDotIsNotLookedAt", "VIDEO.D\x82T",
-                  {"VIDEO.D\x82T", "VIDEO.DA2", "VIDEO.DA3", "VIDEO.KXR", "VIDEO", false}},
-        NamesCase{"FirstDotCounts", "AB.C.DAT", {"AB.C.DAT", "AB.DA2AT", "AB.DA3AT", "AB.KXRAT", "AB", false}},
-        NamesCase{"ShortExtensionIsOverwritten", "TAPES.X", {"TAPES.X", "TAPES.DA2", "TAPES.DA3", "TAPES.KXR",
+                  {"VIDEO.D\x82T", "VIDEO.DA2", "VIDEO.DA3", "VIDEO.KXR", "VIDEO.KXJ", "VIDEO", false}},
+        NamesCase{"FirstDotCounts", "AB.C.DAT", {"AB.C.DAT", "AB.DA2AT", "AB.DA3AT", "AB.KXRAT", "AB.KXJAT", "AB", false}},
+        NamesCase{"ShortExtensionIsOverwritten", "TAPES.X", {"TAPES.X", "TAPES.DA2", "TAPES.DA3", "TAPES.KXR", "TAPES.KXJ",
                                                              "TAPES", false}},
         NamesCase{"DotInTheLastStoredPosition", "ABCDEFGHIJKLM.",
-                  {"ABCDEFGHIJKLM.", "ABCDEFGHIJKLM.DA2", "ABCDEFGHIJKLM.DA3", "ABCDEFGHIJKLM.KXR", "ABCDEFGHIJKLM",
+                  {"ABCDEFGHIJKLM.", "ABCDEFGHIJKLM.DA2", "ABCDEFGHIJKLM.DA3", "ABCDEFGHIJKLM.KXR", "ABCDEFGHIJKLM.KXJ", "ABCDEFGHIJKLM",
                    false}}),
     [](const auto& tested) { return tested.param.label; });
 

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <span>
+#include <string>
+#include <vector>
+
+#include "catalog/catalog_names.h"
+#include "console/dos_path.h"
+#include "console/rollback_journal.h"
+
+namespace kornix::catalog {
+
+// The catalogue's rollback journal (its companion with extension KXJ, beside the data file): a change of the
+// catalogue's files (a save, an import) begins it before its first write and finishes it as its last step
+// (console/rollback_journal.h tells how); every program that opens the catalogue recovers it first.
+
+// The paths of the catalogue's files as a change journals them: its data files, control file and journal, and
+// the index files named (the index set's names, which this layer does not derive). Fails with PlatformError as
+// DriveMap::resolve does.
+struct CatalogueFilePaths {
+  std::string dataFile;
+  std::string secondFile;
+  std::string thirdFile;
+  std::string controlFile;
+  std::string journalFile;
+  std::vector<std::string> indexFiles;
+};
+CatalogueFilePaths catalogueFilePaths(const CatalogNames& names, const console::DriveMap& drives,
+                                      std::span<const std::string> indexFileNames = {});
+
+// Begins a change of the catalogue: its journal, created O_EXCL (a journal left over must be recovered first).
+console::RollbackJournal beginCatalogueChange(const CatalogNames& names, const console::DriveMap& drives);
+
+// Puts the catalogue back from a journal left over by a change that was cut off (a power cut, a kill, a failed
+// write), before anything of the catalogue is read: true when it did, which the caller tells the user. Call it
+// with the catalogue held (the catalogue lock), so that no change in progress is mistaken for one cut off. A
+// name whose drive cannot be found has no journal: false, and opening the catalogue's files reports why.
+bool recoverCatalogue(const CatalogNames& names, const console::DriveMap& drives);
+
+}  // namespace kornix::catalog

@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "catalog/catalog_journal.h"
+#include "catalog/level.h"
+#include "console/file_lock.h"
+#include "utility_catalog.h"
+
+namespace kornix::testing {
+namespace {
+
+// Leaves the catalogue as a change cut off leaves it: its journal, and the files changed behind it (the data
+// file grown, the control file's count raised).
+void leaveChangeCutOff() {
+  const catalog::CatalogNames names = catalog::deriveCatalogNames("VIDEOS.DAT");
+  console::RollbackJournal journal = catalog::beginCatalogueChange(names, {});
+  journal.keepRange(names.dataFile, 0, 0);
+  journal.keepWholeFile(names.controlFile);
+  journal.makeDurable();
+  std::ofstream(names.dataFile, std::ios::binary | std::ios::app) << std::string(3 * catalog::DatRecordLength, 'x');
+  catalog::ControlFile control;
+  control.open(names.controlFile);
+  control.setEntryCount(99);
+}  // the journal is left behind, unfinished
+
+std::map<std::string, std::vector<std::uint8_t>> catalogueFiles(const TemporaryDirectory& directory) {
+  return {{"VIDEOS.DAT", directory.read("VIDEOS.DAT")}, {"VIDEOS.KXR", directory.read("VIDEOS.KXR")}};
+}
+
+constexpr const char* Undone = "kornix-utility: VIDEOS.KXJ: a change of the catalogue that did not finish was undone; "
+                               "VIDEOS.DAT is as it was before it\n";
+
+class LeftoverChange : public ::testing::TestWithParam<std::vector<std::string>> {};
+
+TEST_P(LeftoverChange, IsPutBackAndToldBeforeTheCommandReadsTheCatalogue) {
+  WorkingDirectory directory;
+  storeEntries(catalog::CollectorLevel, {entry("Alien", "Weaver", "Scott"), entry("Brazil", "Pryce", "Gilliam")});
+  std::ofstream(directory.path() / "in.csv", std::ios::binary) << "TITLE\r\nCasablanca\r\n";
+  const auto before = catalogueFiles(directory);
+  leaveChangeCutOff();
+
+  const CommandResult result = runUtilityCommand(GetParam());
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err, Undone);
+  EXPECT_FALSE(directory.exists("VIDEOS.KXJ"));
+  if (GetParam().front() == "check") {
+    EXPECT_NE(result.out.find("2 records and 0 index files checked: no problems found"), std::string::npos)
+        << result.out;
+  }
+  if (GetParam().front() == "export") {
+    EXPECT_EQ(catalogueFiles(directory), before);
+  }
+  if (GetParam().front() == "import") {
+    EXPECT_NE(result.out.find("1 entry imported from in.csv, numbered 3."), std::string::npos) << result.out;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, LeftoverChange,
+                         ::testing::Values(std::vector<std::string>{"check"}, std::vector<std::string>{"export"},
+                                           std::vector<std::string>{"labels"}, std::vector<std::string>{"index"},
+                                           std::vector<std::string>{"reindex"},
+                                           std::vector<std::string>{"labels", "2", "GUESTS"},
+                                           std::vector<std::string>{"index", "off"},
+                                           std::vector<std::string>{"import", "in.csv"}),
+                         [](const auto& tested) {
+                           std::string name;
+                           for (const std::string& word : tested.param) {
+                             for (const char c : word) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                           }
+                           return name;
+                         });
+
+TEST(LeftoverChange, IsPutBackWhenTheMenuStartsWhichSaysSo) {
+  WorkingDirectory directory;
+  storeEntries(catalog::CollectorLevel, {entry("Alien", "Weaver", "Scott")});
+  const auto before = catalogueFiles(directory);
+  leaveChangeCutOff();
+
+  const MenuRun run = runMenu("");
+  EXPECT_TRUE(run.shows(" UNFINISHED CHANGE UNDONE ")) << run.row(23);
+  EXPECT_FALSE(directory.exists("VIDEOS.KXJ"));
+  EXPECT_EQ(catalogueFiles(directory), before);
+}
+
+// Another program holding the catalogue has its change under way: the journal is its own, and stays.
+TEST(LeftoverChange, OfACatalogueAnotherProgramHoldsIsLeftToIt) {
+  WorkingDirectory directory;
+  storeEntries(catalog::CollectorLevel, {entry("Alien", "Weaver", "Scott")});
+  leaveChangeCutOff();
+  const auto other = console::FileLock::take(directory.file("VIDEOS.DAT"));
+  ASSERT_TRUE(other.has_value());
+
+  const CommandResult result = runUtilityCommand({"check"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.err.find("VIDEOS.DAT is in use by "), std::string::npos) << result.err;
+  EXPECT_TRUE(directory.exists("VIDEOS.KXJ"));
+}
+
+}  // namespace
+}  // namespace kornix::testing

@@ -1,0 +1,98 @@
+#include "utility/import_change.h"
+
+#include <unistd.h>
+
+#include <exception>
+#include <filesystem>
+#include <thread>
+
+#include "catalog/level.h"
+#include "utility/index_merge.h"
+#include "utility/utility_error.h"
+
+namespace kornix::utility {
+
+namespace {
+
+bool isThere(const std::string& path) {
+  std::error_code unknown;
+  return std::filesystem::exists(std::filesystem::symlink_status(path, unknown));
+}
+
+}  // namespace
+
+ImportChange::ImportChange(const console::DriveMap& drives, const CatalogInUse& where, bool withIndexes)
+    : drives_(drives),
+      where_(where),
+      withIndexes_(withIndexes),
+      paths_(catalog::catalogueFilePaths(where.names, drives,
+                                         withIndexes ? std::span<const std::string>(where.indexFiles)
+                                                     : std::span<const std::string>())) {
+  // The data file is there (the lock made it); an empty one with no control file is a catalogue the import
+  // creates.
+  if (std::filesystem::file_size(paths_.dataFile) == 0 && !isThere(paths_.controlFile)) created_.push_back(paths_.dataFile);
+  for (const std::string* file : {&paths_.secondFile, &paths_.thirdFile, &paths_.controlFile}) {
+    if (!isThere(*file)) created_.push_back(*file);
+  }
+  journal_ = catalog::beginCatalogueChange(where.names, drives);
+  try {
+    for (const std::string* file : {&paths_.dataFile, &paths_.secondFile, &paths_.thirdFile}) {
+      journal_.keepRange(*file, 0, 0);
+    }
+    journal_.keepWholeFile(paths_.controlFile);
+    for (const std::string& index : paths_.indexFiles) journal_.keepWholeFile(index);
+    journal_.makeDurable();
+
+    control_.open(paths_.controlFile);
+    level_ = control_.level();
+    labels_ = control_.labels();
+    writer_.emplace(where.names, drives, level_, journal_, control_.entryCount(), control_.lastEntry(), withIndexes);
+  } catch (...) {
+    rollBack();
+    throw;
+  }
+}
+
+ImportChange::~ImportChange() {
+  if (!journal_.isOpen()) return;
+  try {
+    rollBack();
+  } catch (const console::PlatformError&) {
+    // The journal stays, and the next program to open the catalogue puts it back.
+  }
+}
+
+void ImportChange::finish() {
+  // The indexes are written while the last entries are written and the data files made durable.
+  std::array<IndexAddition, index::IndexSet::Members> additions;
+  std::exception_ptr indexFailure;
+  std::optional<std::jthread> indexes;
+  if (withIndexes_) {
+    for (std::size_t k = 0; k < additions.size(); ++k) {
+      additions[k] = {where_.indexFiles[k], paths_.indexFiles[k], std::move(writer_->keys(k))};
+    }
+    indexes.emplace([&additions, &indexFailure] {
+      try {
+        addKeysInBulk(additions);
+      } catch (...) {
+        indexFailure = std::current_exception();
+      }
+    });
+  }
+  writer_->finish();
+  control_.setLastEntry(writer_->lastEntry());
+  control_.setEntryCount(writer_->lastEntry());
+  control_.sync();
+  indexes.reset();
+  if (indexFailure) std::rethrow_exception(indexFailure);
+  journal_.finish();
+}
+
+void ImportChange::rollBack() {
+  writer_.reset();
+  control_.close();
+  journal_.rollBack();
+  for (const std::string& file : created_) ::unlink(file.c_str());
+}
+
+}  // namespace kornix::utility

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "catalog/catalog_journal.h"
+#include "catalog/catalog_record.h"
+#include "catalog/control_file.h"
+#include "console/dos_path.h"
+#include "console/rollback_journal.h"
+#include "utility/catalog_in_use.h"
+#include "utility/import_writer.h"
+
+namespace kornix::utility {
+
+// What an import changes in a catalogue the program holds, all or nothing, across failures, kills and power
+// cuts: before the first change the catalogue's journal keeps the sizes of its data files and control file
+// and the control file whole, and, while the indexes are on, the index files whole, and is made durable; the
+// entries are written in batches, the data files and the control file made durable, the indexes written anew
+// with their new keys; the journal's removal is the moment the import is done. A change that does not get
+// there is put back from the journal, and files the import created are removed again.
+class ImportChange {
+ public:
+  // Begins the change of the catalogue (its files may all be missing but the data file). Raises
+  // PlatformError.
+  ImportChange(const console::DriveMap& drives, const CatalogInUse& where, bool withIndexes);
+  // Puts everything back unless finish() was reached.
+  ~ImportChange();
+  ImportChange(const ImportChange&) = delete;
+  ImportChange& operator=(const ImportChange&) = delete;
+
+  int level() const { return level_; }
+  const catalog::LabelTable& labels() const { return labels_; }
+
+  // Adds an entry; answers its number, NoEntry when the catalogue has no room for another one.
+  catalog::EntryNumber add(const catalog::CatalogRecord& fromForm, int status) { return writer_->add(fromForm, status); }
+  // Completes the change, at least one entry added. Raises PlatformError and UtilityError.
+  void finish();
+  // Puts every file back as it was; what the import created goes.
+  void rollBack();
+
+ private:
+  const console::DriveMap& drives_;
+  const CatalogInUse& where_;
+  bool withIndexes_;
+  catalog::CatalogueFilePaths paths_;
+  std::vector<std::string> created_;  // files that were not there before
+  console::RollbackJournal journal_;
+  catalog::ControlFile control_;
+  int level_ = 0;
+  catalog::LabelTable labels_;
+  std::optional<ImportWriter> writer_;
+};
+
+}  // namespace kornix::utility

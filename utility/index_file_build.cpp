@@ -1,0 +1,44 @@
+#include "utility/index_file_build.h"
+
+#include <array>
+
+#include "index/index_keys.h"
+#include "index/index_set.h"
+#include "ndx/index_engine.h"
+#include "utility/durable_file.h"
+
+namespace kornix::utility {
+
+namespace {
+
+ndx::IndexLayout memberLayout(int member) {
+  ndx::IndexLayout layout;
+  layout.keyLength = index::IndexSet::KeyLength;
+  layout.expression = index::keyExpression(member);
+  return layout;
+}
+
+}  // namespace
+
+IndexFileBuild::IndexFileBuild(std::string path, int member)
+    : path_(std::move(path)),
+      file_(console::OwnFile::create(temporaryNameFor(path_).string())),
+      builder_(file_.descriptor(), memberLayout(member)) {}
+
+IndexFileBuild::~IndexFileBuild() { file_.remove(); }
+
+int IndexFileBuild::add(const SortableKey& key) {
+  std::array<char, index::IndexSet::KeyLength> bytes;
+  key.copyKeyTo(bytes.data());
+  return builder_.add({bytes.data(), bytes.size()}, key.record);
+}
+
+int IndexFileBuild::finish() {
+  const int status = builder_.finish();
+  if (status == ndx::status::Ok) file_.sync();
+  return status;
+}
+
+void IndexFileBuild::install() { file_.renameOver(path_); }
+
+}  // namespace kornix::utility

@@ -1,0 +1,84 @@
+#include "utility/index_merge.h"
+
+#include <algorithm>
+#include <cstring>
+#include <exception>
+#include <new>
+#include <optional>
+#include <thread>
+
+#include "ndx/index_engine.h"
+#include "ndx/tree_check.h"
+#include "utility/durable_file.h"
+#include "utility/index_file_build.h"
+#include "utility/utility_error.h"
+
+namespace kornix::utility {
+
+namespace {
+
+// One member written anew: the keys of its file and the new ones, in index order.
+struct Merge {
+  Merge(IndexAddition& toAdd, int number) : addition(toAdd), member(number) {}
+
+  IndexAddition& addition;
+  int member;
+  std::optional<IndexFileBuild> build;
+  int status = ndx::status::Ok;
+  std::string damage;
+  std::exception_ptr failure;
+
+  void run() {
+    try {
+      std::vector<SortableKey>& keys = addition.keys;
+      std::sort(keys.begin(), keys.end(), inIndexOrder);
+      build.emplace(addition.path, member);
+      std::size_t next = 0;
+      std::array<char, index::IndexSet::KeyLength> newKey;
+      const auto addNewKeysBefore = [&](std::string_view key) {
+        for (; status == ndx::status::Ok && next < keys.size(); ++next) {
+          keys[next].copyKeyTo(newKey.data());
+          if (std::memcmp(newKey.data(), key.data(), newKey.size()) >= 0) return;
+          status = build->add(keys[next]);
+        }
+      };
+      const ndx::TreeCheck check = ndx::checkTree(addition.path, [&](std::string_view key, std::int32_t record) {
+        addNewKeysBefore(key);
+        if (status == ndx::status::Ok) status = build->add(key, record);
+      });
+      if (!check.sound()) {
+        damage = check.problems.front();
+        return;
+      }
+      for (; status == ndx::status::Ok && next < keys.size(); ++next) status = build->add(keys[next]);
+      if (status == ndx::status::Ok) status = build->finish();
+    } catch (const std::bad_alloc&) {
+      status = ndx::status::NoMemory;
+    } catch (...) {
+      failure = std::current_exception();
+    }
+  }
+
+  void raiseFailure() const {
+    const std::string& file = addition.fileName;
+    if (failure) onFile(file, [this] { std::rethrow_exception(failure); });
+    if (!damage.empty()) throw UtilityError(file + " is damaged: " + damage + " (rebuild the indexes)");
+    if (status != ndx::status::Ok) throw UtilityError(file + ": could not be written: " + indexStatusText(status));
+  }
+};
+
+}  // namespace
+
+void addKeysInBulk(std::array<IndexAddition, index::IndexSet::Members>& additions) {
+  std::array<Merge, index::IndexSet::Members> merges{Merge(additions[0], 1), Merge(additions[1], 2),
+                                                     Merge(additions[2], 3)};
+  {
+    std::vector<std::jthread> threads;
+    for (Merge& merge : merges) threads.emplace_back([&merge] { merge.run(); });
+  }
+  for (const Merge& merge : merges) merge.raiseFailure();
+  for (Merge& merge : merges) onFile(merge.addition.fileName, [&] { merge.build->install(); });
+  onFile(additions.front().fileName, [&] { syncDirectory(directoryOf(additions.front().path)); });
+}
+
+}  // namespace kornix::utility

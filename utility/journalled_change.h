@@ -1,0 +1,19 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "console/dos_path.h"
+#include "utility/catalog_in_use.h"
+
+namespace kornix::utility {
+
+// Changes small files that the catalogue relies on (its control file, the settings) through the catalogue's
+// journal: each file is kept whole in the journal, made durable, before `change` writes; then the files are
+// made durable and the journal finished. A change cut off anywhere is put back by the next program that opens
+// the catalogue; one that fails is put back at once. Raises PlatformError.
+void changeThroughJournal(const CatalogInUse& where, const console::DriveMap& drives,
+                          const std::vector<std::string>& paths, const std::function<void()>& change);
+
+}  // namespace kornix::utility
