@@ -19,14 +19,23 @@ class CellEncoding {
   CellEncoding() {
     for (int code = 0; code < 256; ++code) {
       const auto byte = static_cast<char>(code);
-      utf8_[static_cast<std::size_t>(code)] =
+      const std::string utf8 =
           code == '\r' || code == '\n' ? std::string(1, byte) : console::cp437ToUtf8(std::string_view(&byte, 1));
+      Utf8& entry = utf8_[static_cast<std::size_t>(code)];
+      entry.length = static_cast<std::uint8_t>(utf8.copy(entry.bytes.data(), entry.bytes.size()));
     }
   }
-  const std::string& operator[](unsigned char code) const { return utf8_[code]; }
+  void append(std::string& text, unsigned char code) const {
+    const Utf8& entry = utf8_[code];
+    text.append(entry.bytes.data(), entry.length);
+  }
 
  private:
-  std::array<std::string, 256> utf8_;
+  struct Utf8 {
+    std::array<char, 3> bytes{};  // every character of the page lies in the Basic Multilingual Plane
+    std::uint8_t length = 0;
+  };
+  std::array<Utf8, 256> utf8_;
 };
 
 const CellEncoding& cellEncoding() {
@@ -43,10 +52,17 @@ std::string_view storedText(const catalog::CatalogRecord& record, catalog::Field
 }  // namespace
 
 void appendCellOfField(std::string& cell, std::string_view stored) {
-  const std::size_t end = stored.find_last_not_of(std::string_view(" \0", 2));
-  if (end == std::string_view::npos) return;
+  std::size_t length = stored.size();
+  while (length > 0 && (stored[length - 1] == ' ' || stored[length - 1] == '\0')) --length;
   const CellEncoding& encoding = cellEncoding();
-  for (const char c : stored.substr(0, end + 1)) cell += encoding[static_cast<unsigned char>(c)];
+  for (std::size_t i = 0; i < length; ++i) {
+    const auto code = static_cast<unsigned char>(stored[i]);
+    if (code >= 0x20 && code < 0x7F) {
+      cell.push_back(static_cast<char>(code));  // ASCII stands for itself
+    } else {
+      encoding.append(cell, code);
+    }
+  }
 }
 
 std::string cellOfField(std::string_view stored) {

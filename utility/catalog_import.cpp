@@ -1,21 +1,14 @@
 #include "utility/catalog_import.h"
 
-#include <algorithm>
 #include <array>
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <utility>
 #include <vector>
 
 #include "catalog/entry_number.h"
-#include "catalog/level.h"
-#include "console/cp437.h"
 #include "index/index_keys.h"
 #include "ndx/index_engine.h"
 #include "utility/catalog_in_use.h"
-#include "utility/csv.h"
-#include "utility/csv_columns.h"
 #include "utility/durable_file.h"
 #include "utility/import_rows.h"
 #include "utility/import_undo.h"
@@ -24,8 +17,6 @@
 namespace kornix::utility {
 
 namespace {
-
-using catalog::Field;
 
 // Level and labels of the catalogue, read without creating anything.
 void peekCatalog(const console::DriveMap& drives, const CatalogInUse& where, int& level, catalog::LabelTable& labels) {

@@ -1,10 +1,14 @@
 #include "utility/csv.h"
 
+#include <algorithm>
+
 namespace kornix::utility {
 
 namespace {
 
-bool needsQuotes(std::string_view field) { return field.find_first_of(",\"\r\n") != std::string_view::npos; }
+bool needsQuotes(std::string_view field) {
+  return std::ranges::any_of(field, [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; });
+}
 
 }  // namespace
 
@@ -73,7 +77,7 @@ bool CsvReader::next(std::vector<std::string>& fields) {
   };
   for (;;) {
     int c = get();
-    if (c == '"' && field.empty() && characters == 0) {
+    if (c == '"' && characters == 0) {
       const std::uint64_t startRow = row_;
       for (;;) {
         c = get();

@@ -40,7 +40,11 @@ CsvLayout::CsvLayout(const std::vector<std::string>& header, int level, const ca
   }
   const bool exportShape = header.size() == fields.size() + 2 && isColumn(names[0], EntryColumn) &&
                            isColumn(names[1], StatusColumn);
-  std::vector<std::size_t> unnamed;
+  struct Unnamed {
+    std::size_t column;
+    bool ofAnotherLevel;  // the name is that of a field the level does not have
+  };
+  std::vector<Unnamed> unnamed;
   for (std::size_t column = 0; column < header.size(); ++column) {
     const std::string& name = names[column];
     if (isColumn(name, EntryColumn)) continue;
@@ -50,22 +54,23 @@ CsvLayout::CsvLayout(const std::vector<std::string>& header, int level, const ca
       continue;
     }
     const std::optional<Field> field = fieldNamed(name, level, labels);
-    if (!field) {
-      unnamed.push_back(column);
+    if (!field || std::ranges::find(fields, *field) == fields.end()) {
+      unnamed.push_back({column, field.has_value()});
       continue;
-    }
-    if (std::ranges::find(fields, *field) == fields.end()) {
-      throw BadRow(1, shown(column) + ": the catalogue's level " + std::string(catalog::levelName(level)) +
-                          " has no such field");
     }
     if (taken(*field)) throw BadRow(1, shown(column) + ": that field has a column already");
     columns_.push_back({column, *field, header[column]});
   }
-  for (const std::size_t column : unnamed) {
-    if (!exportShape || taken(fields[column - 2])) {
+  // A name that stands for no field of the level, in an export's layout: the label of another catalogue.
+  for (const auto& [column, ofAnotherLevel] : unnamed) {
+    if (exportShape && !taken(fields[column - 2])) {
+      columns_.push_back({column, fields[column - 2], header[column]});
+    } else if (ofAnotherLevel) {
+      throw BadRow(1, shown(column) + ": the catalogue's level " + std::string(catalog::levelName(level)) +
+                          " has no such field");
+    } else {
       throw BadRow(1, shown(column) + ": no field of this catalogue has that name");
     }
-    columns_.push_back({column, fields[column - 2], header[column]});
   }
 }
 

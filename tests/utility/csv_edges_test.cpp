@@ -12,6 +12,7 @@
 #include "utility/catalog_export.h"
 #include "utility/catalog_import.h"
 #include "utility/csv.h"
+#include "utility/csv_columns.h"
 #include "utility/utility_error.h"
 #include "utility_catalog.h"
 
@@ -46,14 +47,15 @@ std::vector<StoredEntry> entriesWithEveryField() {
 
 struct Labels {
   const char* name;
-  std::vector<std::pair<int, std::string>> labels;  // label number and the text stored for it
+  std::vector<std::pair<int, std::string>> labels;  // label number and its text, which fits the label's width
+  int level = catalog::ProfessionalLevel;
 };
 
 class HeaderNames : public ::testing::TestWithParam<Labels> {
  protected:
   void SetUp() override {
     CurrentDirectory in(source.path());
-    storeEntries(catalog::ProfessionalLevel, entriesWithEveryField());
+    storeEntries(GetParam().level, entriesWithEveryField());
     catalog::ControlFile control;
     control.open("VIDEOS.KXR");
     for (const auto& [number, text] : GetParam().labels) control.setLabel(number, text);
@@ -69,6 +71,7 @@ class HeaderNames : public ::testing::TestWithParam<Labels> {
     for (const char* file : {"VIDEOS.DAT", "VIDEOS.DA2", "VIDEOS.DA3"}) {
       EXPECT_EQ(target.read(file), source.read(file)) << file;
     }
+    EXPECT_EQ(target.exists("VIDEOS.DA2"), catalog::usesSecondFile(GetParam().level));
   }
 
   TemporaryDirectory source;
@@ -78,7 +81,7 @@ class HeaderNames : public ::testing::TestWithParam<Labels> {
 
 TEST_P(HeaderNames, AreNeitherEmptyNorRepeated) {
   const std::vector<std::string> header = headerOf(csv);
-  ASSERT_EQ(header.size(), 2u + 21u);
+  ASSERT_EQ(header.size(), 2u + utility::fieldsOfLevel(GetParam().level).size());
   std::set<std::string> names;
   for (const std::string& name : header) {
     EXPECT_FALSE(name.empty());
@@ -92,7 +95,7 @@ TEST_P(HeaderNames, ImportBackIntoAnEmptyCatalogueOfTheLevel) {
     CurrentDirectory in(target.path());
     catalog::ControlFile control;
     control.open("VIDEOS.KXR");
-    control.setLevel(catalog::ProfessionalLevel);
+    control.setLevel(GetParam().level);
   }
   expectSameRecordsAfterImportInto(target);
 }
@@ -116,9 +119,12 @@ INSTANTIATE_TEST_SUITE_P(
                       Labels{"Blank", {{1, "    "}, {2, " "}, {4, "     "}, {11, "  "}}},
                       Labels{"Renamed", {{1, "MEMO"}, {4, "MEDIA"}, {11, "SHELF"}}},
                       Labels{"RepeatingOneAnother", {{2, "GUEST"}, {3, "guest"}, {8, "CRITIC"}, {9, "CRITIC"}}},
-                      Labels{"FixedNames", {{1, "VALUE"}, {2, "TITLE"}, {3, "ENTRY"}, {4, "STATUS"}, {11, "TIME"}}},
+                      Labels{"FixedNames", {{1, "TIME"}, {2, "TITLE"}, {3, "STATUS"}, {4, "ENTRY"}, {7, "VALUE"}, {11, "STUDIO"}}},
                       Labels{"OtherFieldsDefaults", {{1, "TYPE"}, {3, "NOTE"}, {8, "REVIEW-2"}, {9, "REVIEW-1"}}},
-                      Labels{"OwnDefaultInOtherLetters", {{5, "type"}, {6, "Year"}}}),
+                      Labels{"OwnDefaultInOtherLetters", {{5, "type"}, {6, "Year"}}},
+                      Labels{"NameOfAHigherLevelsField", {{1, "TYPE"}}, catalog::CollectorLevel},
+                      Labels{"NamesOfAHigherLevelsFields", {{3, "STUDIO"}, {4, "TIME"}, {8, "LOCATION"}},
+                             catalog::AdvancedLevel}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST(CsvExportHeader, BlankLabelsTakeTheirDefaultsAndRenamedOnesStay) {

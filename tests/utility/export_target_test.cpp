@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -64,7 +66,7 @@ TEST_F(ExportTarget, ADeviceThatRefusesTheWriteIsAFailureNamingIt) {
   const fs::path full = memoryDevice(elsewhere, "full", 7);
   const CommandResult result = runUtilityCommand({"export", full.string()});
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.err, "kornix-utility export: " + full.string() + ": the disk is full\n");
+  EXPECT_EQ(result.err, "kornix-utility export: " + full.string() + ": " + std::strerror(ENOSPC) + "\n");
   EXPECT_TRUE(fs::is_character_file(full));
   EXPECT_FALSE(fs::exists(full.string() + ".new"));
 }

@@ -133,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"/nonexistent-directory/PRN", 1, "/nonexistent-directory/PRN: No such file or directory"},
         FaultCase{"|kornix-no-such-program", 1, "kornix-no-such-program: No such file or directory"},
         FaultCase{"|", 1, "|: no program to pipe to"},
-        FaultCase{"|false", 1, "|false: exit status 1"},
+        FaultCase{"|grep -q NOTHING", 1, "|grep -q NOTHING: exit status 1"},  // reads the job, then fails
         FaultCase{"|true", 1 << 20, "|true: Broken pipe"}));
 
 TEST_F(PrinterTest, AFaultAbandonsTheJobAndTheNextJobStartsAfresh) {
