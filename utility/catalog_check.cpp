@@ -313,8 +313,8 @@ class CatalogCheck {
     return true;
   }
 
-  // What the walk through one index found, key by key in index order: which entries' own keys it met, and the
-  // keys that are not an entry's own, in the order met. Memory for one bit an entry and for the wrong keys.
+  // What the walk through one index found: which entries' own keys it met, and the keys that are not an entry's
+  // own. Memory for one bit an entry, the wrong keys and a batch of keys met.
   struct WrongKey {
     enum class Kind { Twice, NoEntry, OfABlankField, OfAnotherText };
     Kind kind;
