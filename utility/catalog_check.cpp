@@ -25,7 +25,6 @@ using catalog::entrystatus::Empty;
 using catalog::entrystatus::InUse;
 
 constexpr int Members = index::IndexSet::Members;
-constexpr const char* KeyNames[Members] = {"TITLE", "STAR(s)", "DIRECTOR"};
 // The keys of an index compared with their entries at a time (about 12 MB of them).
 constexpr std::size_t KeysComparedTogether = 262144;
 // Problems of one kind beyond this many are counted, not listed.
@@ -306,7 +305,7 @@ class CatalogCheck {
     compareKeys(keys);
     for (const std::string& problem : tree.problems) problems_.add(file + " tree", file + ": " + problem);
     if (tree.keyLength != index::IndexSet::KeyLength || tree.keyType != 0) {
-      if (tree.sound()) problems_.add("indexes", file + ": its keys are not text of 40 characters");
+      if (tree.sound()) problems_.add("indexes", file + ": its keys are not text of " + std::to_string(index::IndexSet::KeyLength) + " characters");
       return true;
     }
     reportKeys(keys, file);
@@ -365,7 +364,7 @@ class CatalogCheck {
   // are missing, in entry order. A wrong key of an entry whose own key is missing tells how the entry changed,
   // once.
   void reportKeys(IndexKeys& keys, const std::string& file) {
-    const std::string field = KeyNames[keys.member - 1];
+    const std::string field(index::memberName(keys.member));
     const std::string kind = file + " keys";
     std::stable_sort(keys.wrong.begin(), keys.wrong.end(),
                      [](const WrongKey& a, const WrongKey& b) { return a.key < b.key; });

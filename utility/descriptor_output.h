@@ -1,9 +1,9 @@
 #pragma once
 
-#include <array>
 #include <ostream>
 #include <streambuf>
 #include <string>
+#include <vector>
 
 namespace kornix::utility {
 
@@ -34,7 +34,7 @@ class DescriptorOutput : public std::ostream {
 
     int descriptor_;
     std::string name_;
-    std::array<char, 1 << 20> bytes_{};
+    std::vector<char> bytes_;  // on the heap: an ostream on the stack keeps a small frame
   };
 
   Buffer buffer_;
