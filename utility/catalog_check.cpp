@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <iterator>
 #include <map>
 
 #include "catalog/level.h"
@@ -26,6 +25,8 @@ using catalog::entrystatus::Empty;
 using catalog::entrystatus::InUse;
 
 constexpr int Members = index::IndexSet::Members;
+// The keys of an index compared with their entries at a time (about 12 MB of them).
+constexpr std::size_t KeysComparedTogether = 262144;
 // Problems of one kind beyond this many are counted, not listed.
 constexpr std::size_t ListedPerKind = 20;
 
@@ -183,12 +184,6 @@ class CatalogCheck {
     }
     checkFurtherStatus(record.da2Status(), catalog::usesSecondFile(data.level()), where_.names.secondFile, entry);
     checkFurtherStatus(record.da3Status(), catalog::usesThirdFile(data.level()), where_.names.thirdFile, entry);
-    if (isIndexed(status)) {
-      for (int member = 1; member <= Members; ++member) {
-        const std::string key = record.field(index::keyField(member));
-        if (!index::isBlankKey(key)) expected_[static_cast<std::size_t>(member - 1)].push_back(keyOf(key, static_cast<std::int32_t>(entry)));
-      }
-    }
     if (progress_ && entry % 65536 == 0) progress_(entry, records_);
   }
 
@@ -301,61 +296,115 @@ class CatalogCheck {
       if (indexesOn_) problems_.add("indexes", file + " is missing, though the indexes are on");
       return false;
     }
-    std::vector<Key> found;
-    const ndx::TreeCheck tree = ndx::checkTree(path, [&found](std::string_view key, std::int32_t record) {
-      found.push_back(keyOf(key, record));
+    IndexKeys keys(member, stored_.size());
+    const ndx::TreeCheck tree = ndx::checkTree(path, [&](std::string_view key, std::int32_t record) {
+      if (key.size() != index::IndexSet::KeyLength) return;
+      keys.met.push_back(keyOf(key, record));
+      if (keys.met.size() == KeysComparedTogether) compareKeys(keys);
     });
+    compareKeys(keys);
     for (const std::string& problem : tree.problems) problems_.add(file + " tree", file + ": " + problem);
     if (tree.keyLength != index::IndexSet::KeyLength || tree.keyType != 0) {
       if (tree.sound()) problems_.add("indexes", file + ": its keys are not text of " + std::to_string(index::IndexSet::KeyLength) + " characters");
       return true;
     }
-    compareKeys(member, file, found);
+    reportKeys(keys, file);
     return true;
   }
 
-  void compareKeys(int member, const std::string& file, std::vector<Key>& found) {
-    std::vector<Key>& expected = expected_[static_cast<std::size_t>(member - 1)];
-    std::sort(expected.begin(), expected.end());
-    std::sort(found.begin(), found.end());
-    std::vector<Key> missing;
-    std::vector<Key> extra;
-    std::set_difference(expected.begin(), expected.end(), found.begin(), found.end(), std::back_inserter(missing));
-    std::set_difference(found.begin(), found.end(), expected.begin(), expected.end(), std::back_inserter(extra));
-    std::map<std::int32_t, Key> missingByEntry;
-    for (const Key& key : missing) missingByEntry.emplace(key.record, key);
-    const std::string field(index::memberName(member));
-    for (std::size_t i = 0; i < extra.size(); ++i) {
-      const Key& key = extra[i];
-      const std::string entry = "entry " + std::to_string(key.record);
-      if (i > 0 && extra[i - 1] == key) {
-        problems_.add(file + " keys", file + ": the key " + shownKey(key.text()) + " of " + entry + " is there twice");
-        continue;
-      }
-      if (std::binary_search(expected.begin(), expected.end(), key)) {
-        problems_.add(file + " keys", file + ": the key " + shownKey(key.text()) + " of " + entry + " is there twice");
-        continue;
-      }
-      if (const auto changed = missingByEntry.find(key.record); changed != missingByEntry.end()) {
-        problems_.add(file + " keys", file + ": " + entry + " has the key " + shownKey(key.text()) + ", but its " + field +
-                                          " is " + shownKey(changed->second.text()));
-        missingByEntry.erase(changed);
-        continue;
-      }
-      const bool isEntry = key.record >= 1 && isIndexed(statusOf(static_cast<catalog::EntryNumber>(key.record)));
-      if (!isEntry) {
-        problems_.add(file + " keys", file + ": the key " + shownKey(key.text()) + " of " + entry +
-                                          ", which is no entry in use or deleted");
-        continue;
-      }
-      const std::string stored = catalog_.data.read(static_cast<std::uint32_t>(key.record)).field(index::keyField(member));
-      problems_.add(file + " keys", file + ": the key " + shownKey(key.text()) + " of " + entry + " is not its " + field +
-                                        (index::isBlankKey(stored) ? ", which is blank" : " " + shownKey(stored)));
+  // What the walk through one index found: which entries' own keys it met, and the keys that are not an entry's
+  // own. Memory for one bit an entry, the wrong keys and a batch of keys met.
+  struct WrongKey {
+    enum class Kind { Twice, NoEntry, OfABlankField, OfAnotherText };
+    Kind kind;
+    Key key;
+    std::string field;  // the entry's text, for a key of another text
+  };
+  struct IndexKeys {
+    IndexKeys(int theMember, std::size_t entries) : member(theMember), found(entries, false) {}
+    int member;
+    std::vector<bool> found;  // by place: the entry's own key was met
+    std::vector<WrongKey> wrong;
+    std::vector<Key> met;  // the keys met and not yet compared
+  };
+
+  // The keys met are compared in the order of their entries, whose records are then read one after another
+  // instead of all over the data file: what is found does not depend on the order.
+  void compareKeys(IndexKeys& keys) {
+    std::sort(keys.met.begin(), keys.met.end(), [](const Key& a, const Key& b) { return a.record < b.record; });
+    for (const Key& key : keys.met) compareKey(keys, key);
+    keys.met.clear();
+  }
+
+  bool isEntry(std::int32_t record) const {
+    return record >= 1 && isIndexed(statusOf(static_cast<catalog::EntryNumber>(record)));
+  }
+
+  void compareKey(IndexKeys& keys, const Key& key) {
+    if (!isEntry(key.record)) {
+      keys.wrong.push_back({WrongKey::Kind::NoEntry, key, {}});
+      return;
     }
-    for (const auto& [record, key] : missingByEntry) {
-      problems_.add(file + " keys", file + ": entry " + std::to_string(record) + " is missing with its " + field + " " +
-                                        shownKey(key.text()));
+    const auto entry = static_cast<catalog::EntryNumber>(key.record);
+    const std::size_t place = *stored_.placeOf(entry);
+    const catalog::FieldLocation& at = catalog::fieldLocation(index::keyField(keys.member));
+    const console::Record dat = catalog_.data.readPart(catalog::RecordPart::Dat, entry);
+    const std::string field = dat.text(at.offset, at.width);
+    if (index::isBlankKey(field)) {
+      keys.wrong.push_back({WrongKey::Kind::OfABlankField, key, {}});
+    } else if (field == key.text()) {
+      if (keys.found[place]) keys.wrong.push_back({WrongKey::Kind::Twice, key, {}});
+      keys.found[place] = true;
+    } else {
+      keys.wrong.push_back({WrongKey::Kind::OfAnotherText, key, field});
     }
+  }
+
+  // The wrong keys in the order of keys and entries, a key met again as there twice; then the entries whose keys
+  // are missing, in entry order. A wrong key of an entry whose own key is missing tells how the entry changed,
+  // once.
+  void reportKeys(IndexKeys& keys, const std::string& file) {
+    const std::string field(index::memberName(keys.member));
+    const std::string kind = file + " keys";
+    std::stable_sort(keys.wrong.begin(), keys.wrong.end(),
+                     [](const WrongKey& a, const WrongKey& b) { return a.key < b.key; });
+    std::vector<bool> told(keys.found.size(), false);
+    for (std::size_t i = 0; i < keys.wrong.size(); ++i) {
+      const WrongKey& wrong = keys.wrong[i];
+      const std::string shown = shownKey(wrong.key.text());
+      const std::string entry = "entry " + std::to_string(wrong.key.record);
+      const bool again = i > 0 && keys.wrong[i - 1].key == wrong.key;
+      switch (again ? WrongKey::Kind::Twice : wrong.kind) {
+        case WrongKey::Kind::Twice:
+          problems_.add(kind, file + ": the key " + shown + " of " + entry + " is there twice");
+          break;
+        case WrongKey::Kind::NoEntry:
+          problems_.add(kind, file + ": the key " + shown + " of " + entry + ", which is no entry in use or deleted");
+          break;
+        case WrongKey::Kind::OfABlankField:
+          problems_.add(kind, file + ": the key " + shown + " of " + entry + " is not its " + field + ", which is blank");
+          break;
+        case WrongKey::Kind::OfAnotherText: {
+          const std::size_t place = *stored_.placeOf(static_cast<catalog::EntryNumber>(wrong.key.record));
+          if (!keys.found[place] && !told[place]) {
+            told[place] = true;
+            problems_.add(kind, file + ": " + entry + " has the key " + shown + ", but its " + field + " is " +
+                                    shownKey(wrong.field));
+          } else {
+            problems_.add(kind, file + ": the key " + shown + " of " + entry + " is not its " + field + " " +
+                                    shownKey(wrong.field));
+          }
+          break;
+        }
+      }
+    }
+    stored_.forEach([&](catalog::EntryNumber entry, std::size_t place) {
+      if (!isIndexed(statuses_[place]) || keys.found[place] || told[place]) return;
+      const std::string text = catalog_.data.read(entry).field(index::keyField(keys.member));
+      if (index::isBlankKey(text)) return;
+      problems_.add(kind, file + ": entry " + std::to_string(entry) + " is missing with its " + field + " " +
+                              shownKey(text));
+    });
   }
 
   const console::DriveMap& drives_;
@@ -371,7 +420,6 @@ class CatalogCheck {
   std::vector<std::int16_t> statuses_;
   std::vector<float> previous_;
   std::vector<float> next_;
-  std::array<std::vector<Key>, Members> expected_;
 };
 
 }  // namespace
