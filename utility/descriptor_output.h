@@ -1,9 +1,9 @@
 #pragma once
 
-#include <array>
 #include <ostream>
 #include <streambuf>
 #include <string>
+#include <vector>
 
 namespace kornix::utility {
 
@@ -34,7 +34,8 @@ class DescriptorOutput : public std::ostream {
 
     int descriptor_;
     std::string name_;
-    std::array<char, 1 << 20> bytes_{};
+    // On the heap: a megabyte inside the stream would sit on the stack of whoever makes one.
+    std::vector<char> bytes_ = std::vector<char>(1 << 20);
   };
 
   Buffer buffer_;
