@@ -26,7 +26,6 @@ using catalog::entrystatus::Empty;
 using catalog::entrystatus::InUse;
 
 constexpr int Members = index::IndexSet::Members;
-constexpr const char* KeyNames[Members] = {"TITLE", "STAR(s)", "DIRECTOR"};
 // Problems of one kind beyond this many are counted, not listed.
 constexpr std::size_t ListedPerKind = 20;
 
@@ -308,7 +307,7 @@ class CatalogCheck {
     });
     for (const std::string& problem : tree.problems) problems_.add(file + " tree", file + ": " + problem);
     if (tree.keyLength != index::IndexSet::KeyLength || tree.keyType != 0) {
-      if (tree.sound()) problems_.add("indexes", file + ": its keys are not text of 40 characters");
+      if (tree.sound()) problems_.add("indexes", file + ": its keys are not text of " + std::to_string(index::IndexSet::KeyLength) + " characters");
       return true;
     }
     compareKeys(member, file, found);
@@ -325,7 +324,7 @@ class CatalogCheck {
     std::set_difference(found.begin(), found.end(), expected.begin(), expected.end(), std::back_inserter(extra));
     std::map<std::int32_t, Key> missingByEntry;
     for (const Key& key : missing) missingByEntry.emplace(key.record, key);
-    const std::string field = KeyNames[member - 1];
+    const std::string field(index::memberName(member));
     for (std::size_t i = 0; i < extra.size(); ++i) {
       const Key& key = extra[i];
       const std::string entry = "entry " + std::to_string(key.record);

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "catalog/level.h"
+#include "index/index_keys.h"
 
 namespace kornix::utility {
 
@@ -13,9 +14,9 @@ namespace {
 using catalog::Field;
 
 constexpr std::array<std::pair<Field, std::string_view>, 10> FixedLabels = {{
-    {Field::Title, "TITLE"},
-    {Field::Stars, "STAR(s)"},
-    {Field::Director, "DIRECTOR"},
+    {Field::Title, index::memberName(1)},
+    {Field::Stars, index::memberName(2)},
+    {Field::Director, index::memberName(3)},
     {Field::CatalogNo, "CATALOG NO."},
     {Field::Value, "VALUE"},
     {Field::Studio, "STUDIO"},

@@ -16,7 +16,12 @@ namespace {
 
 }  // namespace
 
-DescriptorOutput::Buffer::Buffer(int descriptor, std::string name) : descriptor_(descriptor), name_(std::move(name)) {
+namespace {
+constexpr std::size_t BufferBytes = 1 << 20;
+}  // namespace
+
+DescriptorOutput::Buffer::Buffer(int descriptor, std::string name)
+    : descriptor_(descriptor), name_(std::move(name)), bytes_(BufferBytes) {
   setp(bytes_.data(), bytes_.data() + bytes_.size());
 }
 

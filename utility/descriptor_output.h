@@ -34,8 +34,7 @@ class DescriptorOutput : public std::ostream {
 
     int descriptor_;
     std::string name_;
-    // On the heap: a megabyte inside the stream would sit on the stack of whoever makes one.
-    std::vector<char> bytes_ = std::vector<char>(1 << 20);
+    std::vector<char> bytes_;  // on the heap: an ostream on the stack keeps a small frame
   };
 
   Buffer buffer_;

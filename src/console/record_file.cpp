@@ -123,10 +123,6 @@ std::uint32_t RecordFile::recordCount() const {
   return static_cast<std::uint32_t>(std::min<std::uint64_t>(records, std::numeric_limits<std::uint32_t>::max()));
 }
 
-bool RecordFile::isBuffered(std::uint32_t number) const {
-  return bufferFirst_ != 0 && number >= bufferFirst_ && number - bufferFirst_ < bufferRecords_;
-}
-
 // A record right after the last one read starts a block, one right before it ends a block; any other is a jump
 // and is read alone.
 void RecordFile::fillBuffer(std::uint32_t number) {
@@ -186,12 +182,12 @@ Record RecordFile::read(std::uint32_t number) {
   return record;
 }
 
-std::span<const std::uint8_t> RecordFile::view(std::uint32_t number) {
+std::span<const std::uint8_t> RecordFile::fillAndView(std::uint32_t number) {
   requireOpen("read");
   checkRecordNumber(number, path_);
-  if (!isBuffered(number)) fillBuffer(number);
+  fillBuffer(number);
   lastRead_ = number;
-  return std::span<const std::uint8_t>(buffer_).subspan((number - bufferFirst_) * length_, length_);
+  return buffered(number);
 }
 
 std::optional<std::uint32_t> RecordFile::nextStoredRecord(std::uint32_t number) {

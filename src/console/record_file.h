@@ -67,7 +67,11 @@ class RecordFile {
   Record read(std::uint32_t number);
   // The same record's bytes where the file keeps them, without a copy: valid until the next read, view, write
   // or close.
-  std::span<const std::uint8_t> view(std::uint32_t number);
+  std::span<const std::uint8_t> view(std::uint32_t number) {
+    if (!isBuffered(number)) return fillAndView(number);
+    lastRead_ = number;
+    return buffered(number);
+  }
   // Hands the records numbered `ascending` (in ascending order, repeats allowed) to `take` with their place in
   // it, reading the file a block of up to 1 MiB at a time: a block runs from a record asked for to the last one
   // asked for within its reach, so that records between them are read through and a gap beyond the reach is
@@ -106,7 +110,15 @@ class RecordFile {
 
  private:
   void requireOpen(const char* operation) const;
-  bool isBuffered(std::uint32_t number) const;
+  bool isBuffered(std::uint32_t number) const {
+    return bufferFirst_ != 0 && number >= bufferFirst_ && number - bufferFirst_ < bufferRecords_;
+  }
+  std::span<const std::uint8_t> buffered(std::uint32_t number) const {
+    return std::span<const std::uint8_t>(buffer_).subspan((number - bufferFirst_) * length_, length_);
+  }
+  // `view` of a record the buffer does not hold (a scan's next block, a jump), and of every record of a file
+  // that is not open, which fails.
+  std::span<const std::uint8_t> fillAndView(std::uint32_t number);
   void fillBuffer(std::uint32_t number);
   // Fills `into` with the file's bytes from `offset`; what lies beyond the end reads as zero bytes.
   void readAt(std::uint64_t offset, std::span<std::uint8_t> into);

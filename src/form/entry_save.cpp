@@ -54,7 +54,9 @@ SaveOutcome saveEntry(state::ProgramState& state, IndexUpkeep upkeep) {
   if (form.mode() == FormMode::NewEntry || form.mode() == FormMode::EditEntry) state.catalog.entryNumber += 1;
   emptyForm(form.grid, state.catalog.level);
 
-  if (upkeep == IndexUpkeep::AsSwitched && state.settings.indexSwitch == 0) return SaveOutcome::Saved;
+  if (upkeep == IndexUpkeep::Skip || (upkeep == IndexUpkeep::AsSwitched && state.settings.indexSwitch == 0)) {
+    return SaveOutcome::Saved;
+  }
   // An entry of the alphabetical listing is brought in step like any other: the listing goes on from where its
   // old key stood.
   const bool existedBefore = form.mode() != FormMode::NewEntry;

@@ -2,10 +2,13 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "catalog/data_files.h"
+#include "catalog/listing_read_ahead.h"
 #include "console/record_file.h"
 #include "index/index_walk.h"
 #include "index/indexed_lookup.h"
@@ -38,8 +41,9 @@ class CandidateSource {
  public:
   virtual ~CandidateSource() = default;
   virtual Candidate next(Direction direction) = 0;
-  // The DAT record of the last entry given, or nothing when the source did not read it.
-  virtual const console::Record* datRecord() const { return nullptr; }
+  // The DAT record of the last entry given, valid until the data files are read or written again; empty when
+  // the source did not read it.
+  virtual std::span<const std::uint8_t> datRecord() const { return {}; }
   // The candidates are the entries by number, which a scan shows as it goes.
   virtual bool scansByNumber() const { return false; }
   // A save on the result screen is about to change the shown entry's keys, and has changed them.
@@ -57,7 +61,7 @@ class EntryNumbers final : public CandidateSource {
       : files_(files), next_(first), last_(last), holes_(holes) {}
 
   Candidate next(Direction direction) override;
-  const console::Record* datRecord() const override { return dat_ ? &*dat_ : nullptr; }
+  std::span<const std::uint8_t> datRecord() const override { return dat_; }
   bool scansByNumber() const override { return true; }
 
  private:
@@ -65,7 +69,7 @@ class EntryNumbers final : public CandidateSource {
   std::uint64_t next_;
   std::uint64_t last_;
   Holes holes_;
-  std::optional<console::Record> dat_;
+  std::span<const std::uint8_t> dat_;  // where the data files keep it: a scan copies no record
 };
 
 // `FindInIndex`'s look-up: `CurrentIndex` becomes the walk's member and `SearchKey` and `LastSearchKey` the
@@ -83,7 +87,9 @@ class IndexedCandidates final : public CandidateSource {
                     const index::IndexedLookup& lookup);
 
   Candidate next(Direction direction) override;
-  const console::Record* datRecord() const override { return dat_ ? &*dat_ : nullptr; }
+  std::span<const std::uint8_t> datRecord() const override {
+    return dat_ ? dat_->bytes() : std::span<const std::uint8_t>();
+  }
   void afterSave() override;
 
  private:
@@ -100,11 +106,13 @@ class IndexedCandidates final : public CandidateSource {
 // `ListingStep`: the entries of one member of the index set in key order, from where the listing's start
 // placed it. After a save on the result screen the listing goes on with the entry that followed the saved
 // one's old key. A listing that does not wait for the user may read ahead: the index a window at a time, and
-// the records of that window from the data files in the order of their numbers, a block at a time.
+// the records of that window from the data files in the order of their numbers, a block at a time. Beyond the
+// first window the rest of the index is walked at once and the records of all its windows read in one more
+// pass over the data files (`catalog::ListingReadAhead`), so that a listing costs the same for each entry
+// however long the catalogue.
 class IndexOrder final : public CandidateSource {
  public:
-  // The records read ahead at a time. The entries of a window lie all over the data files, which are read
-  // through once for each window: 64 MiB takes a million entries at COLLECTOR in three passes.
+  // The records read ahead at a time.
   static constexpr std::size_t ReadAheadBytes = 64u << 20;
 
   // `walk` stands on the first entry to give; `readAhead` the data files to read ahead from, if any, about
@@ -129,6 +137,9 @@ class IndexOrder final : public CandidateSource {
   // The next entry of the index, its record number, or the end of the listing.
   Candidate step();
   Candidate nextReadAhead();
+  void fillWindow();
+  void readFirstWindow();
+  void readRest();
 
   index::IndexWalk walk_;
   bool standsOnNext_ = true;  // the walk stands on the entry to give next
@@ -137,7 +148,9 @@ class IndexOrder final : public CandidateSource {
   catalog::DataFiles* readAhead_;
   std::size_t windowBytes_;
   std::deque<Candidate> window_;  // read ahead, to be given
-  std::optional<Candidate> afterWindow_;  // how the index ended behind the window
+  bool firstWindowRead_ = false;
+  std::unique_ptr<catalog::ListingReadAhead> rest_;  // the windows after the first
+  std::optional<Candidate> walkEnd_;  // how the index ended behind the windows
 };
 
 }  // namespace kornix::search

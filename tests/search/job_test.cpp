@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <fstream>
 #include <memory>
@@ -27,23 +28,27 @@ using testing::dumpRow;
 // Records what a job presents and answers from a list (then "next").
 class RecordingPresenter final : public Presenter {
  public:
-  Answer present(std::uint32_t entry) override {
+  Answer present(std::uint32_t entry, const catalog::CatalogRecord& record) override {
     presented.push_back(entry);
+    titles.push_back(record.field(Field::Title));
     if (onPresent) onPresent(entry);
     if (answers.empty()) return Answer::next();
     const Answer answer = answers.front();
     answers.pop_front();
     return answer;
   }
-  std::optional<Continuation> save() override {
+  std::optional<Continuation> save(form::IndexUpkeep upkeep) override {
     ++saves;
+    upkeeps.push_back(upkeep);
     if (onSave) onSave();
     return std::nullopt;
   }
 
   std::vector<std::uint32_t> presented;
+  std::vector<std::string> titles;  // of the records presented
   std::deque<Answer> answers;
   int saves = 0;
+  std::vector<form::IndexUpkeep> upkeeps;  // of the saves
   std::function<void()> onSave;
   std::function<void(std::uint32_t)> onPresent;
   bool waitsForTheUser() const override { return true; }
@@ -98,9 +103,9 @@ TEST_F(JobTest, ASearchPresentsTheMatchingEntriesInUseAndEndsWithTheTotal) {
   catalog.add({{Field::Title, "NIGHT SHIFT"}});
   catalog.write();
   start("x");
-  state->search.totalValue = 12.5;  // what presenting entry 1 loaded
   EXPECT_EQ(search({{Field::Title, "NIGHT"}}), Continuation::SearchScreen);
   EXPECT_EQ(presenter.presented, (std::vector<std::uint32_t>{1, 5}));
+  EXPECT_EQ(presenter.titles, (std::vector<std::string>{"NIGHT TRAIN" + std::string(29, ' '), "NIGHT SHIFT" + std::string(29, ' ')}));
   EXPECT_EQ(row(18).substr(47, 22), "NO OTHER MATCHES FOUND");
   EXPECT_EQ(row(19).substr(47, 25), "TOTAL VALUE: $      12.50");
   EXPECT_EQ(row(3).substr(62, 17), "SEQUENTIAL SEARCH");
@@ -260,6 +265,7 @@ class IndexedJobTest : public JobTest {
     start(keys);
     state->search.criteria[field] = {text, true};
     job.test.emplace(state->search.criteria, 1);
+    job.usesIndexes = true;
     const auto lookup = index::chooseIndexedLookup({index::KeyCriterion{state->search.criteria[Field::Title].text,
                                                                         state->search.criteria[Field::Title].active},
                                                     index::KeyCriterion{state->search.criteria[Field::Stars].text,
@@ -287,7 +293,8 @@ TEST_F(IndexedJobTest, AnyOtherKeyAtTheOfferSearchesEveryEntryWithoutTheIndex) {
   // Backwards from STAR WARS: A STAR IS BORN holds the text; before it there is nothing, so the offer comes, and
   // the sequential scan finds all of them by number.
   EXPECT_EQ(presenter.presented, (std::vector<std::uint32_t>{3, 2, 1, 2, 3, 5}));
-  EXPECT_EQ(state->settings.indexSwitch, 0);
+  EXPECT_FALSE(job.usesIndexes);
+  EXPECT_EQ(state->settings.indexSwitch, 1) << "the settings' switch is not the search's to change";
   EXPECT_EQ(row(3).substr(62, 17), "SEQUENTIAL SEARCH");
 }
 
@@ -359,17 +366,13 @@ TEST_F(AlphabeticalJobTest, ReadingAheadGivesEachWindowTheRecordsOfItsOwnEntries
   catalog.write(true);
   start("x");
   const catalog::FieldLocation& title = catalog::fieldLocation(Field::Title);
-  std::vector<std::string> titles;
-  presenter.onPresent = [&](std::uint32_t entry) {
-    if (titles.empty()) {
-      std::fstream dat("VIDEOS.DAT", std::ios::binary | std::ios::in | std::ios::out);
-      for (std::uint32_t n = 1; n <= catalog.count(); ++n) {
-        dat.seekp(static_cast<std::streamoff>((n - 1) * catalog::DatRecordLength + title.offset));
-        dat << "CHANGED" << std::string(title.width - 7, ' ');
-      }
+  presenter.onPresent = [&](std::uint32_t) {
+    if (presenter.titles.size() > 1) return;
+    std::fstream dat("VIDEOS.DAT", std::ios::binary | std::ios::in | std::ios::out);
+    for (std::uint32_t n = 1; n <= catalog.count(); ++n) {
+      dat.seekp(static_cast<std::streamoff>((n - 1) * catalog::DatRecordLength + title.offset));
+      dat << "CHANGED" << std::string(title.width - 7, ' ');
     }
-    const std::string shown = state->catalog.dataFiles.read(entry).field(Field::Title);
-    titles.push_back(shown.substr(0, shown.find(' ')));
   };
   index::IndexWalk walk(state->indexes, 1);
   ASSERT_EQ(walk.first(), 0);
@@ -378,7 +381,40 @@ TEST_F(AlphabeticalJobTest, ReadingAheadGivesEachWindowTheRecordsOfItsOwnEntries
                 std::make_unique<IndexOrder>(std::move(walk), &state->catalog.dataFiles, threeEntries)),
             Continuation::SearchScreen);
   EXPECT_EQ(presenter.presented, (std::vector<std::uint32_t>{2, 4, 6, 3, 7, 1, 5}));
+  std::vector<std::string> titles;
+  for (const std::string& shown : presenter.titles) titles.push_back(shown.substr(0, shown.find(' ')));
   EXPECT_EQ(titles, (std::vector<std::string>{"ALPHA", "BETA", "DELTA", "CHANGED", "CHANGED", "CHANGED", "CHANGED"}));
+}
+
+// A listing of many windows reads the records of all the windows after the first in one pass over the data files,
+// made when the first window has been given: a change behind the program's back after that does not show.
+TEST_F(AlphabeticalJobTest, ALongListingReadsTheWindowsAfterTheFirstInOnePass) {
+  const std::vector<std::string> titles = {"GAMMA", "ALPHA", "EPSILON", "BETA", "ZETA", "DELTA", "ETA",
+                                           "THETA", "IOTA", "KAPPA", "LAMBDA", "MU"};
+  for (const std::string& title : titles) catalog.add({{Field::Title, title}});
+  catalog.write(true);
+  start("x");
+  presenter.onPresent = [&](std::uint32_t) {
+    if (presenter.titles.size() == 2) {
+      std::fstream dat("VIDEOS.DAT", std::ios::binary | std::ios::in | std::ios::out);
+      for (std::uint32_t n = 1; n <= catalog.count(); ++n) {
+        dat.seekp(static_cast<std::streamoff>((n - 1) * catalog::DatRecordLength +
+                                              catalog::fieldLocation(Field::Title).offset));
+        dat << "CHANGED ";
+      }
+    }
+  };
+  index::IndexWalk walk(state->indexes, 1);
+  ASSERT_EQ(walk.first(), 0);
+  EXPECT_EQ(run(JobKind::AlphabeticalListing,
+                std::make_unique<IndexOrder>(std::move(walk), &state->catalog.dataFiles, catalog::DatRecordLength)),
+            Continuation::SearchScreen);
+  std::vector<std::string> sorted = titles;
+  std::sort(sorted.begin(), sorted.end());
+  std::vector<std::string> shown;
+  for (const std::string& title : presenter.titles) shown.push_back(title.substr(0, title.find(' ')));
+  EXPECT_EQ(shown, sorted);
+  EXPECT_EQ(presenter.presented.size(), titles.size());
 }
 
 TEST_F(AlphabeticalJobTest, EscOrF9TypedAheadStopsTheListing) {
