@@ -210,6 +210,21 @@ bool DataFiles::takeReadAhead(std::uint32_t entry, CatalogRecord& record) {
   return true;
 }
 
+void DataFiles::keepRewrite(std::uint32_t entry, console::RollbackJournal& journal) {
+  for (console::RecordFile* file : {&dat_, &da2_, &da3_}) {
+    if (file->isOpen()) file->keepRecord(entry, journal);
+  }
+}
+
+void DataFiles::keepWriteNew(std::uint32_t entry, float lastEntry, console::RollbackJournal& journal) {
+  keepRewrite(entry, journal);
+  dat_.keepRecord(recordNumberOf(lastEntry), journal);
+}
+
+void DataFiles::keepToggleDeleted(std::uint32_t entry, console::RollbackJournal& journal) {
+  dat_.keepRecord(entry, journal);
+}
+
 void DataFiles::sync() {
   for (console::RecordFile* file : {&dat_, &da2_, &da3_}) {
     if (file->isOpen()) file->sync();

@@ -51,6 +51,11 @@ class DataFiles {
   // The first entry from `start` on whose record is free for a new entry (status outside 1 to 12).
   std::uint32_t firstFree(std::uint32_t start);
 
+  // Keep in `journal` what rewrite(entry), writeNew(entry) after `lastEntry` and toggleDeleted(entry) overwrite.
+  void keepRewrite(std::uint32_t entry, console::RollbackJournal& journal);
+  void keepWriteNew(std::uint32_t entry, float lastEntry, console::RollbackJournal& journal);
+  void keepToggleDeleted(std::uint32_t entry, console::RollbackJournal& journal);
+
   // Makes what was written durable.
   void sync();
 

@@ -68,7 +68,7 @@ int errorCodeFromErrno(int error) {
 }
 
 void throwErrno(int error, const std::string& operation, const std::string& file) {
-  throw PlatformError(errorCodeFromErrno(error), operation + " " + file + ": " + std::strerror(error));
+  throw PlatformError(errorCodeFromErrno(error), operation + " " + file + ": " + std::strerror(error), error);
 }
 
 }  // namespace kornix::console

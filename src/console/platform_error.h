@@ -24,11 +24,15 @@ inline constexpr int PathNotFound = 76;
 // A failing platform operation. Raised by the console layer only, caught by the one error handler.
 class PlatformError : public std::runtime_error {
  public:
-  PlatformError(int code, const std::string& what) : std::runtime_error(what), code_(code) {}
+  PlatformError(int code, const std::string& what, int systemError = 0)
+      : std::runtime_error(what), code_(code), systemError_(systemError) {}
   int code() const { return code_; }
+  // The errno of the failed system call, 0 when the failure is none.
+  int systemError() const { return systemError_; }
 
  private:
   int code_;
+  int systemError_;
 };
 
 // The error code of the program's list nearest to a failed system call's errno, so the user only ever sees

@@ -23,7 +23,8 @@ int rightmost(const NodeReader& node) { return node.isLeaf() ? node.count() - 1 
 
 }  // namespace
 
-int IndexTree::open(int fd, const PageWriter& writer, std::unique_ptr<IndexTree>& tree, IndexHeader* header) {
+int IndexTree::open(int fd, const PageWriter& writer, std::unique_ptr<IndexTree>& tree, IndexHeader* header,
+                    PageFile::BeforeWriteBack beforeWriteBack) {
   struct stat info {};
   if (::fstat(fd, &info) != 0) {
     const int error = errno;
@@ -43,7 +44,7 @@ int IndexTree::open(int fd, const PageWriter& writer, std::unique_ptr<IndexTree>
     return status::NotAnIndex;
   }
   try {
-    tree.reset(new IndexTree(fd, writer, decoded, page));
+    tree.reset(new IndexTree(fd, writer, std::move(beforeWriteBack), decoded, page));
   } catch (const IndexFault& fault) {
     return fault.status;
   } catch (const std::bad_alloc&) {
@@ -53,9 +54,10 @@ int IndexTree::open(int fd, const PageWriter& writer, std::unique_ptr<IndexTree>
   return status::Ok;
 }
 
-IndexTree::IndexTree(int fd, const PageWriter& writer, const DecodedHeader& decoded, const Page& header)
+IndexTree::IndexTree(int fd, const PageWriter& writer, PageFile::BeforeWriteBack beforeWriteBack,
+                     const DecodedHeader& decoded, const Page& header)
     : file_(
-          fd, writer, decoded.header.totalPages, header,
+          fd, writer, std::move(beforeWriteBack), decoded.header.totalPages, header,
           [this](const Page& page, std::uint32_t pages) { return NodeReader(page.data(), geometry_).isSound(pages); },
           [this](const Page& page) { return !NodeReader(page.data(), geometry_).isLeaf(); }),
       header_(header),

@@ -22,13 +22,17 @@ class IndexTree {
  public:
   // Reads and checks the header and the root page of the open file `fd`, which the tree then owns and writes
   // through `writer`.
-  static int open(int fd, const PageWriter& writer, std::unique_ptr<IndexTree>& tree, IndexHeader* header);
+  // `beforeWriteBack` is told what each write-back overwrites before it begins (PageFile::commit).
+  static int open(int fd, const PageWriter& writer, std::unique_ptr<IndexTree>& tree, IndexHeader* header,
+                  PageFile::BeforeWriteBack beforeWriteBack = {});
 
   int add(std::string_view key, std::int32_t record);
   int remove(std::string_view key, std::int32_t record);
   int step(std::string& key, std::int32_t& record, int mode);
 
   std::uint64_t pageReads() const { return file_.pageReads(); }
+  // Answers 0 or the errno of the failure (PageFile::sync).
+  int sync() { return file_.sync(); }
 
  private:
   // Where a walk stands in one page: the entry of a leaf or the child of an interior page.
@@ -37,7 +41,8 @@ class IndexTree {
     int index = 0;
   };
 
-  IndexTree(int fd, const PageWriter& writer, const DecodedHeader& decoded, const Page& header);
+  IndexTree(int fd, const PageWriter& writer, PageFile::BeforeWriteBack beforeWriteBack,
+            const DecodedHeader& decoded, const Page& header);
 
   template <typename Operation>
   int guarded(Operation operation);

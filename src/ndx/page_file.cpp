@@ -24,10 +24,11 @@ constexpr std::uint32_t RunGap = 16;
 
 }  // namespace
 
-PageFile::PageFile(int fd, PageWriter writer, std::uint32_t totalPages, const Page& header, Check check,
-                   IsInterior isInterior)
+PageFile::PageFile(int fd, PageWriter writer, BeforeWriteBack beforeWriteBack, std::uint32_t totalPages,
+                   const Page& header, Check check, IsInterior isInterior)
     : fd_(fd),
       writer_(std::move(writer)),
+      beforeWriteBack_(std::move(beforeWriteBack)),
       totalPages_(totalPages),
       committedTotalPages_(totalPages),
       check_(std::move(check)),
@@ -130,7 +131,23 @@ int PageFile::putPage(std::uint32_t number, const Page& bytes) {
 }
 
 void PageFile::writePage(std::uint32_t number, const Page& bytes) {
+  unsynced_ = true;
   if (const int error = putPage(number, bytes)) throwErrno(error);
+}
+
+int PageFile::sync() {
+  if (!unsynced_) return 0;
+  if (::fdatasync(fd_) != 0) return errno;
+  unsynced_ = false;
+  return 0;
+}
+
+void PageFile::tellBeforeWriteBack(bool headerChanged, std::uint64_t sizeBefore) {
+  std::vector<OriginalPage> pages;
+  pages.reserve(originals_.size() + 1);
+  if (headerChanged) pages.push_back({0, writtenHeader_});
+  for (const Original& original : originals_) pages.push_back({original.number, original.bytes});
+  if (const int error = beforeWriteBack_(sizeBefore, pages)) throwErrno(error);
 }
 
 std::uint64_t PageFile::fileSize() {
@@ -156,8 +173,9 @@ void PageFile::commit(const Page& header, std::uint32_t newRoot) {
   const auto beforeHeader =
       static_cast<std::size_t>((rootChanged == dirty_.end() ? changed : rootChanged + 1) - dirty_.begin());
   const bool extends = totalPages_ > committedTotalPages_;
-  const std::uint64_t sizeBefore = extends ? fileSize() : 0;
+  const std::uint64_t sizeBefore = extends || beforeWriteBack_ ? fileSize() : 0;
   const bool headerChanged = header != writtenHeader_;
+  if (beforeWriteBack_ && (headerChanged || !dirty_.empty())) tellBeforeWriteBack(headerChanged, sizeBefore);
   std::size_t begun = 0;  // pages whose write was begun
   bool headerAttempted = false;
   const auto writePages = [&](std::size_t end) {

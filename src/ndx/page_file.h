@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <list>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -26,12 +27,15 @@ class PageFile {
  public:
   using Check = std::function<bool(const Page&, std::uint32_t totalPages)>;
   using IsInterior = std::function<bool(const Page&)>;
+  // Told what a write-back overwrites before its first write (WriteBackObserver, without the path); answers
+  // 0 or the errno that stops it.
+  using BeforeWriteBack = std::function<int(std::uint64_t sizeBefore, std::span<const OriginalPage> pages)>;
 
-  // Takes over `fd`, whose page 0 holds `header`, and writes to it through `writer`. `check` judges every page
-  // read from the file; a page it refuses answers 120. `isInterior` tells the pages that the cache keeps in
-  // preference.
-  PageFile(int fd, PageWriter writer, std::uint32_t totalPages, const Page& header, Check check,
-           IsInterior isInterior);
+  // Takes over `fd`, whose page 0 holds `header`, and writes to it through `writer`, telling `beforeWriteBack`
+  // (when given) first. `check` judges every page read from the file; a page it refuses answers 120.
+  // `isInterior` tells the pages that the cache keeps in preference.
+  PageFile(int fd, PageWriter writer, BeforeWriteBack beforeWriteBack, std::uint32_t totalPages,
+           const Page& header, Check check, IsInterior isInterior);
   ~PageFile();
   PageFile(const PageFile&) = delete;
   PageFile& operator=(const PageFile&) = delete;
@@ -57,6 +61,9 @@ class PageFile {
   // from a page changed after it, and must hold them before that page lets them go.
   void writeFirst(std::uint32_t number);
   void rollback();
+  // Makes what commit() wrote durable (fdatasync) when anything was written since the last sync: 0 or the
+  // errno of the failure.
+  int sync();
   // Ends a read-only operation: lets the cache shrink back to its size.
   void release() { trim(); }
 
@@ -81,6 +88,8 @@ class PageFile {
   int putPage(std::uint32_t number, const Page& bytes);
   void writePage(std::uint32_t number, const Page& bytes);
   void undoWrites(std::size_t pagesAttempted, bool headerAttempted, std::uint64_t sizeBefore);
+  // Tells beforeWriteBack_ what the write-back overwrites; raises the errno it answers.
+  void tellBeforeWriteBack(bool headerChanged, std::uint64_t sizeBefore);
   std::uint64_t fileSize();
 
   struct Original {
@@ -90,6 +99,8 @@ class PageFile {
 
   int fd_;
   PageWriter writer_;
+  BeforeWriteBack beforeWriteBack_;
+  bool unsynced_ = false;  // written since the last sync
   std::uint32_t totalPages_;
   std::uint32_t committedTotalPages_;
   Check check_;
