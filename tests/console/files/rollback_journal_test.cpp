@@ -188,6 +188,17 @@ TEST_F(RollbackJournalTest, LeftoverOrLinkAtTheNameIsNeverOverwrittenNorFollowed
   EXPECT_EQ(fileBytes(data_), "0123456789");
 }
 
+TEST_F(RollbackJournalTest, FilesMovedWithTheirJournalArePutBackWhereTheyNowAre) {
+  journaledChange();
+  TemporaryDirectory moved;
+  for (const char* name : {"FILMS.DAT", "FILMS01.NDX", "FILMS.KXJ"}) {
+    std::filesystem::rename(directory_.file(name), moved.file(name));
+  }
+  EXPECT_TRUE(RollbackJournal::playBack(moved.file("FILMS.KXJ")));
+  EXPECT_EQ(fileBytes(moved.file("FILMS.DAT")), "0123456789");
+  EXPECT_EQ(fileBytes(moved.file("FILMS01.NDX")), "abcdefghijklmnop");
+}
+
 TEST_F(RollbackJournalTest, BytesBeforeTheirSizeAreRefused) {
   RollbackJournal journal = RollbackJournal::begin(journal_);
   EXPECT_THROW(journal.keepBytes(data_, 0, bytesOf("01")), std::logic_error);
