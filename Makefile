@@ -1,4 +1,5 @@
-# The two commands a user needs: `make run` and `make test`.
+# The two commands a user needs: `make run` and `make test`. `make run` and `make build` need only what the two
+# programs need; `make test` installs and builds the rest (tests, sanitizer and fuzz builds, benchmarks).
 BUILD := build
 ASAN_BUILD := build-asan
 FUZZ_BUILD := build-fuzz
@@ -9,47 +10,56 @@ CMAKE_FLAGS := -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: deps build run test test-asan fuzz soak bench install clean
+.PHONY: deps deps-full build build-all run test test-asan fuzz soak bench install clean
 
 deps:
-	@./scripts/install-deps.sh
+	@./scripts/install-deps.sh lean
 
+deps-full:
+	@./scripts/install-deps.sh full
+
+# A build tree made here has the tests off; one that `make test` switched on keeps them, building only the programs.
 build: deps
-	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
+	@[ -f $(BUILD)/CMakeCache.txt ] || cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DBUILD_TESTING=OFF >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target kornix kornix-utility
+
+build-all: deps-full
+	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DBUILD_TESTING=ON >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
 run: build
 	@mkdir -p catalog
 	@cd catalog && ../$(BUILD)/kornix
 
-test: build test-asan fuzz
+test: build-all test-asan fuzz
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	@ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -LE e2e
 	@ctest --test-dir $(FUZZ_BUILD) --output-on-failure -j $(JOBS)
 
-test-asan: deps
+test-asan: deps-full
 	@cmake -S . -B $(ASAN_BUILD) $(CMAKE_FLAGS) -DKORNIX_SANITIZE=ON >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 
 # The libFuzzer targets of fuzz/, built with clang; `make test` runs each over its seed corpus.
-fuzz: deps
+fuzz: deps-full
 	@cmake -S . -B $(FUZZ_BUILD) $(CMAKE_FLAGS) -DCMAKE_CXX_COMPILER=clang++ -DKORNIX_FUZZ=ON >/dev/null
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS)
 
 # The soak tests at their soak sizes (SOAK_KEYS keys of random use a case, kills, long runs), then each fuzz
 # target fuzzes for SOAK_SECONDS (make soak SOAK_KEYS=2000000 SOAK_SECONDS=600).
-soak: build fuzz
+soak: build-all fuzz
 	@status=0; ./tests/soak/soak.sh $(BUILD) $(SOAK_KEYS) || status=1; \
 	  ./fuzz/soak.sh $(FUZZ_BUILD) $(SOAK_SECONDS) || status=1; exit $$status
 
-bench: build
+bench: build-all
 	@./bench/run.sh $(BUILD)
 
-# Both programs side by side (kornix starts kornix-utility from its own directory) and their manual pages.
-install: build
-	install -d $(DESTDIR)$(PREFIX)/bin $(DESTDIR)$(PREFIX)/share/man/man1
-	install -m 755 $(BUILD)/kornix $(BUILD)/kornix-utility $(DESTDIR)$(PREFIX)/bin/
-	install -m 644 man/kornix.1 man/kornix-utility.1 $(DESTDIR)$(PREFIX)/share/man/man1/
+# Both programs, stripped, side by side (kornix starts kornix-utility from its own directory) and their manual
+# pages, from the build `make build` made: installing builds nothing, so it may run as root on a user's tree.
+install:
+	@[ -x $(BUILD)/kornix ] && [ -x $(BUILD)/kornix-utility ] || \
+	  { echo "Nothing to install in $(BUILD)/: run 'make build' first (as yourself, not as root)." >&2; exit 1; }
+	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" --strip
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

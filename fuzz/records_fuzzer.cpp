@@ -66,7 +66,7 @@ int readControl(catalog::ControlFile& control, const std::filesystem::path& path
   control.open(path.string());
   const int level = control.level();
   (void)control.entryCount();
-  (void)catalog::recordNumberOf(control.lastEntry());
+  (void)control.lastEntry();
   const catalog::LabelTable labels = control.labels();
   for (int field = 1; field <= catalog::LabelTable::Count; ++field) {
     fuzz::require(labels.label(field).size() == catalog::LabelTable::width(field));

@@ -92,9 +92,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   state::Platform platform;
   platform.printerDestination = "/dev/null";  // F3 on the edit form prints; never to the machine's print queue
   platform.chain = [](const std::string& program) {
-    throw console::PlatformError(console::errorcode::FileNotFound, "no " + program + " here");
+    throw console::PlatformError(console::errorcode::FileNotFound, program, "not here");
   };
-  fuzz::require(startup::runProgram(console, std::move(platform)) == 0);
+  const int status = startup::runProgram(console, std::move(platform));
+  fuzz::require(status == 0 || status == 1);  // 1: the user left an error screen with Esc
   console.finish();
   if (saves) return 0;
   fuzz::require(fuzz::readFile("VIDEOS.DAT") == dataFile);

@@ -1,9 +1,20 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, when any is missing.
+# Installs the Debian packages a build needs, when any is missing.
+#   install-deps.sh lean   what the two programs need to build and run: a C++ compiler, CMake, Ninja, ncursesw
+#   install-deps.sh full   besides, what the tests, the sanitizer and fuzz builds and the benchmarks need
 # As root it installs them; otherwise it prints the command to run and fails.
 set -euo pipefail
-packages=(cmake ninja-build g++ clang libclang-rt-dev libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev
-          tmux libdbd-xbase-perl coreutils)
+lean=(cmake ninja-build g++ libncurses-dev)
+full=("${lean[@]}" clang libclang-rt-dev libgtest-dev libgmock-dev libbenchmark-dev tmux libdbd-xbase-perl coreutils
+      locales man-db groff-base binutils)
+case "${1:-}" in
+  lean) packages=("${lean[@]}") ;;
+  full) packages=("${full[@]}") ;;
+  *)
+    echo "usage: $0 lean|full" >&2
+    exit 2
+    ;;
+esac
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -195,7 +195,7 @@ class CatalogCheck {
 
   void checkCounts() {
     const std::string& control = where_.names.controlFile;
-    const double count = catalog_.control.entryCount();
+    const double count = catalog_.control.storedEntryCount();
     if (!isWhole(count)) {
       problems_.add("counts", control + ": the entry count " + std::to_string(count) + " is not a whole number");
     } else if (count > records_) {

@@ -58,7 +58,7 @@ std::uint32_t exportCatalog(const console::DriveMap& drives, std::ostream& out) 
 std::uint32_t exportCatalogToFile(const console::DriveMap& drives, const std::string& file) {
   OpenCatalog catalog;
   openCatalog(catalog, drives, WhenMissing::Refuse);
-  const std::string path = onFile(file, [&] { return drives.resolve(file); });
+  const std::string path = onFile(file, [&] { return drives.resolve(file, console::NameSpelling::System); });
   std::uint32_t exported = 0;
   onFile(file, [&] { writeFileDurably(path, [&](std::ostream& out) { exported = exportCatalog(catalog, out); }); });
   return exported;

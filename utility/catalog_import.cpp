@@ -238,9 +238,9 @@ ImportResult writeEntries(const std::string& path, std::uint64_t checked, OpenCa
   ImportReader reader(path);
   const CsvLayout layout(reader.header(), catalog.level, catalog.labels);
   catalog::DataFiles& data = catalog.data;
-  float lastEntry = catalog.control.lastEntry();
-  std::uint32_t entryNumber = catalog::recordNumberOf(static_cast<float>(catalog.control.entryCount()) + 1);
-  undo.keep(data, catalog::recordNumberOf(lastEntry));
+  catalog::EntryNumber lastEntry = catalog.control.lastEntry();
+  catalog::EntryNumber entryNumber = catalog.control.entryCount() + 1;
+  undo.keep(data, lastEntry);
 
   ImportResult result;
   std::vector<std::string> row;
@@ -270,7 +270,7 @@ ImportResult importCatalog(const console::DriveMap& drives, const std::string& f
   catalog::LabelTable labels;
   peekCatalog(drives, where, level, labels);
 
-  const std::string path = onFile(file, [&] { return drives.resolve(file); });
+  const std::string path = onFile(file, [&] { return drives.resolve(file, console::NameSpelling::System); });
   const auto inFile = [&file](auto&& action) {
     try {
       return action();

@@ -1,14 +1,21 @@
+#include <unistd.h>
+
 #include <csignal>
 #include <iostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "kornix_version.h"
 #include "startup/launch.h"
+#include "startup/program_information.h"
+#include "utility/descriptor_output.h"
 #include "utility/subcommands.h"
 #include "utility/utility_command_line.h"
 #include "utility/utility_menu.h"
+
+namespace {
+constexpr const char* Program = "kornix-utility";
+}
 
 int main(int argc, char** argv) {
   using namespace kornix::utility;
@@ -16,21 +23,16 @@ int main(int argc, char** argv) {
   try {
     commandLine = parseUtilityCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   } catch (const std::invalid_argument& error) {
-    std::cerr << "kornix-utility: " << error.what() << "\n" << utilityUsageText();
+    std::cerr << kornix::startup::badCommandLineText(Program, error.what());
     return 2;
   }
-  if (commandLine.help) {
-    std::cout << utilityUsageText();
-    return 0;
-  }
-  if (commandLine.version) {
-    std::cout << "kornix-utility " << KornixVersion << '\n';
-    return 0;
-  }
+  if (commandLine.help) return kornix::startup::printToStandardOutput(Program, utilityUsageText());
+  if (commandLine.version) return kornix::startup::printToStandardOutput(Program, kornix::startup::versionText(Program));
   if (commandLine.command) {
     // A closed pipe on standard output is a failed write, reported as one, not a signal that ends the command.
     std::signal(SIGPIPE, SIG_IGN);
-    return runCommand(commandLine, std::cout, std::cerr);
+    DescriptorOutput out(STDOUT_FILENO, "standard output");
+    return runCommand(commandLine, out, std::cerr);
   }
-  return kornix::startup::launch("kornix-utility", argc, argv, runUtilityMenu);
+  return kornix::startup::launch(Program, argc, argv, runUtilityMenu);
 }

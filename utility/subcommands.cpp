@@ -8,6 +8,7 @@
 
 #include "console/cp437.h"
 #include "startup/command_line.h"
+#include "startup/program_information.h"
 #include "utility/catalog_check.h"
 #include "utility/catalog_export.h"
 #include "utility/catalog_in_use.h"
@@ -65,10 +66,14 @@ int indexSwitch(const Command& command) {
   return 0;
 }
 
-// A text from the command line (UTF-8) in code page 437.
-std::string cp437Argument(const std::string& text) {
+// A label's new name from the command line (UTF-8) in code page 437; a name no label can take is a bad command
+// line.
+std::string labelArgument(int field, const std::string& text) {
   const console::StrictCp437 converted = console::utf8ToCp437Strictly(text);
-  if (!converted.complete) throw UtilityError("\"" + text + "\" holds a character that code page 437 cannot hold");
+  if (!converted.complete) throw Usage("labels: \"" + text + "\" holds a character that code page 437 cannot hold");
+  if (const std::string problem = labelNameProblem(field, converted.text); !problem.empty()) {
+    throw Usage("labels: " + problem);
+  }
   return converted.text;
 }
 
@@ -94,7 +99,7 @@ int labels(const Command& command) {
   if (digits == 0 || digits != arguments[0].size()) throw Usage("labels: \"" + arguments[0] + "\" is not a label number");
   std::string name = arguments[1];
   for (std::size_t i = 2; i < arguments.size(); ++i) name += " " + arguments[i];
-  renameLabel(command.drives, field, cp437Argument(name));
+  renameLabel(command.drives, field, labelArgument(field, name));
   const std::string label = catalogLabels(command.drives).label(field);
   command.out << "Label " << field << " is now \"" << console::cp437ToUtf8(label) << "\".\n";
   return 0;
@@ -174,9 +179,12 @@ int runCommand(const UtilityCommandLine& commandLine, std::ostream& out, std::os
     for (const auto& [letter, directory] : platform.drives) drives.map(letter, directory);
     catalog::CatalogLock lock;
     if (changesCatalogue(commandLine)) holdCatalog(lock, drives);
-    return handler->second(Command{commandLine, drives, out});
+    const int status = handler->second(Command{commandLine, drives, out});
+    out.flush();
+    if (!out) throw UtilityError("standard output: the output could not be written");
+    return status;
   } catch (const std::invalid_argument& error) {
-    err << "kornix-utility: " << error.what() << "\nTry 'kornix-utility --help'.\n";
+    err << startup::badCommandLineText("kornix-utility", error.what());
     return 2;
   } catch (const UtilityError& error) {
     err << "kornix-utility " << name << ": " << error.what() << '\n';

@@ -1,39 +1,29 @@
 #include "utility/utility_command_line.h"
 
 #include <algorithm>
-#include <array>
 #include <stdexcept>
-#include <string_view>
+
+#include "startup/command_line.h"
 
 namespace kornix::utility {
 
-namespace {
-
-// --catalog-lock is kornix's own: the catalogue's lock handed on when it starts the utility.
-constexpr std::array<std::string_view, 5> OptionsWithValue = {"--drive", "--printer", "--keys", "--screen",
-                                                              "--catalog-lock"};
-
-}  // namespace
-
 UtilityCommandLine parseUtilityCommandLine(const std::vector<std::string>& arguments) {
+  const startup::ParsedArguments parsed = startup::parseOptions(arguments, startup::optionRules());
   UtilityCommandLine result;
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    const std::string& argument = arguments[i];
-    if (argument == "--help" || argument == "-h") {
+  for (const startup::GivenOption& option : parsed.options) {
+    if (option.name == "help") {
       result.help = true;
-    } else if (argument == "--version") {
+    } else if (option.name == "version") {
       result.version = true;
-    } else if (std::ranges::find(OptionsWithValue, argument) != OptionsWithValue.end()) {
-      if (i + 1 >= arguments.size()) throw std::invalid_argument(argument + " needs a value");
-      result.platformOptions.push_back(argument);
-      result.platformOptions.push_back(arguments[++i]);
-    } else if (argument.starts_with("--")) {
-      throw std::invalid_argument("unknown option " + argument);
-    } else if (!result.command) {
-      result.command = argument;
     } else {
-      result.arguments.push_back(argument);
+      // Handed on by their full names, for the catalogue program's own parser.
+      result.platformOptions.push_back("--" + std::string(option.name));
+      if (option.hasValue) result.platformOptions.push_back(option.value);
     }
+  }
+  if (!parsed.operands.empty()) {
+    result.command = parsed.operands.front();
+    result.arguments.assign(parsed.operands.begin() + 1, parsed.operands.end());
   }
   const bool scripted = std::ranges::find(result.platformOptions, "--keys") != result.platformOptions.end();
   if (result.command && scripted) throw std::invalid_argument("--keys goes with the menu, not with a command");
@@ -60,9 +50,11 @@ std::string utilityUsageText() {
          "  --drive X=DIR    the drive letter X: in file names means DIR (repeatable)\n"
          "  --keys FILE      menu only: take the keys from FILE (- for standard input)\n"
          "  --screen FILE    with --keys: write the screen shown to FILE at every {dump}\n"
-         "  --help           show this help and exit\n"
-         "  --version        show the version and exit\n"
+         "  -h, --help       show this help and exit\n"
+         "  -V, --version    show the version and exit\n"
          "\n"
+         "Long options may be abbreviated while the abbreviation is unique; --OPTION=VALUE\n"
+         "and --OPTION VALUE are the same; -- ends the options.\n"
          "Errors go to standard error. Exit status: 0 done, 1 failed (or check found a\n"
          "problem), 2 a bad command line.\n";
 }

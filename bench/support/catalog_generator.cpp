@@ -102,7 +102,7 @@ void generateCatalog(const std::filesystem::path& directory, const CatalogShape&
     control.open((directory / (base + ".KXR")).string());
     control.setLevel(shape.level);
     control.setEntryCount(shape.entries);
-    control.setLastEntry(static_cast<float>(shape.entries));
+    control.setLastEntry(shape.entries);
   }
   std::ofstream dat(directory / (base + ".DAT"), std::ios::binary | std::ios::trunc);
   std::ofstream da2;
@@ -118,8 +118,8 @@ void generateCatalog(const std::filesystem::path& directory, const CatalogShape&
   for (std::uint32_t entry = 1; entry <= shape.entries; ++entry) {
     catalog::CatalogRecord record = generator.next();
     // Linked as the new-entry form links them: each behind the one before, the last pointing to itself.
-    record.setPreviousEntry(static_cast<float>(entry == 1 ? 1 : entry - 1));
-    record.setNextEntry(static_cast<float>(entry == shape.entries ? entry : entry + 1));
+    record.setPreviousEntry(entry == 1 ? 1 : entry - 1);
+    record.setNextEntry(entry == shape.entries ? entry : entry + 1);
     const bool deleted = std::uniform_real_distribution<double>(0, 1)(statuses) < shape.deletedShare;
     record.setStatus(deleted ? catalog::entrystatus::Deleted : catalog::entrystatus::InUse);
     record.setDa2Status(catalog::entrystatus::InUse);

@@ -52,8 +52,8 @@ CatalogNames deriveCatalogNames(std::string_view storedDataFileName) {
     replaced = true;
   }
   if (!scan.dot) {
-    throw console::PlatformError(console::errorcode::IllegalFunctionCall,
-                                 "no \".\" in the data file name \"" + std::string(storedDataFileName) + "\"");
+    throw console::PlatformError(console::errorcode::IllegalFunctionCall, std::string(storedDataFileName),
+                                 "the data file name has no \".\"");
   }
 
   const std::size_t dot = *scan.dot;

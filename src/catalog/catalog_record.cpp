@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
-#include <limits>
 #include <stdexcept>
 #include <utility>
 
@@ -48,13 +46,6 @@ Field renamableField(int n) {
 }
 
 const FieldLocation& fieldLocation(Field field) { return Locations.at(static_cast<std::size_t>(field)); }
-
-std::uint32_t recordNumberOf(float entryNumber) {
-  constexpr auto Highest = std::numeric_limits<std::uint32_t>::max();
-  if (!(entryNumber >= 0.5f)) return 0;
-  if (entryNumber >= static_cast<float>(Highest)) return Highest;
-  return static_cast<std::uint32_t>(std::llround(entryNumber));
-}
 
 CatalogRecord::CatalogRecord() : dat_(DatRecordLength), da2_(Da2RecordLength), da3_(Da3RecordLength) {}
 
@@ -114,8 +105,10 @@ int CatalogRecord::da3Status() const { return da3_.integer(Da3StatusOffset); }
 void CatalogRecord::setDa3Status(int status) { da3_.setInteger(Da3StatusOffset, static_cast<std::int16_t>(status)); }
 
 float CatalogRecord::nextEntry() const { return dat_.single(NextEntryOffset); }
-void CatalogRecord::setNextEntry(float entry) { dat_.setSingle(NextEntryOffset, entry); }
+void CatalogRecord::setNextEntry(EntryNumber entry) { dat_.setSingle(NextEntryOffset, storedEntryNumber(entry)); }
 float CatalogRecord::previousEntry() const { return dat_.single(PreviousEntryOffset); }
-void CatalogRecord::setPreviousEntry(float entry) { dat_.setSingle(PreviousEntryOffset, entry); }
+void CatalogRecord::setPreviousEntry(EntryNumber entry) {
+  dat_.setSingle(PreviousEntryOffset, storedEntryNumber(entry));
+}
 
 }  // namespace kornix::catalog

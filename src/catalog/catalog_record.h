@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "catalog/entry_number.h"
 #include "console/record_file.h"
 
 namespace kornix::catalog {
@@ -59,10 +60,6 @@ inline constexpr int InUse = 2;
 inline constexpr int Deleted = 9;
 }  // namespace entrystatus
 
-// The record number of an entry number, which travels through the program as a single-precision number:
-// rounded to the nearest whole number; anything below 0.5 gives 0, which is no record.
-std::uint32_t recordNumberOf(float entryNumber);
-
 // One entry as the bytes of its DAT, DA2 and DA3 records. Bytes that no field names (the reserved parts of
 // the DAT record) are carried as they were read.
 class CatalogRecord {
@@ -92,11 +89,11 @@ class CatalogRecord {
   int da3Status() const;
   void setDa3Status(int status);
 
-  // The links to the entries written before and after this one as new entries.
+  // The links to the entries written before and after this one as new entries, read as stored.
   float nextEntry() const;
-  void setNextEntry(float entry);
+  void setNextEntry(EntryNumber entry);
   float previousEntry() const;
-  void setPreviousEntry(float entry);
+  void setPreviousEntry(EntryNumber entry);
 
   friend bool operator==(const CatalogRecord&, const CatalogRecord&) = default;
 

@@ -66,22 +66,24 @@ void ControlFile::setLevel(int level) {
   });
 }
 
-double ControlFile::entryCount() { return file_.read(CountsRecord).doublePrecision(EntryCountOffset); }
+double ControlFile::storedEntryCount() { return file_.read(CountsRecord).doublePrecision(EntryCountOffset); }
 
-void ControlFile::setEntryCount(double count) {
+EntryNumber ControlFile::entryCount() { return entryCountOf(storedEntryCount()); }
+
+void ControlFile::setEntryCount(EntryNumber count) {
   file_.update(CountsRecord, [count](console::Record& record) { record.setDoublePrecision(EntryCountOffset, count); });
 }
 
 float ControlFile::storedLastEntry() { return file_.read(LastEntryRecord).single(LastEntryOffset); }
 
-float ControlFile::lastEntry() {
+EntryNumber ControlFile::lastEntry() {
   const float stored = storedLastEntry();
-  return stored < NoLastEntryBelow ? 1.0f : stored;
+  return stored < NoLastEntryBelow ? 1 : recordNumberOf(stored);
 }
 
-void ControlFile::setLastEntry(float entry) {
+void ControlFile::setLastEntry(EntryNumber entry) {
   file_.update(LastEntryRecord, [entry](console::Record& record) {
-    record.setSingle(LastEntryOffset, entry);
+    record.setSingle(LastEntryOffset, storedEntryNumber(entry));
     record.setText(LastEntryPaddingOffset, LastEntryPaddingWidth, "    ");
   });
 }

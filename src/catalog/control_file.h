@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "catalog/entry_number.h"
 #include "catalog/label_table.h"
 #include "console/record_file.h"
 
@@ -25,14 +26,16 @@ class ControlFile {
   int level();
   void setLevel(int level);
 
-  double entryCount();
-  void setEntryCount(double count);
+  // The entry count as stored, and as the program counts from it (`entryCountOf`).
+  double storedEntryCount();
+  EntryNumber entryCount();
+  void setEntryCount(EntryNumber count);
 
   // The entry written last as a new entry, as stored.
   float storedLastEntry();
   // The same as the program starts from it: 1 when none is stored (below 0.9).
-  float lastEntry();
-  void setLastEntry(float entry);
+  EntryNumber lastEntry();
+  void setLastEntry(EntryNumber entry);
 
   // Labels the file holds no usable text for take their defaults.
   LabelTable labels();

@@ -119,25 +119,25 @@ void DataFiles::rewrite(std::uint32_t entry, CatalogRecord record) {
   }
 }
 
-void DataFiles::writeNew(std::uint32_t entry, const CatalogRecord& fromForm, ControlFile& control,
-                         float& lastEntry) {
+void DataFiles::writeNew(EntryNumber entry, const CatalogRecord& fromForm, ControlFile& control,
+                         EntryNumber& lastEntry) {
   forgetReadAhead();
-  const std::uint32_t last = recordNumberOf(lastEntry);
+  const EntryNumber last = lastEntry;
   CatalogRecord lastRecord = readDat(last);
-  lastRecord.setNextEntry(static_cast<float>(entry));
+  lastRecord.setNextEntry(entry);
 
   // The new entry is in its files before anything points to it: then the link of the entry written last,
   // then the control record.
   CatalogRecord record = fromForm;
   record.setPart(RecordPart::Dat, lastRecord.part(RecordPart::Dat));
   record.copyFields(fromForm, RecordPart::Dat);
-  record.setPreviousEntry(static_cast<float>(last));
-  record.setNextEntry(static_cast<float>(entry));
+  record.setPreviousEntry(last);
+  record.setNextEntry(entry);
   rewrite(entry, std::move(record));
 
   if (last != entry) dat_.write(last, lastRecord.part(RecordPart::Dat));
-  control.setLastEntry(static_cast<float>(entry));
-  lastEntry = static_cast<float>(entry);
+  control.setLastEntry(entry);
+  lastEntry = entry;
 }
 
 int DataFiles::toggleDeleted(std::uint32_t entry) {
@@ -210,18 +210,18 @@ bool DataFiles::takeReadAhead(std::uint32_t entry, CatalogRecord& record) {
   return true;
 }
 
-void DataFiles::keepRewrite(std::uint32_t entry, console::RollbackJournal& journal) {
+void DataFiles::keepRewrite(EntryNumber entry, console::RollbackJournal& journal) {
   for (console::RecordFile* file : {&dat_, &da2_, &da3_}) {
     if (file->isOpen()) file->keepRecord(entry, journal);
   }
 }
 
-void DataFiles::keepWriteNew(std::uint32_t entry, float lastEntry, console::RollbackJournal& journal) {
+void DataFiles::keepWriteNew(EntryNumber entry, EntryNumber lastEntry, console::RollbackJournal& journal) {
   keepRewrite(entry, journal);
-  dat_.keepRecord(recordNumberOf(lastEntry), journal);
+  dat_.keepRecord(lastEntry, journal);
 }
 
-void DataFiles::keepToggleDeleted(std::uint32_t entry, console::RollbackJournal& journal) {
+void DataFiles::keepToggleDeleted(EntryNumber entry, console::RollbackJournal& journal) {
   dat_.keepRecord(entry, journal);
 }
 

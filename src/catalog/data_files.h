@@ -43,7 +43,7 @@ class DataFiles {
   // Writes entry n as a new entry behind the entry written last: writes entry n from the fields of `fromForm`
   // over the reserved bytes of that entry, linked back to it and pointing to itself; then links that entry to n
   // and records n in the control file and in `lastEntry`. Nothing points to entry n before it is written.
-  void writeNew(std::uint32_t entry, const CatalogRecord& fromForm, ControlFile& control, float& lastEntry);
+  void writeNew(EntryNumber entry, const CatalogRecord& fromForm, ControlFile& control, EntryNumber& lastEntry);
 
   // Marks entry n deleted, or a deleted entry empty, in the DAT file only. Returns the new status.
   int toggleDeleted(std::uint32_t entry);
@@ -52,9 +52,9 @@ class DataFiles {
   std::uint32_t firstFree(std::uint32_t start);
 
   // Keep in `journal` what rewrite(entry), writeNew(entry) after `lastEntry` and toggleDeleted(entry) overwrite.
-  void keepRewrite(std::uint32_t entry, console::RollbackJournal& journal);
-  void keepWriteNew(std::uint32_t entry, float lastEntry, console::RollbackJournal& journal);
-  void keepToggleDeleted(std::uint32_t entry, console::RollbackJournal& journal);
+  void keepRewrite(EntryNumber entry, console::RollbackJournal& journal);
+  void keepWriteNew(EntryNumber entry, EntryNumber lastEntry, console::RollbackJournal& journal);
+  void keepToggleDeleted(EntryNumber entry, console::RollbackJournal& journal);
 
   // Makes what was written durable.
   void sync();

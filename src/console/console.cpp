@@ -7,6 +7,11 @@ std::optional<KeyStroke> Console::pollKey() {
   return deliver(terminal_.pollBusy(screen_));
 }
 
+std::optional<KeyStroke> Console::pollTypedAhead() {
+  if (terminal_.endingSignal() != 0) throw InputExhausted{};
+  return pollKey();
+}
+
 std::optional<KeyStroke> Console::pollKeyIdle() {
   if (auto key = takePending()) return key;
   return deliver(terminal_.pollIdle(screen_));

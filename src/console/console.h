@@ -26,6 +26,10 @@ class Console {
 
   // A key that is waiting already (typed ahead), or nothing; the program goes on with its work.
   std::optional<KeyStroke> pollKey();
+  // The same for a long job (a scan, a listing, a wait for the printer), where leaving is safe: a request to end
+  // the program (SIGTERM, SIGHUP) is honoured here too, by InputExhausted, so the job ends as when the keys run
+  // out. Never called in the middle of a save.
+  std::optional<KeyStroke> pollTypedAhead();
   // Polling from a loop that does nothing else until a key comes.
   std::optional<KeyStroke> pollKeyIdle();
   // Waits for one key, without echo.

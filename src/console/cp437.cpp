@@ -125,6 +125,20 @@ std::string cp437ToUtf8(std::string_view text) {
   return out;
 }
 
+std::string cp437NameToUtf8(std::string_view name) {
+  std::string out;
+  out.reserve(name.size());
+  for (const char c : name) {
+    const auto code = static_cast<std::uint8_t>(c);
+    if (code < 0x80) {
+      out.push_back(c);
+    } else {
+      appendUtf8(out, cp437ToUnicode(code));
+    }
+  }
+  return out;
+}
+
 std::string utf8ToCp437(std::string_view text) {
   std::string out;
   out.reserve(text.size());

@@ -19,6 +19,9 @@ std::optional<std::uint8_t> unicodeToCp437(char32_t character);
 // the page lacks and malformed UTF-8 become '?').
 std::string cp437ToUtf8(std::string_view text);
 std::string utf8ToCp437(std::string_view text);
+// A file name the program holds in code page 437 as this system spells names, in UTF-8: the characters above 127
+// become their UTF-8 spelling, the others stay as they are.
+std::string cp437NameToUtf8(std::string_view name);
 
 // UTF-8 to code page 437 that refuses instead of replacing: the conversion stops at the first character that is
 // malformed UTF-8 or that the page lacks.

@@ -4,13 +4,13 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <clocale>
 #include <cstdio>
 #include <sstream>
 #include <stdexcept>
 #include <utility>
 
 #include "console/cp437.h"
+#include "console/terminal_locale.h"
 
 #define NCURSES_WIDECHAR 1
 #define NCURSES_NOMACROS 1
@@ -93,8 +93,7 @@ CursesTerminal::CursesTerminal(const Device& device) : inputFd_(::fileno(device.
   if (!::isatty(inputFd_) || !::isatty(::fileno(device.output))) {
     throw std::runtime_error("standard input and output must be a terminal (or give the keys with --keys FILE)");
   }
-  // Only the character type: wide output and input need it, and numbers must not take the locale's form.
-  std::setlocale(LC_CTYPE, "");
+  takeTerminalCharacterType();
   terminal_ = newterm(device.type ? device.type->c_str() : nullptr, device.output, device.input);
   if (terminal_ == nullptr) throw std::runtime_error("cannot use this terminal (is TERM set?)");
   set_term(terminal_);
@@ -258,17 +257,33 @@ std::optional<KeyStroke> CursesTerminal::readKey(int timeoutMilliseconds) {
     // Alt with a key arrives as Esc and that key at once; a lone Esc has nothing behind it.
     const Input next = nextInput(0);
     if (const auto functionKey = altFunctionKey(next.status, next.value)) return functionKey;
-    if (next.status != ERR) pending_ = next;
+    if (next.status != ERR) queued_.push_front(next);
+  }
+  if (lacksCp437Code(input.status, input.value)) {
+    beep();  // as for a full field: the key is refused aloud, nothing changes
+    return std::nullopt;
   }
   return decodeCursesInput(input.status, input.value);
 }
 
+// Keys are read a byte at a time and typed characters decoded here rather than by curses, which loses every
+// key after a byte that is not UTF-8 (a terminal speaking Latin-1) until the next function key.
 CursesTerminal::Input CursesTerminal::nextInput(int timeoutMilliseconds) {
-  if (pending_) return *std::exchange(pending_, std::nullopt);
-  timeout(timeoutMilliseconds);
-  wint_t value = 0;
-  const int status = get_wch(&value);
-  return {status, value};
+  for (;;) {
+    if (!queued_.empty()) {
+      const Input input = queued_.front();
+      queued_.pop_front();
+      return input;
+    }
+    // The bytes of one character come together: a sequence left unfinished for a moment is not finished.
+    timeout(characters_.holdsPartialCharacter() ? EscapeDelayMilliseconds : timeoutMilliseconds);
+    const int got = getch();
+    if (got == ERR && !characters_.holdsPartialCharacter()) return {ERR, 0};
+    if (got == ERR || got >= KEY_MIN) characters_.flush();
+    if (got != ERR && got < KEY_MIN) characters_.feed(static_cast<std::uint8_t>(got));
+    while (characters_.hasCharacter()) queued_.push_back({OK, static_cast<std::wint_t>(characters_.takeCharacter())});
+    if (got >= KEY_MIN) queued_.push_back({KEY_CODE_YES, static_cast<std::wint_t>(got)});
+  }
 }
 
 void CursesTerminal::fitToSize() {
@@ -314,6 +329,10 @@ std::vector<std::string> tooSmallMessage(int columns, int rows) {
   }
   lines.resize(std::min(lines.size(), static_cast<std::size_t>(std::max(rows, 0))));
   return lines;
+}
+
+bool lacksCp437Code(int status, std::wint_t value) {
+  return status == OK && value >= U' ' && value != 0x7F && !unicodeToCp437(static_cast<char32_t>(value));
 }
 
 std::optional<KeyStroke> decodeCursesInput(int status, std::wint_t value) {

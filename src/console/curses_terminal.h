@@ -6,12 +6,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <cwchar>
+#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "console/screen.h"
 #include "console/terminal.h"
+#include "console/utf8_key_decoder.h"
 
 struct screen;  // ncurses' SCREEN
 
@@ -91,7 +93,10 @@ class CursesTerminal final : public Terminal {
   short nextPair_ = 1;
   std::chrono::steady_clock::time_point nextBusyLook_{};
   std::array<SavedSignal, 4> savedSignals_{};
-  std::optional<Input> pending_;  // read after an Esc to see whether it was Alt with a digit, and not that
+  // Input read and not yet taken: the characters of the bytes decoded so far, the key read after an Esc to see
+  // whether it was Alt with a digit, and not that.
+  std::deque<Input> queued_;
+  Utf8KeyDecoder characters_;
 };
 
 // Ends the process by `signalNumber` with the signal's default action (after the program has closed what it
@@ -101,6 +106,10 @@ class CursesTerminal final : public Terminal {
 // The key that one wget_wch result stands for (its status and value), or nothing for input without a key of
 // its own here (a character code page 437 lacks, an unknown key, a resize).
 std::optional<KeyStroke> decodeCursesInput(int status, std::wint_t value);
+
+// Whether one wget_wch result is a typed character that code page 437 has no place for (the program rings the
+// bell for it, as for any key it refuses).
+bool lacksCp437Code(int status, std::wint_t value);
 
 // The function key that Alt with this key stands for (the terminal sends Esc, then the key): Alt+1 to Alt+9
 // are F1 to F9 and Alt+0 is F10, for terminals that keep F1 or F10 to themselves. Nothing for any other key.

@@ -3,9 +3,11 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <optional>
 
+#include "console/cp437.h"
 #include "console/platform_error.h"
 
 namespace kornix::console {
@@ -37,17 +39,30 @@ std::optional<std::string> nameDifferingInCase(const std::string& directory, std
   return best;
 }
 
+// The entry of `directory` that `name` stands for: the one of that name, else one that differs only in letter
+// case; nothing when there is neither.
+std::optional<std::string> existingEntry(const std::string& directory, std::string_view name) {
+  if (entryExists(directory + std::string(name))) return std::string(name);
+  return nameDifferingInCase(directory, name);
+}
+
 // Walks `relative` below `base` one component at a time, replacing each component that does not exist by one
-// that differs only in letter case, where there is one.
-std::string matchLetterCase(const std::string& base, std::string_view relative) {
+// that differs only in letter case, where there is one. A component the program holds in code page 437 is looked
+// up in its UTF-8 spelling, which a new file gets too; an existing file made under the raw bytes of the name (by an
+// earlier program) is still found.
+std::string matchLetterCase(const std::string& base, std::string_view relative, NameSpelling spelling) {
   std::string resolved = base;
   std::size_t start = 0;
   while (true) {
     std::size_t end = relative.find('/', start);
     std::string_view component = relative.substr(start, end == std::string_view::npos ? end : end - start);
-    std::string candidate = resolved + std::string(component);
-    if (!component.empty() && component != "." && component != ".." && !entryExists(candidate)) {
-      if (auto match = nameDifferingInCase(resolved, component)) candidate = resolved + *match;
+    const std::string spelled = spelling == NameSpelling::CodePage437 ? cp437NameToUtf8(component)
+                                                                       : std::string(component);
+    std::string candidate = resolved + spelled;
+    if (!component.empty() && component != "." && component != "..") {
+      std::optional<std::string> match = existingEntry(resolved, spelled);
+      if (!match && spelled != component) match = existingEntry(resolved, component);
+      if (match) candidate = resolved + *match;
     }
     resolved = std::move(candidate);
     if (end == std::string_view::npos) return resolved;
@@ -60,10 +75,10 @@ std::string matchLetterCase(const std::string& base, std::string_view relative) 
 
 void DriveMap::map(char drive, std::string directory) { drives_[upperAscii(drive)] = std::move(directory); }
 
-std::string DriveMap::resolve(std::string_view dosName) const {
+std::string DriveMap::resolve(std::string_view dosName, NameSpelling spelling) const {
   std::string_view name = dosName.substr(0, dosName.find_last_not_of(' ') + 1);
   if (name.empty() || name.find('\0') != std::string_view::npos) {
-    throw PlatformError(errorcode::BadFileName, "bad file name \"" + std::string(name) + "\"");
+    throw PlatformError(errorcode::BadFileName, std::string(name), "not a usable file name");
   }
 
   std::string base;  // empty: the current directory
@@ -73,22 +88,24 @@ std::string DriveMap::resolve(std::string_view dosName) const {
     name.remove_prefix(2);
     if (auto mapped = drives_.find(drive); mapped != drives_.end()) {
       struct stat status {};
-      if (::stat(mapped->second.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) {
-        throw PlatformError(errorcode::DiskNotReady, "drive " + std::string(1, drive) + ": directory " +
-                                                         mapped->second + " is not there");
+      const bool there = ::stat(mapped->second.c_str(), &status) == 0;
+      if (!there || !S_ISDIR(status.st_mode)) {
+        throw PlatformError::fromErrno(errorcode::DiskNotReady, there ? ENOTDIR : errno, "drive", mapped->second);
       }
       base = mapped->second + '/';
     } else if (drive != 'C') {
-      throw PlatformError(errorcode::PathNotFound, "drive " + std::string(1, drive) + ": is not mapped");
+      const std::string letter(1, drive);
+      throw PlatformError(errorcode::PathNotFound, std::string(dosName),
+                          "no directory for drive " + letter + ": (--drive " + letter + "=DIR)");
     }
   }
 
   std::string path(name);
   std::ranges::replace(path, '\\', '/');
   if (onDrive) path.erase(0, path.find_first_not_of('/'));  // a drive's root is its directory
-  if (path.empty()) throw PlatformError(errorcode::BadFileName, "no file name in \"" + std::string(dosName) + "\"");
-  if (path.front() == '/') return matchLetterCase("/", std::string_view(path).substr(1));
-  return matchLetterCase(base, path);
+  if (path.empty()) throw PlatformError(errorcode::BadFileName, std::string(dosName), "no file name");
+  if (path.front() == '/') return matchLetterCase("/", std::string_view(path).substr(1), spelling);
+  return matchLetterCase(base, path, spelling);
 }
 
 }  // namespace kornix::console

@@ -6,6 +6,10 @@
 
 namespace kornix::console {
 
+// How a name's characters above 127 are held: in code page 437, as the program keeps names typed on its screens
+// and stored in its files, or already as this system spells them (a name from the command line).
+enum class NameSpelling { CodePage437, System };
+
 // Turns a file name as the program has it (as typed by a user of a DOS system, or as stored in the catalogue's
 // files) into a path of this system.
 class DriveMap {
@@ -17,8 +21,9 @@ class DriveMap {
   // mapping is the current directory); a backslash is a directory separator; when no file of exactly that name
   // exists but one whose name differs only in letter case does, that file is meant (the first in name order).
   // Fails with PlatformError 64 for an empty name or one holding a character of code 0, 76 for a drive without
-  // a mapping, 71 when the drive's directory is missing.
-  std::string resolve(std::string_view dosName) const;
+  // a mapping, 71 when the drive's directory is missing. Characters above 127 of a code page 437 name reach this
+  // system in UTF-8; a file that exists under the name's raw bytes is found too.
+  std::string resolve(std::string_view dosName, NameSpelling spelling = NameSpelling::CodePage437) const;
 
  private:
   std::map<char, std::string> drives_;  // upper-case letter to directory

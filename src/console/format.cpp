@@ -175,13 +175,13 @@ std::string spliced(std::string_view mask, std::size_t start, std::size_t width,
 
 std::string formatNumber(std::string_view mask, double value) {
   const auto field = findNumberField(mask);
-  if (!field) throw PlatformError(errorcode::IllegalFunctionCall, "output mask without a number field");
+  if (!field) throw PlatformError(errorcode::IllegalFunctionCall, "", "output mask without a number field");
   return spliced(mask, field->start, field->width, formatField(*field, value));
 }
 
 std::string formatText(std::string_view mask, std::string_view text) {
   const auto field = findTextField(mask);
-  if (!field) throw PlatformError(errorcode::IllegalFunctionCall, "output mask without a text field");
+  if (!field) throw PlatformError(errorcode::IllegalFunctionCall, "", "output mask without a text field");
   const auto [start, width] = *field;
   std::string value(text.substr(0, width));
   value.resize(width, ' ');

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace kornix::console {
 
@@ -67,8 +68,33 @@ int errorCodeFromErrno(int error) {
   }
 }
 
+PlatformError::PlatformError(int code, std::string file, std::string reason)
+    : PlatformError(code, file, reason, 0, file.empty() ? reason : file + ": " + reason) {}
+
+PlatformError::PlatformError(int code, std::string file, std::string reason, int systemError,
+                             const std::string& what)
+    : std::runtime_error(what),
+      code_(code),
+      file_(std::move(file)),
+      reason_(std::move(reason)),
+      systemError_(systemError) {}
+
+PlatformError PlatformError::fromErrno(int code, int error, const std::string& operation, std::string file) {
+  std::string reason = std::strerror(error);
+  const std::string what = operation + " " + file + ": " + reason;
+  return PlatformError(code, std::move(file), std::move(reason), error, what);
+}
+
+std::string PlatformError::trouble() const { return file_.empty() ? reason_ : file_ + ": " + reason_; }
+
+PlatformError PlatformError::withAdvice(std::string advice) const {
+  PlatformError advised = *this;
+  advised.advice_ = std::move(advice);
+  return advised;
+}
+
 void throwErrno(int error, const std::string& operation, const std::string& file) {
-  throw PlatformError(errorCodeFromErrno(error), operation + " " + file + ": " + std::strerror(error), error);
+  throw PlatformError::fromErrno(errorCodeFromErrno(error), error, operation, file);
 }
 
 }  // namespace kornix::console

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace kornix::console {
 
@@ -21,18 +22,37 @@ inline constexpr int PathFileAccess = 75;
 inline constexpr int PathNotFound = 76;
 }  // namespace errorcode
 
-// A failing platform operation. Raised by the console layer only, caught by the one error handler.
+// A failing platform operation. Raised by the console layer only, caught by the one error handler. It names the
+// file or device it concerns as the program names it, and why: the system's reason in its words (strerror) when
+// a system call failed, the program's own words when the program found the fault itself.
 class PlatformError : public std::runtime_error {
  public:
-  PlatformError(int code, const std::string& what, int systemError = 0)
-      : std::runtime_error(what), code_(code), systemError_(systemError) {}
+  // A fault the program finds itself (no system error). `file` may be empty when no file is concerned.
+  PlatformError(int code, std::string file, std::string reason);
+  // A system call on `file` that failed with errno `error`, given the code of the program's list.
+  static PlatformError fromErrno(int code, int error, const std::string& operation, std::string file);
+
   int code() const { return code_; }
-  // The errno of the failed system call, 0 when the failure is none.
+  const std::string& file() const { return file_; }
+  const std::string& reason() const { return reason_; }
+  // The errno of the failed call, 0 when the program found the fault itself.
   int systemError() const { return systemError_; }
+  // "FILE: reason", or the reason alone when no file is concerned: what failed, as an error screen names it.
+  std::string trouble() const;
+
+  // How the user can put it right, where the raiser knows more than the code tells (the printer names where
+  // its jobs go); empty otherwise.
+  const std::string& advice() const { return advice_; }
+  PlatformError withAdvice(std::string advice) const;
 
  private:
+  PlatformError(int code, std::string file, std::string reason, int systemError, const std::string& what);
+
   int code_;
+  std::string file_;
+  std::string reason_;
   int systemError_;
+  std::string advice_;
 };
 
 // The error code of the program's list nearest to a failed system call's errno, so the user only ever sees
@@ -44,7 +64,7 @@ class PlatformError : public std::runtime_error {
 // error 75.
 int errorCodeFromErrno(int error);
 
-// Throws the PlatformError for errno `error`, naming the operation and the file.
+// Throws the PlatformError for errno `error` with the code for it, naming the operation and the file.
 [[noreturn]] void throwErrno(int error, const std::string& operation, const std::string& file);
 
 }  // namespace kornix::console

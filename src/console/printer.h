@@ -6,6 +6,9 @@
 #include <string_view>
 #include <vector>
 
+#include "console/fed_program.h"
+#include "console/platform_error.h"
+
 namespace kornix::console {
 
 // The line printer. The destination comes from the command line: a file or device to append to, or
@@ -13,9 +16,13 @@ namespace kornix::console {
 // without one, each job goes to the system's print queue through `lp` when it exists. Each report or printed
 // entry is one job. A program's own output is discarded, as it has no place on the screen.
 // A destination that cannot be opened or fails, or a program that cannot be started or ends unsuccessfully,
-// raises PlatformError 25 (device fault) and abandons the job. A destination that runs out of space is out of
-// paper: the out-of-paper handler is called (it asks the user to load paper) and the write is tried again;
-// without a handler, PlatformError 27 is raised.
+// raises PlatformError 25 (device fault) and abandons the job; the error names the destination and the
+// system's reason, and advises where the jobs go and how to change that. A destination that runs out of space
+// is out of paper: the out-of-paper handler is called (it asks the user to load paper) and the write is tried
+// again; without a handler, PlatformError 27 is raised. While a program holds the printer (it does not take
+// what is written, or has not ended at the end of a job) the wait handler is asked every few tens of
+// milliseconds: false gives the printing up as a device fault. A job given up, failed or interrupted by an
+// exception of a handler ends its program: SIGTERM, then SIGKILL after a short grace.
 // The program writes code page 437 text. The print queue's text filter reads UTF-8, so a job for `lp` goes as
 // UTF-8 (ASCII, line ends and form feeds unchanged); a file, device or program gets the code page 437 bytes,
 // as a PC printer did, unless UTF-8 is asked for.
@@ -26,9 +33,11 @@ class Printer {
   Printer& operator=(const Printer&) = delete;
   ~Printer();
 
-  // Called when the destination runs out of space: asks for paper and answers whether to try the write again;
-  // false abandons the job as a device fault (25).
-  void setOutOfPaperHandler(std::function<bool()> handler) { outOfPaper_ = std::move(handler); }
+  // Called when the destination runs out of space (the error says which and why): asks for paper and answers
+  // whether to try the write again; false abandons the job as a device fault (25).
+  void setOutOfPaperHandler(std::function<bool(const PlatformError&)> handler) { outOfPaper_ = std::move(handler); }
+  // Called while a printing program holds the printer: true waits on, false gives the printing up.
+  void setWaitHandler(std::function<bool()> handler) { keepWaiting_ = std::move(handler); }
 
   // A job opens its destination at its first write; what is written reaches the destination in blocks and,
   // at the latest, at endJob(), which closes the destination (and waits for the program). A job without
@@ -38,18 +47,28 @@ class Printer {
   void endJob();
 
  private:
+  template <typename Step>
+  void abandoningOnFailure(Step step);
   void startJob();
   void startProgram(const std::vector<std::string>& arguments);
   void send(std::string_view bytes);
+  void sendToFile(std::string_view bytes);
+  void sendToProgram(std::string_view bytes);
+  void waitForProgram();
+  bool keepWaiting() const { return !keepWaiting_ || keepWaiting_(); }
   void abandonJob();
-  [[noreturn]] void fail(int code, const std::string& what);
+  std::string destinationName() const;
+  [[noreturn]] void fail(int systemError);
+  [[noreturn]] void fail(const std::string& reason);
+  [[noreturn]] void fail(const PlatformError& error);
 
   std::optional<std::string> destination_;
   bool utf8_;
-  std::function<bool()> outOfPaper_;
+  std::function<bool(const PlatformError&)> outOfPaper_;
+  std::function<bool()> keepWaiting_;
   std::string pending_;
-  int fd_ = -1;        // open job
-  int childPid_ = -1;  // program fed by the job, when piping
+  int fd_ = -1;          // open job to a file or device
+  FedProgram program_;   // open job to a program
 };
 
 }  // namespace kornix::console

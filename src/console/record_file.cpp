@@ -31,7 +31,7 @@ std::span<Byte> field(std::span<Byte> bytes, std::size_t offset, std::size_t wid
 }
 
 void checkRecordNumber(std::uint32_t number, const std::string& path) {
-  if (number == 0) throw PlatformError(errorcode::BadRecordNumber, "record number 0 in " + path);
+  if (number == 0) throw PlatformError(errorcode::BadRecordNumber, path, "record number 0");
 }
 
 }  // namespace
@@ -251,7 +251,7 @@ void RecordFile::sync() {
   // one will ever read again: like a disk taken out of its drive, it is not ready.
   struct stat status {};
   if (::fstat(fd_, &status) != 0) throwErrno(errno, "stat", path_);
-  if (status.st_nlink == 0) throw PlatformError(errorcode::DiskNotReady, path_ + " is no longer on its disk");
+  if (status.st_nlink == 0) throw PlatformError(errorcode::DiskNotReady, path_, "no longer on its disk (removed while open)");
 }
 
 void RecordFile::close() {

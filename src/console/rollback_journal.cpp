@@ -181,44 +181,69 @@ std::vector<FoundRecord> readRecords(int fd, const std::string& path) {
   return records;
 }
 
-// The files a journal puts back, each opened once; a file that no longer exists has nothing to put back.
+// The files a journal puts back, each opened for reading once, and for writing only when it differs from what
+// the journal holds: a change cut off before it wrote anything is undone on files that may only be read. A file
+// that no longer exists has nothing to put back.
 class FilesToRestore {
  public:
-  const FileDescriptor* open(const std::string& file) {
-    auto found = files_.find(file);
-    if (found == files_.end()) {
+  // The file open for reading, or -1 when it does not exist.
+  int reader(const std::string& file) {
+    const Target& target = opened(file);
+    return target.reader ? target.reader->get() : -1;
+  }
+  int writer(const std::string& file) {
+    Target& target = opened(file);
+    if (!target.writer) {
       const int fd = ::open(file.c_str(), O_WRONLY | O_CLOEXEC);
-      if (fd < 0 && errno != ENOENT) throwErrno(errno, "open", file);
-      found = files_.emplace(file, fd < 0 ? std::nullopt : std::optional<FileDescriptor>(fd)).first;
+      if (fd < 0) throwErrno(errno, "open", file);
+      target.writer.emplace(fd);
     }
-    return found->second ? &*found->second : nullptr;
+    return target.writer->get();
   }
   void syncAll() {
-    for (const auto& [file, fd] : files_) {
-      if (fd && ::fdatasync(fd->get()) != 0) throwErrno(errno, "sync", file);
+    for (const auto& [file, target] : files_) {
+      if (target.writer && ::fdatasync(target.writer->get()) != 0) throwErrno(errno, "sync", file);
     }
   }
 
  private:
-  std::map<std::string, std::optional<FileDescriptor>> files_;
+  struct Target {
+    std::optional<FileDescriptor> reader;
+    std::optional<FileDescriptor> writer;
+  };
+  Target& opened(const std::string& file) {
+    const auto [found, isNew] = files_.try_emplace(file);
+    if (isNew) {
+      const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd < 0 && errno != ENOENT) throwErrno(errno, "open", file);
+      if (fd >= 0) found->second.reader.emplace(fd);
+    }
+    return found->second;
+  }
+
+  std::map<std::string, Target> files_;
 };
 
 void restore(const FoundRecord& record, int journal, const std::string& journalPath, FilesToRestore& files) {
-  const FileDescriptor* target = files.open(record.file);
-  if (!target) return;
+  const int reader = files.reader(record.file);
+  if (reader < 0) return;
   if (record.kind == SizeRecord) {
-    if (sizeOf(target->get(), record.file) > record.offset &&
-        ::ftruncate(target->get(), static_cast<off_t>(record.offset)) != 0) {
+    if (sizeOf(reader, record.file) > record.offset &&
+        ::ftruncate(files.writer(record.file), static_cast<off_t>(record.offset)) != 0) {
       throwErrno(errno, "truncate", record.file);
     }
     return;
   }
-  std::vector<std::uint8_t> chunk;
+  std::vector<std::uint8_t> kept;
+  std::vector<std::uint8_t> now;
   for (std::uint64_t done = 0; done < record.length;) {
-    chunk.resize(static_cast<std::size_t>(std::min<std::uint64_t>(CopyChunk, record.length - done)));
-    if (!readAt(journal, chunk, record.dataAt + done, journalPath)) throwErrno(EIO, "read", journalPath);
-    writeAt(target->get(), chunk, record.offset + done, record.file);
-    done += chunk.size();
+    kept.resize(static_cast<std::size_t>(std::min<std::uint64_t>(CopyChunk, record.length - done)));
+    if (!readAt(journal, kept, record.dataAt + done, journalPath)) throwErrno(EIO, "read", journalPath);
+    now.resize(kept.size());
+    if (!readAt(reader, now, record.offset + done, record.file) || now != kept) {
+      writeAt(files.writer(record.file), kept, record.offset + done, record.file);
+    }
+    done += kept.size();
   }
 }
 

@@ -14,7 +14,7 @@ constexpr std::uint8_t CarriageReturn = 13;
 constexpr std::uint8_t Bell = 7;
 
 void check(bool valid, const char* what) {
-  if (!valid) throw PlatformError(errorcode::IllegalFunctionCall, what);
+  if (!valid) throw PlatformError(errorcode::IllegalFunctionCall, "screen", what);
 }
 
 void checkPage(int page) { check(page >= 0 && page < Screen::Pages, "no such display page"); }

@@ -96,8 +96,7 @@ void refuseNumber(state::ProgramState& state) {
 Continuation browse(state::ProgramState& state, int step) {
   state::Catalog& catalog = state.catalog;
   state.form.clearPagesDrawn();
-  catalog.entryNumber += static_cast<float>(step);
-  if (catalog.entryNumber < 1) catalog.entryNumber = 1;
+  catalog.entryNumber = step < 0 && catalog.entryNumber <= 1 ? 1 : catalog.entryNumber + step;
   if (catalog.entryNumber > catalog.entryCount) catalog.entryNumber = catalog.entryCount;
   loadEntry(state, catalog.entryNumber);
   state.console.discardKey();
@@ -106,7 +105,7 @@ Continuation browse(state::ProgramState& state, int step) {
 
 // F4: the DAT status word toggled between deleted and not; nothing typed is written, the indexes keep the keys.
 Continuation deleteOrUndelete(state::ProgramState& state) {
-  const std::uint32_t entry = catalog::recordNumberOf(state.catalog.entryNumber);
+  const catalog::EntryNumber entry = state.catalog.entryNumber;
   state::CatalogueChange change(state.catalog, state.indexes, state.platform.drives);
   state.catalog.dataFiles.keepToggleDeleted(entry, change.journal());
   change.writesBegin();
@@ -154,7 +153,7 @@ Continuation runEditNumberPrompt(state::ProgramState& state) {
     if (number < 1) continue;
     screen.locate(25, 63);
     screen.write(std::string(6, ' '));
-    state.catalog.entryNumber = static_cast<float>(catalog::recordNumberOf(static_cast<float>(number)));
+    state.catalog.entryNumber = catalog::recordNumberOf(static_cast<float>(number));
     state.form.setMode(state::FormMode::EditEntry);
     return Continuation::EditForm;
   }

@@ -22,12 +22,13 @@ const std::string TooHigh = "THE NUMBER YOU ENTERED IS GREATER THAN THE TOTAL EN
 
 // The entry chosen at the prompt for the new entry N, or nothing when the number is refused. A number above N,
 // or not above 0, chooses the entry before N; a whole number (fractions are rounded) is an entry number.
-std::optional<float> chosenSource(const std::string& typed, float offered, float newEntry) {
+std::optional<catalog::EntryNumber> chosenSource(const std::string& typed, catalog::EntryNumber offered,
+                                                 catalog::EntryNumber newEntry) {
   if (typed.empty()) return offered;
   const double number = console::readNumber(typed);
   if (number > newEntry || number <= 0) return newEntry - 1;
   if (number > newEntry - 1) return std::nullopt;
-  return static_cast<float>(catalog::recordNumberOf(static_cast<float>(number)));
+  return catalog::recordNumberOf(static_cast<float>(number));
 }
 
 void refuse(state::ProgramState& state) {
@@ -42,7 +43,7 @@ void refuse(state::ProgramState& state) {
 void copyEntry(state::ProgramState& state) {
   console::Screen& screen = state.screen();
   state::FormState& form = state.form;
-  const float newEntry = state.catalog.entryNumber;
+  const catalog::EntryNumber newEntry = state.catalog.entryNumber;
   if (form.copySource == 0) form.copySource = newEntry - 1;
 
   screen.locate(PromptRow, 1);
@@ -50,9 +51,9 @@ void copyEntry(state::ProgramState& state) {
   state.inverseColours();
   screen.locate(PromptRow, PromptColumn);
   screen.write(console::formatNumber(Prompt, form.copySource));
-  const std::optional<float> source = chosenSource(state.console.readLine(LongestAnswer), form.copySource, newEntry);
+  const std::optional<catalog::EntryNumber> source = chosenSource(state.console.readLine(LongestAnswer), form.copySource, newEntry);
   // Entry numbers start at 1: before the first entry there is nothing to copy.
-  if (!source || catalog::recordNumberOf(*source) == 0) {
+  if (!source || *source == catalog::NoEntry) {
     if (source) form.copySource = *source;
     return refuse(state);
   }

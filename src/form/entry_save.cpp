@@ -32,7 +32,8 @@ catalog::CatalogRecord recordFromForm(const state::ProgramState& state) {
 }
 
 // What the save overwrites in the data files and the control file, kept before the first write.
-void keepWhatTheSaveOverwrites(state::ProgramState& state, std::uint32_t entry, console::RollbackJournal& journal) {
+void keepWhatTheSaveOverwrites(state::ProgramState& state, catalog::EntryNumber entry,
+                               console::RollbackJournal& journal) {
   state::Catalog& catalog = state.catalog;
   if (state.form.mode() == FormMode::NewEntry) {
     catalog.dataFiles.keepWriteNew(entry, catalog.lastEntry, journal);
@@ -44,7 +45,7 @@ void keepWhatTheSaveOverwrites(state::ProgramState& state, std::uint32_t entry, 
 
 // A new entry is counted by its save, in the same flush as control record 5, so that it is found after a crash
 // or a closed terminal as well as after the form is left.
-void writeRecords(state::ProgramState& state, std::uint32_t entry, const catalog::CatalogRecord& record) {
+void writeRecords(state::ProgramState& state, catalog::EntryNumber entry, const catalog::CatalogRecord& record) {
   state::Catalog& catalog = state.catalog;
   if (state.form.mode() == FormMode::NewEntry) {
     catalog.dataFiles.writeNew(entry, record, catalog.control, catalog.lastEntry);
@@ -65,7 +66,7 @@ SaveOutcome saveEntry(state::ProgramState& state, IndexUpkeep upkeep) {
   form.clearPagesDrawn();
   showSaving(state);
 
-  const std::uint32_t entry = catalog::recordNumberOf(state.catalog.entryNumber);
+  const catalog::EntryNumber entry = state.catalog.entryNumber;
   const catalog::CatalogRecord record = recordFromForm(state);
   const bool indexesInStep = upkeep == IndexUpkeep::Update || state.settings.indexSwitch != 0;
   // An entry of the alphabetical listing is brought in step like any other: the listing goes on from where its

@@ -53,8 +53,8 @@ Continuation openNewEntryForm(state::ProgramState& state) {
 void placeNewEntry(state::ProgramState& state) {
   state::Catalog& catalog = state.catalog;
   console::Screen& screen = state.screen();
-  const std::uint32_t free = catalog.dataFiles.firstFree(catalog::recordNumberOf(catalog.entryNumber));
-  while (catalog::recordNumberOf(catalog.entryNumber) < free) {
+  const catalog::EntryNumber free = catalog.dataFiles.firstFree(catalog.entryNumber);
+  while (catalog.entryNumber < free) {
     catalog.entryNumber += 1;
     screen.locate(SearchingRow, SearchingColumn);
     screen.write(console::formatNumber("SEARCHING #########, ... ", catalog.entryCount));

@@ -88,8 +88,8 @@ std::uint8_t sanitised(std::uint8_t stored) {
   return stored;
 }
 
-void loadEntry(state::ProgramState& state, float entryNumber, LoadDisplay display) {
-  state.catalog.dataFiles.readInto(catalog::recordNumberOf(entryNumber), state.form.loaded);
+void loadEntry(state::ProgramState& state, catalog::EntryNumber entryNumber, LoadDisplay display) {
+  state.catalog.dataFiles.readInto(entryNumber, state.form.loaded);
   state.catalog.entryNumber = entryNumber;
   takeFieldTexts(state);
   if (display == LoadDisplay::Unseen) return;

@@ -16,7 +16,7 @@ std::uint8_t sanitised(std::uint8_t stored);
 enum class LoadDisplay { Shown, Unseen };
 
 // `LoadEntry`: reads entry n, makes it `EntryNumber`, writes its number on row 1 and shows it (below).
-void loadEntry(state::ProgramState& state, float entryNumber, LoadDisplay display = LoadDisplay::Shown);
+void loadEntry(state::ProgramState& state, catalog::EntryNumber entryNumber, LoadDisplay display = LoadDisplay::Shown);
 
 // `LoadEntry` for an entry whose records are read already: every slot of the level filled from them, sanitised,
 // with `FieldText` and `OldKeys`; page 1 shows the stored texts and the status notices; its VALUE counts into

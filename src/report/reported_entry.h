@@ -14,7 +14,7 @@ struct ReportedEntry {
   const state::FieldTexts& texts;
   const catalog::LabelTable& labels;
   int level;
-  float entryNumber;
+  catalog::EntryNumber entryNumber;
 
   const std::string& text(catalog::Field field) const { return texts[field]; }
   // Label of renamable field n, 1 to 11, as held (always its field's width).

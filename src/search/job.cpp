@@ -65,7 +65,7 @@ Continuation JobRun::run() {
         continue;
       }
       entry = candidate.entry;
-      state_.catalog.entryNumber = static_cast<float>(entry);
+      state_.catalog.entryNumber = entry;
       answer = examine(entry);
     }
     if (!answer) {
@@ -209,7 +209,7 @@ std::optional<Answer> JobRun::keysDuringScan(std::uint32_t entry) {
   if (!typeAhead_.due()) return std::nullopt;
   revealScreen();
   if (showsProgress_) showScanProgress(state_, entry);
-  while (const auto typed = state_.console.pollKey()) {
+  while (const auto typed = state_.console.pollTypedAhead()) {
     if (typed->is(key::F9)) return Answer::end(Continuation::SearchScreen);
     if (typed->is(key::Esc)) return Answer::end(Continuation::StartOver);
     if (!typed->is(key::F8)) break;
@@ -224,7 +224,7 @@ std::optional<Answer> JobRun::keysDuringScan(std::uint32_t entry) {
 std::optional<Answer> JobRun::keysDuringRangeListing() {
   if (!typeAhead_.due()) return std::nullopt;
   revealScreen();
-  const auto typed = state_.console.pollKey();
+  const auto typed = state_.console.pollTypedAhead();
   if (!typed) return std::nullopt;
   if (typed->is(key::Esc)) return Answer::end(Continuation::SearchScreen);
   if (typed->is(key::F9)) state_.console.waitKey();
@@ -234,7 +234,7 @@ std::optional<Answer> JobRun::keysDuringRangeListing() {
 std::optional<Answer> JobRun::keysDuringAlphabeticalListing() {
   if (!typeAhead_.due()) return std::nullopt;
   revealScreen();
-  const auto typed = state_.console.pollKey();
+  const auto typed = state_.console.pollTypedAhead();
   if (typed && (typed->is(key::Esc) || typed->is(key::F9))) return Answer::end(Continuation::SearchScreen);
   return std::nullopt;
 }
@@ -253,10 +253,8 @@ Continuation runJob(state::ProgramState& state, Job& job) {
 // record, so reading them would show nothing, for as long as the count says.
 std::unique_ptr<CandidateSource> startSequentialScan(state::ProgramState& state) {
   showSequentialScan(state);
-  const std::uint32_t last =
-      std::min(catalog::recordNumberOf(state.catalog.entryCount), state.catalog.dataFiles.recordCount());
-  return std::make_unique<EntryNumbers>(state.catalog.dataFiles, catalog::recordNumberOf(state.search.searchStart),
-                                        last);
+  const catalog::EntryNumber last = std::min(state.catalog.entryCount, state.catalog.dataFiles.recordCount());
+  return std::make_unique<EntryNumbers>(state.catalog.dataFiles, state.search.searchStart, last);
 }
 
 }  // namespace kornix::search

@@ -50,7 +50,7 @@ void prepareScreen(state::ProgramState& state) {
 // after each entry, which stops the job.
 Answer ReportedEntries::present(std::uint32_t entry) {
   preparePage(entry);
-  form::loadEntry(state_, static_cast<float>(entry), form::LoadDisplay::Unseen);
+  form::loadEntry(state_, entry, form::LoadDisplay::Unseen);
   unseen_ = entry;
   if (state_.report.outputMode == state::OutputMode::Single) reveal();
   report::outputLoadedEntry(state_);
@@ -58,7 +58,7 @@ Answer ReportedEntries::present(std::uint32_t entry) {
       state_.report.outputMode == state::OutputMode::Disk && !catalog::usesSecondFile(state_.catalog.level);
   if (looksForEsc && typeAhead_.due()) {
     reveal();
-    const auto typed = state_.console.pollKey();
+    const auto typed = state_.console.pollTypedAhead();
     if (typed && typed->is(console::keycode::Esc)) return Answer::end(Continuation::SearchScreen);
   }
   return Answer::next();
@@ -88,7 +88,7 @@ Answer ResultScreen::present(std::uint32_t entry) {
   preparePageOne(state_);
   prepareScreen(state_);
   form::drawFormPage(state_, 1);
-  form::loadEntry(state_, static_cast<float>(entry));
+  form::loadEntry(state_, entry);
   state_.normalColours();
   form::resumeForm(state_);
   for (;;) {

@@ -24,32 +24,35 @@ int descriptorNumber(const std::string& text) {
 
 }  // namespace
 
+const std::vector<OptionRule>& optionRules() {
+  static const std::vector<OptionRule> rules = {
+      {"help", 'h'},           {"version", 'V'},       {"keys", 0, true},          {"screen", 0, true},
+      {"printer", 0, true},    {"printer-utf8"},       {"drive", 0, true},         {"catalog-lock", 0, true},
+  };
+  return rules;
+}
+
 CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
+  const ParsedArguments parsed = parseOptions(arguments, optionRules());
+  if (!parsed.operands.empty()) throw std::invalid_argument("unexpected argument " + parsed.operands.front());
   CommandLine result;
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    const std::string& option = arguments[i];
-    auto value = [&]() -> const std::string& {
-      if (i + 1 >= arguments.size()) throw std::invalid_argument(option + " needs a value");
-      return arguments[++i];
-    };
-    if (option == "--help" || option == "-h") {
+  for (const auto& [name, value, hasValue] : parsed.options) {
+    if (name == "help") {
       result.help = true;
-    } else if (option == "--version") {
+    } else if (name == "version") {
       result.version = true;
-    } else if (option == "--keys") {
-      result.keysFile = value();
-    } else if (option == "--screen") {
-      result.screenFile = value();
-    } else if (option == "--printer") {
-      result.printer = value();
-    } else if (option == "--printer-utf8") {
+    } else if (name == "keys") {
+      result.keysFile = value;
+    } else if (name == "screen") {
+      result.screenFile = value;
+    } else if (name == "printer") {
+      result.printer = value;
+    } else if (name == "printer-utf8") {
       result.printerUtf8 = true;
-    } else if (option == "--drive") {
-      result.drives.push_back(driveMapping(value()));
-    } else if (option == "--catalog-lock") {
-      result.catalogLock = descriptorNumber(value());
-    } else {
-      throw std::invalid_argument("unknown option " + option);
+    } else if (name == "drive") {
+      result.drives.push_back(driveMapping(value));
+    } else if (name == "catalog-lock") {
+      result.catalogLock = descriptorNumber(value);
     }
   }
   if (result.screenFile && !result.keysFile) throw std::invalid_argument("--screen goes with --keys");
@@ -83,8 +86,11 @@ std::string usageText(const std::string& program) {
          "  --drive X=DIR    the drive letter X: in file names means the directory DIR (repeatable)\n"
          "  --keys FILE      take the keys from FILE (- for standard input) instead of the terminal\n"
          "  --screen FILE    with --keys: write the screen shown to FILE at every {dump} and at the end\n"
-         "  --help           show this help and exit\n"
-         "  --version        show the version and exit\n";
+         "  -h, --help       show this help and exit\n"
+         "  -V, --version    show the version and exit\n"
+         "\n"
+         "Long options may be abbreviated while the abbreviation is unique; --OPTION=VALUE\n"
+         "and --OPTION VALUE are the same. Exit status: 0 done, 1 failed, 2 a bad command line.\n";
 }
 
 }  // namespace kornix::startup

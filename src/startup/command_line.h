@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "startup/gnu_options.h"
+
 namespace kornix::startup {
 
 // The options of the command line. They exist only for platform matters; everything the program itself
@@ -19,6 +21,9 @@ struct CommandLine {
   bool help = false;
   bool version = false;
 };
+
+// The options kornix takes; kornix-utility takes the same besides its commands.
+const std::vector<OptionRule>& optionRules();
 
 // Throws std::invalid_argument with a message for the user on a bad command line.
 CommandLine parseCommandLine(const std::vector<std::string>& arguments);

@@ -16,8 +16,8 @@
 #include "console/key_script.h"
 #include "console/platform_error.h"
 #include "console/scripted_terminal.h"
-#include "kornix_version.h"
 #include "startup/command_line.h"
+#include "startup/program_information.h"
 
 namespace kornix::startup {
 
@@ -87,17 +87,11 @@ int launch(const std::string& programName, int argc, char** argv, const ProgramB
   try {
     commandLine = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   } catch (const std::invalid_argument& error) {
-    std::cerr << programName << ": " << error.what() << "\n" << usageText(programName);
+    std::cerr << badCommandLineText(programName, error.what());
     return 2;
   }
-  if (commandLine.help) {
-    std::cout << usageText(programName);
-    return 0;
-  }
-  if (commandLine.version) {
-    std::cout << programName << ' ' << KornixVersion << '\n';
-    return 0;
-  }
+  if (commandLine.help) return printToStandardOutput(programName, usageText(programName));
+  if (commandLine.version) return printToStandardOutput(programName, versionText(programName));
 
   keepFileSizeSignalFromEnding();
   std::unique_ptr<console::Terminal> terminal;

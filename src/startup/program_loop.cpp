@@ -12,6 +12,7 @@
 #include "search/new_entry_from_criteria.h"
 #include "search/search_screen.h"
 #include "startup/error_handler.h"
+#include "startup/printer_wait.h"
 #include "startup/startup_sequence.h"
 
 namespace kornix::startup {
@@ -39,28 +40,32 @@ Continuation runStep(state::ProgramState& state, Continuation step) {
     case Continuation::EditFormResumed: return form::resumeEditForm(state);
     case Continuation::SearchScreen: return search::runSearchScreen(state);
     case Continuation::NewEntryFromCriteria: return search::startNewEntryFromCriteria(state);
-    case Continuation::EndAtOnce: break;
+    case Continuation::EndAtOnce:
+    case Continuation::LeaveAfterError: break;
   }
-  return Continuation::EndAtOnce;
+  return step;
 }
+
+bool ends(Continuation next) { return next == Continuation::EndAtOnce || next == Continuation::LeaveAfterError; }
 
 }  // namespace
 
 int runProgram(console::Console& console, state::Platform platform) {
   state::ProgramState state(console, std::move(platform));
-  state.printer.setOutOfPaperHandler([&state] { return askForPaper(state); });
+  state.printer.setOutOfPaperHandler([&state](const console::PlatformError& error) { return askForPaper(state, error); });
+  state.printer.setWaitHandler([&console] { return keepWaitingForPrinter(console); });
   Continuation next = Continuation::ProgramStart;
-  std::optional<int> failure;  // the code of a platform failure that the handler is still to see
-  while (next != Continuation::EndAtOnce) {
+  std::optional<console::PlatformError> failure;  // a platform failure that the handler is still to see
+  while (!ends(next)) {
     try {
       if (failure) {
-        const int code = *std::exchange(failure, std::nullopt);
-        next = handlePlatformError(state, code);
+        const console::PlatformError error = *std::exchange(failure, std::nullopt);
+        next = handlePlatformError(state, error);
       } else {
         next = runStep(state, next);
       }
     } catch (const console::PlatformError& error) {
-      failure = error.code();
+      failure = error;
     } catch (const console::InputExhausted&) {
       failure.reset();
       next = Continuation::Exit;
@@ -68,7 +73,7 @@ int runProgram(console::Console& console, state::Platform platform) {
   }
   state.indexes.close();
   state.closeFiles();
-  return 0;
+  return next == Continuation::LeaveAfterError ? 1 : 0;
 }
 
 }  // namespace kornix::startup

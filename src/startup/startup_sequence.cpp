@@ -63,8 +63,8 @@ bool readSettingsHoldingTheCatalog(state::ProgramState& state) {
 void readControlFile(state::ProgramState& state) {
   state::Catalog& catalog = state.catalog;
   catalog.control.open(state.platform.drives.resolve(catalog.names.controlFile));
-  catalog.entryNumber = static_cast<float>(catalog.control.entryCount()) + 1;
-  catalog.entryCount = catalog.entryNumber - 1;
+  catalog.entryCount = catalog.control.entryCount();
+  catalog.entryNumber = catalog.entryCount + 1;
   catalog.level = catalog.control.level();
   catalog.lastEntry = catalog.control.lastEntry();
   catalog.labels = catalog.control.labels();

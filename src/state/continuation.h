@@ -23,6 +23,7 @@ enum class Continuation {
   LevelDialog,           // main menu item 6
   Exit,                  // the main menu's exit sequence
   EndAtOnce,             // end with all files closed and nothing more written
+  LeaveAfterError,       // Esc on an error screen: end as EndAtOnce, the screen left in the terminal, status 1
 };
 
 }  // namespace kornix::state

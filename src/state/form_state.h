@@ -107,7 +107,7 @@ struct FormState {
   int formPage = 1;  // `FormPage`: the page the cursor is on
   EditCursor cursor;
   std::string formTitle;  // `FormTitle`, written at row 1, column 18
-  float copySource = 0;  // `CopySource`: the entry offered for the next copy; 0 means the entry before the new one
+  catalog::EntryNumber copySource = 0;  // `CopySource`: the entry offered for the next copy; 0 means the entry before the new one
   FormGrid grid;  // `FormGrid`
   FieldTexts fieldText;  // `FieldText`
   std::array<std::string, 3> oldKeys;  // `OldKeys`: TITLE, STAR(s) and DIRECTOR as stored when last loaded

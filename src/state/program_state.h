@@ -10,6 +10,7 @@
 #include "catalog/catalog_names.h"
 #include "catalog/control_file.h"
 #include "catalog/data_files.h"
+#include "catalog/entry_number.h"
 #include "catalog/label_table.h"
 #include "console/console.h"
 #include "console/dos_path.h"
@@ -49,9 +50,9 @@ struct Settings {
 struct Catalog {
   catalog::CatalogNames names;
   int level = 0;  // `Level` as stored
-  float entryNumber = 1;  // `EntryNumber`
-  float entryCount = 0;  // `EntryCount`
-  float lastEntry = 1;  // `LastEntry`
+  catalog::EntryNumber entryNumber = 1;  // `EntryNumber`
+  catalog::EntryNumber entryCount = 0;  // `EntryCount`
+  catalog::EntryNumber lastEntry = 1;  // `LastEntry`
   catalog::LabelTable labels;
   catalog::DataFiles dataFiles;
   catalog::ControlFile control;

@@ -34,7 +34,7 @@ struct SearchState {
   void addToTotal(double value) { totalValue += value; }
 
   double totalValue = 0;  // `TotalValue`
-  float searchStart = 1;  // the entry at which a sequential scan begins
+  catalog::EntryNumber searchStart = 1;  // the entry at which a sequential scan begins
   SearchCriteria criteria;  // read from the form when a search starts
 
   // The indexed search: `CurrentIndex` (the member of the index set its steps use, 0 for none), `SearchKey`

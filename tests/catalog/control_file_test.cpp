@@ -6,6 +6,7 @@
 
 #include "catalog/catalog_files.h"
 #include "catalog/level.h"
+#include "console/mbf.h"
 #include "console/record_file.h"
 
 namespace kornix::catalog {
@@ -42,9 +43,9 @@ class ControlFileTest : public ::testing::Test {
 TEST_F(ControlFileTest, MissingFileIsCreatedAndReadsAsANewCatalogue) {
   EXPECT_TRUE(directory.exists("VIDEO.KXR"));
   EXPECT_EQ(control.level(), 0);
-  EXPECT_EQ(control.entryCount(), 0.0);
+  EXPECT_EQ(control.entryCount(), 0u);
   EXPECT_EQ(control.storedLastEntry(), 0.0f);
-  EXPECT_EQ(control.lastEntry(), 1.0f);
+  EXPECT_EQ(control.lastEntry(), 1u);
   EXPECT_EQ(control.labels(), LabelTable());
 }
 
@@ -56,7 +57,7 @@ TEST_F(ControlFileTest, StoresEachValueAtItsOffset) {
   EXPECT_EQ(stored(1, 2, 8), (std::vector<std::uint8_t>{0, 0, 0, 0, 0, 0, 0x48, 0x85}));
   EXPECT_EQ(stored(5, 2, 8), (std::vector<std::uint8_t>{0, 0, 0x50, 0x84, ' ', ' ', ' ', ' '}));
   EXPECT_EQ(control.level(), 5);
-  EXPECT_EQ(control.entryCount(), 25.0);
+  EXPECT_EQ(control.entryCount(), 25u);
   EXPECT_EQ(control.storedLastEntry(), 13.0f);
 }
 
@@ -68,7 +69,7 @@ TEST_F(ControlFileTest, WritesCarryTheRestOfTheRecordOver) {
   control.setLevel(5);
   control.setLastEntry(1);
 
-  EXPECT_EQ(control.entryCount(), 25.0) << "the level dialog keeps the count";
+  EXPECT_EQ(control.entryCount(), 25u) << "the level dialog keeps the count";
   EXPECT_EQ(stored(1, 10, 4), std::vector<std::uint8_t>(4, 0xAA));
   EXPECT_EQ(stored(5, 0, 2), std::vector<std::uint8_t>(2, 0xAA));
   EXPECT_EQ(stored(5, 10, 4), std::vector<std::uint8_t>(4, 0xAA));
@@ -76,20 +77,42 @@ TEST_F(ControlFileTest, WritesCarryTheRestOfTheRecordOver) {
 
 struct LastEntryCase {
   float stored;
-  float startsFrom;
+  EntryNumber startsFrom;
 };
 
 class StoredLastEntry : public ControlFileTest, public ::testing::WithParamInterface<LastEntryCase> {};
 
 TEST_P(StoredLastEntry, GivesTheEntryToChainBehind) {
-  control.setLastEntry(GetParam().stored);
+  const auto single = console::toMbfSingle(GetParam().stored);
+  store(5, 2, std::vector<std::uint8_t>(single.begin(), single.end()));
   EXPECT_EQ(control.lastEntry(), GetParam().startsFrom);
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, StoredLastEntry,
-                         ::testing::Values(LastEntryCase{0.0f, 1.0f}, LastEntryCase{0.5f, 1.0f},
-                                           LastEntryCase{-3.0f, 1.0f}, LastEntryCase{0.9f, 0.9f},
-                                           LastEntryCase{7.0f, 7.0f}));
+                         ::testing::Values(LastEntryCase{0.0f, 1}, LastEntryCase{0.5f, 1}, LastEntryCase{-3.0f, 1},
+                                           LastEntryCase{0.9f, 1}, LastEntryCase{7.0f, 7},
+                                           LastEntryCase{12.6f, 13}));
+
+struct EntryCountCase {
+  double stored;
+  EntryNumber counted;
+};
+
+class StoredEntryCount : public ControlFileTest, public ::testing::WithParamInterface<EntryCountCase> {};
+
+TEST_P(StoredEntryCount, CountsWholeEntriesUpToTheHighestEntryNumber) {
+  const auto stored = console::toMbfDouble(GetParam().stored);
+  store(1, 2, std::vector<std::uint8_t>(stored.begin(), stored.end()));
+  EXPECT_EQ(control.entryCount(), GetParam().counted);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, StoredEntryCount,
+                         ::testing::Values(EntryCountCase{0, 0}, EntryCountCase{25, 25}, EntryCountCase{-4, 0},
+                                           EntryCountCase{2.4, 2}, EntryCountCase{2.6, 3},
+                                           EntryCountCase{16'777'216, 16'777'216},
+                                           EntryCountCase{16'777'217, HighestEntryNumber},
+                                           EntryCountCase{4'294'967'295.0, HighestEntryNumber},
+                                           EntryCountCase{1e30, HighestEntryNumber}));
 
 struct LabelCase {
   std::string name;

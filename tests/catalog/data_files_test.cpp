@@ -195,10 +195,10 @@ TEST_F(DataFilesTest, FilesAreNamedThroughTheDriveMap) {
 
 TEST_F(DataFilesTest, FirstNewEntryOfANewCatalogueLinksToItself) {
   openAt(CollectorLevel);
-  float lastEntry = control.lastEntry();
+  EntryNumber lastEntry = control.lastEntry();
   files.writeNew(1, formWithTitle("M"), control, lastEntry);
 
-  EXPECT_EQ(lastEntry, 1.0f);
+  EXPECT_EQ(lastEntry, 1u);
   EXPECT_EQ(datBytes(1, 119, 4), MbfOne) << "next";
   EXPECT_EQ(datBytes(1, 127, 4), MbfOne) << "previous";
   EXPECT_EQ(datBytes(1, 187, 2), (Bytes{2, 0}));
@@ -209,7 +209,7 @@ TEST_F(DataFilesTest, FirstNewEntryOfANewCatalogueLinksToItself) {
 
 TEST_F(DataFilesTest, NewEntriesInARowAreChainedAndTheLastPointsToItself) {
   openAt(CollectorLevel);
-  float lastEntry = control.lastEntry();
+  EntryNumber lastEntry = control.lastEntry();
   for (std::uint32_t entry = 1; entry <= 3; ++entry) {
     files.writeNew(entry, formWithTitle("PART " + std::to_string(entry)), control, lastEntry);
   }
@@ -221,7 +221,7 @@ TEST_F(DataFilesTest, NewEntriesInARowAreChainedAndTheLastPointsToItself) {
     EXPECT_EQ(datBytes(entry, 127, 4), previous[entry - 1]);
     EXPECT_EQ(datBytes(entry, 119, 4), next[entry - 1]);
   }
-  EXPECT_EQ(lastEntry, 3.0f);
+  EXPECT_EQ(lastEntry, 3u);
   EXPECT_EQ(control.storedLastEntry(), 3.0f);
 }
 
@@ -230,7 +230,7 @@ TEST_F(DataFilesTest, NewEntryTakesTheReservedBytesOfTheEntryWrittenLast) {
   for (std::size_t i = 0; i < DatRecordLength; ++i) last.bytes()[i] = static_cast<std::uint8_t>(0x20 + i % 90);
   storeRaw("VIDEO.DAT", DatRecordLength, 4, last);
   openAt(CollectorLevel);
-  float lastEntry = 4;
+  EntryNumber lastEntry = 4;
 
   const CatalogRecord form = formWithTitle("THE GENERAL");
   files.writeNew(7, form, control, lastEntry);
@@ -261,7 +261,7 @@ TEST_F(DataFilesTest, NewEntryWritesTheHigherLevelRecordsFromTheFormAsInUse) {
   CatalogRecord form = formWithTitle("RASHOMON");
   form.setField(Field::Renamable7, "*****");
   form.setField(Field::Time, "88 MIN");
-  float lastEntry = control.lastEntry();
+  EntryNumber lastEntry = control.lastEntry();
   files.writeNew(1, form, control, lastEntry);
 
   const CatalogRecord written = files.read(1);
@@ -273,7 +273,7 @@ TEST_F(DataFilesTest, NewEntryWritesTheHigherLevelRecordsFromTheFormAsInUse) {
 
 TEST_F(DataFilesTest, RewriteKeepsLinksAndReservedBytesAndPutsTheEntryInUse) {
   openAt(ProfessionalLevel);
-  float lastEntry = control.lastEntry();
+  EntryNumber lastEntry = control.lastEntry();
   files.writeNew(1, formWithTitle("FIRST"), control, lastEntry);
   files.writeNew(2, formWithTitle("SECOND"), control, lastEntry);
   files.toggleDeleted(1);

@@ -136,6 +136,10 @@ void TmuxSession::sendKeys(std::initializer_list<std::string_view> keys) {
 
 void TmuxSession::type(std::string_view text) { tmux({"send-keys", "-t", SessionName, "-l", std::string(text)}); }
 
+void TmuxSession::logOutputTo(const fs::path& file) {
+  tmux({"pipe-pane", "-o", "-t", SessionName, "exec cat >> '" + file.string() + "'"});
+}
+
 PaneCapture TmuxSession::capture() const {
   return PaneCapture::parse(tmux({"capture-pane", "-p", "-e", "-t", SessionName}), columns_);
 }

@@ -34,6 +34,9 @@ class TmuxSession {
   // Text typed as it is, character by character.
   void type(std::string_view text);
 
+  // From now on, everything the command writes to the terminal is appended to `file` as it is sent.
+  void logOutputTo(const std::filesystem::path& file);
+
   PaneCapture capture() const;
   // Waits until the pane shows the text somewhere, polling every 20 ms.
   bool waitForText(std::string_view text, std::chrono::milliseconds timeout = DefaultTimeout) const;

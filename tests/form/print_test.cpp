@@ -1,4 +1,5 @@
 #include <dlfcn.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -6,6 +7,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -151,6 +153,7 @@ TEST_F(PrintShownEntry, OutOfPaperAsksForPaperDrawsTheFormAgainAndPrintsTheRestO
   paper.armed = true;
   RunResult result = runKornix("21{Enter}{F3}", printing());
   EXPECT_EQ(result.waitingText(3, 1, 16), "ERROR CODE:  27 ");
+  EXPECT_EQ(result.waitingPicture(6, 6), printerFile() + ": No space left on device\n");
   EXPECT_EQ(result.waitingPicture(8, 10), "PRINTER OUT OF PAPER.  LOAD MORE PAPER and\n\npush any key to continue...\n");
 
   paper = {printerFile(), 100, true};
@@ -178,6 +181,27 @@ TEST_F(PrintShownEntry, EscAtThePaperPromptGivesThePrintingUp) {
 
   paper = {printerFile(), 100, true};
   result = runKornix("21{Enter}{F3}{Esc}x", printing());
+  EXPECT_EQ(result.waitingText(5, 28, 22), " <1> Make New Entries ");
+}
+
+// A printing program that takes the job and never ends must not hold the user either: Esc, typed while it runs,
+// gives the printing up as a device fault and the program is ended; a key then starts over.
+TEST_F(PrintShownEntry, EscWhileThePrintingProgramNeverEndsGivesThePrintingUp) {
+  const std::string program = directory.file("stuck");
+  std::ofstream(program) << "#!/bin/sh\necho $$ > " << directory.file("pid") << "\nexec sleep 1000\n";
+  std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+  state::Platform platform;
+  platform.printerDestination = "|" + program;
+
+  RunResult result = runKornix("21{Enter}{F3}{ahead}{Esc}", platform);
+  EXPECT_EQ(result.waitingText(1, 1, 36), "PROBLEM ENCOUNTERED.  Error code 25.");
+  EXPECT_EQ(result.waitingPicture(9, 9), "|" + program + ": the printing was given up\n");
+  std::ifstream pid(directory.file("pid"));
+  int programId = 0;
+  ASSERT_TRUE(pid >> programId) << "the program was started";
+  EXPECT_NE(::kill(programId, 0), 0) << "the program is ended";
+
+  result = runKornix("21{Enter}{F3}{ahead}{Esc}x", std::move(platform));
   EXPECT_EQ(result.waitingText(5, 28, 22), " <1> Make New Entries ");
 }
 

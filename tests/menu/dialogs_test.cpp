@@ -36,6 +36,19 @@ TEST_F(FileNameDialog, ATypedNameIsStoredWithItsExtensionAndTheCatalogueOpened) 
   EXPECT_TRUE(directory.exists("VIDEO.KXR"));
 }
 
+TEST_F(FileNameDialog, ALetterAbove127ReachesLinuxInUtf8AndARawByteCatalogueIsStillOpened) {
+  runKornix("5FILM{#128}{Enter}");
+  EXPECT_EQ(storedName(), "FILM\x80.DAT     ");
+  EXPECT_TRUE(directory.exists("FILM\u00C7.DAT"));
+  EXPECT_TRUE(directory.exists("FILM\u00C7.KXR"));
+
+  directory.write("OLD\x80.DAT", {});
+  directory.write("OLD\x80.KXR", std::vector<std::uint8_t>(14, 0));
+  runKornix("5OLD{#128}{Enter}");
+  EXPECT_FALSE(directory.exists("OLD\u00C7.DAT"));
+  EXPECT_FALSE(directory.exists("OLD\u00C7.KXR"));
+}
+
 TEST_F(FileNameDialog, EnterAloneMeansVideo) {
   runKornix("5{Enter}");
   EXPECT_EQ(storedName(), "VIDEO.DAT     ");

@@ -63,7 +63,7 @@ class JobTest : public ::testing::Test {
     state->catalog.level = level;
     state->catalog.names = catalog::deriveCatalogNames("VIDEOS.DAT");
     state->catalog.dataFiles.open(state->catalog.names, level, state->platform.drives);
-    state->catalog.entryCount = static_cast<float>(catalog.count());
+    state->catalog.entryCount = catalog.count();
     state->settings.indexSwitch = 1;
     state->indexes.reopen("VIDEOS.DAT", 1);
   }

@@ -92,6 +92,12 @@ TEST_F(FileReports, DiskWritesTheHeaderTheEntriesAndTheTotalWithCrLf) {
                 entryOne + "TOTAL VALUE: $      12.50\r\n");
 }
 
+TEST_F(FileReports, ANameWithALetterAbove127GetsItsUtf8SpellingOnLinux) {
+  runKornix("3NIGHT{F2}{F2}{F2}{F6}R{#130}SUM{Enter}x");
+  EXPECT_TRUE(std::filesystem::exists("R\u00E9SUM.DOC"));
+  EXPECT_FALSE(std::filesystem::exists("R\x82SUM.DOC"));
+}
+
 TEST_F(FileReports, LineDskWritesOneLineAnEntryAndNoTotal) {
   runKornix("3NIGHT{F2}{F2}{F2}{F2}{F2}{F6}{Enter}x");
   const std::vector<std::string> lines = crLfLines(fileText("VIDEO.DOC"));

@@ -35,7 +35,7 @@ TEST_F(ErrorHandler, AUtilityThatCannotBeStartedCorrectsTheDataFileName) {
   const auto failingChain = [] {
     state::Platform platform;
     platform.chain = [](const std::string&) {
-      throw console::PlatformError(console::errorcode::FileNotFound, "no such program");
+      throw console::PlatformError(console::errorcode::FileNotFound, "kornix-utility", "no such program");
     };
     return platform;
   };
@@ -50,6 +50,10 @@ TEST_F(ErrorHandler, AUtilityThatCannotBeStartedCorrectsTheDataFileName) {
   result = runKornix("4x", failingChain());
   EXPECT_EQ(recordText(directory.read("KORNIX.KXF"), 22, 1, 4, 14), "VIDEO.DAT     ");
   EXPECT_EQ(result.waitingText(13, 28, 30), " <5> File Name [ VIDEO      ] ");
+
+  directory.write("KORNIX.KXF", settingsBytes(7, 0, "FILMS.DAT"));
+  runKornix("4{Esc}", failingChain(), 1);
+  EXPECT_EQ(recordText(directory.read("KORNIX.KXF"), 22, 1, 4, 14), "FILMS.DAT     ") << "Esc leaves it as it was";
 }
 
 }  // namespace

@@ -57,7 +57,7 @@ std::uint8_t RunResult::waitingAttribute(int row, int column) const {
   return waiting.shownCell(row, column).attribute;
 }
 
-RunResult runKornix(std::string_view keys, state::Platform platform) {
+RunResult runKornix(std::string_view keys, state::Platform platform, int expectedStatus) {
   ScenarioTerminal terminal(keys);
   console::Console console(terminal);
   RunResult result;
@@ -68,7 +68,8 @@ RunResult runKornix(std::string_view keys, state::Platform platform) {
     };
   }
   try {
-    EXPECT_EQ(startup::runProgram(console, std::move(platform)), 0);
+    result.status = startup::runProgram(console, std::move(platform));
+    EXPECT_EQ(result.status, expectedStatus) << keys;
   } catch (const ChainedAway&) {
   }
   console.finish();

@@ -43,6 +43,7 @@ struct RunResult {
   console::Screen final;    // the screen when the program ended
   std::vector<std::string> dumps;
   std::vector<std::string> chained;  // programs started in the program's place
+  int status = 0;                    // the exit status the program returned
 
   // Row text of the page shown (code page 437 bytes, 80 of them).
   std::string waitingRow(int row) const { return waiting.shownRow(row); }
@@ -57,9 +58,9 @@ struct RunResult {
 // Thrown by the scenario's chain instead of replacing the test process.
 struct ChainedAway {};
 
-// Runs the catalogue program in the current directory on the scripted keys. Unless the platform says otherwise,
-// chaining to another program ends the run and is recorded.
-RunResult runKornix(std::string_view keys, state::Platform platform = {});
+// Runs the catalogue program in the current directory on the scripted keys and expects the exit status given.
+// Unless the platform says otherwise, chaining to another program ends the run and is recorded.
+RunResult runKornix(std::string_view keys, state::Platform platform = {}, int expectedStatus = 0);
 
 // Little-endian 2-byte integer at `offset` of record `number` (from 1) of a file of `length`-byte records.
 int recordInteger(const std::vector<std::uint8_t>& file, std::size_t length, int number, std::size_t offset);

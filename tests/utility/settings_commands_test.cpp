@@ -76,32 +76,31 @@ TEST(Labels, ARenamedLabelIsWrittenAtItsWidthAndAnEmptyNameBringsBackTheDefault)
 
 struct BadLabel {
   std::vector<std::string> arguments;
-  int status;
   const char* message;
 };
 
 class BadLabels : public ::testing::TestWithParam<BadLabel> {};
 
-TEST_P(BadLabels, AreRefusedAndChangeNothing) {
+// A name no label can take is a bad command line, as a malformed number is.
+TEST_P(BadLabels, AreRefusedAsABadCommandLineAndChangeNothing) {
   WorkingDirectory directory;
   storeEntries(catalog::AdvancedLevel, {});
   const auto before = directory.read("VIDEOS.KXR");
   const CommandResult result = runUtilityCommand(GetParam().arguments);
-  EXPECT_EQ(result.status, GetParam().status);
-  EXPECT_EQ(result.err, GetParam().message);
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.err, "kornix-utility: labels: " + std::string(GetParam().message) +
+                            "\nTry 'kornix-utility --help' for more information.\n");
   EXPECT_EQ(directory.read("VIDEOS.KXR"), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Names, BadLabels,
     ::testing::Values(
-        BadLabel{{"labels", "4", "MEDIUM"}, 1, "kornix-utility labels: label 4 holds at most 5 characters, the name has 6\n"},
-        BadLabel{{"labels", "12", "X"}, 1, "kornix-utility labels: there is no label 12: the labels are numbered 1 to 11\n"},
-        BadLabel{{"labels", "four", "X"}, 2,
-                 "kornix-utility: labels: \"four\" is not a label number\nTry 'kornix-utility --help'.\n"},
-        BadLabel{{"labels", "1", "\xE2\x82\xAC"}, 1,
-                 "kornix-utility labels: \"\xE2\x82\xAC\" holds a character that code page 437 cannot hold\n"},
-        BadLabel{{"labels", "1", "A\tB"}, 1, "kornix-utility labels: a label cannot hold control characters\n"}));
+        BadLabel{{"labels", "4", "MEDIUM"}, "label 4 holds at most 5 characters, the name has 6"},
+        BadLabel{{"labels", "12", "X"}, "there is no label 12: the labels are numbered 1 to 11"},
+        BadLabel{{"labels", "four", "X"}, "\"four\" is not a label number"},
+        BadLabel{{"labels", "1", "\xE2\x82\xAC"}, "\"\xE2\x82\xAC\" holds a character that code page 437 cannot hold"},
+        BadLabel{{"labels", "1", "A\tB"}, "a label cannot hold control characters"}));
 
 TEST(Commands, AnUnknownCommandOrOptionIsABadCommandLine) {
   WorkingDirectory directory;

@@ -38,8 +38,8 @@ inline void storeEntries(int level, const std::vector<StoredEntry>& entries) {
   control.setLevel(level);
   catalog::DataFiles data;
   data.open(names, level, drives);
-  float lastEntry = control.lastEntry();
-  std::uint32_t entryNumber = catalog::recordNumberOf(static_cast<float>(control.entryCount()) + 1);
+  catalog::EntryNumber lastEntry = control.lastEntry();
+  catalog::EntryNumber entryNumber = control.entryCount() + 1;
   for (const StoredEntry& entry : entries) {
     catalog::CatalogRecord record;
     for (int field = 0; field < catalog::FieldCount; ++field) record.setField(static_cast<catalog::Field>(field), "");

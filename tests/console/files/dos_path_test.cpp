@@ -69,6 +69,32 @@ TEST_F(DriveMapTest, MatchesLetterCaseInAbsolutePaths) {
   EXPECT_EQ(drives_.resolve(typed), directory_.file("Sub/Inner.NDX"));
 }
 
+// Names above 127 as the program holds them (code page 437: 130 is é) and as Linux spells them (UTF-8).
+class DriveMapSpelling : public DriveMapTest, public ::testing::WithParamInterface<ResolveCase> {
+ protected:
+  DriveMapSpelling() {
+    writeFileBytes(directory_.file("Caf\u00E9.DAT"), "x");
+    writeFileBytes(directory_.file("OLD\x82.DAT"), "x");  // made under the raw code page 437 bytes
+  }
+};
+
+TEST_P(DriveMapSpelling, NamesReachLinuxInUtf8) { EXPECT_EQ(drives_.resolve(GetParam().dosName), GetParam().path); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, DriveMapSpelling,
+    ::testing::Values(ResolveCase{"NEW\x82.DAT", "NEW\u00E9.DAT"},     // a new file gets the UTF-8 name
+                      ResolveCase{"Caf\x82.DAT", "Caf\u00E9.DAT"},     // an existing one is found by it
+                      ResolveCase{"caf\x82.dat", "Caf\u00E9.DAT"},     // in any letter case
+                      ResolveCase{"OLD\x82.DAT", "OLD\x82.DAT"},       // a raw-byte name is still found
+                      ResolveCase{"old\x82.dat", "OLD\x82.DAT"},       // in any letter case
+                      ResolveCase{"R\xA9PORT.DOC", "R\u2310PORT.DOC"},  // F1's code as the key model gives it
+                      ResolveCase{"B:X\x82.DAT", "bdrive/X\u00E9.DAT"}));
+
+TEST_F(DriveMapTest, ANameOfThisSystemIsTakenAsItIs) {
+  EXPECT_EQ(drives_.resolve("Caf\u00E9.csv", NameSpelling::System), "Caf\u00E9.csv");
+  EXPECT_EQ(drives_.resolve("films.dat", NameSpelling::System), "FILMS.DAT");
+}
+
 struct FailureCase {
   std::string dosName;
   int code;

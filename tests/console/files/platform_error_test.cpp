@@ -3,7 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
+#include <functional>
 #include <set>
+#include <string>
+
+#include "console/dos_path.h"
+#include "console/file_lock.h"
+#include "console/files/temporary_directory.h"
+#include "console/printer.h"
+#include "console/record_file.h"
+#include "console/text_file.h"
 
 namespace kornix::console {
 namespace {
@@ -49,6 +59,56 @@ TEST(ThrowErrno, RaisesTheCodeAndNamesOperationAndFile) {
   }
   ADD_FAILURE() << "nothing raised";
 }
+
+TEST(PlatformErrorOfTheProgramsOwn, NamesTheFileAndTheReasonWithoutASystemError) {
+  const PlatformError error(errorcode::PathNotFound, "B:FILMS.DAT", "no directory for drive B:");
+  EXPECT_EQ(error.trouble(), "B:FILMS.DAT: no directory for drive B:");
+  EXPECT_EQ(error.systemError(), 0);
+  EXPECT_EQ(PlatformError(errorcode::IllegalFunctionCall, "", "no such page").trouble(), "no such page");
+}
+
+// Every file service raises its failures naming the file as the program named it and carrying the system's
+// error, for the error screens to show.
+struct RaiserCase {
+  const char* name;
+  std::function<void(const std::string& missing)> fail;  // fails on a file in a directory that is not there
+  int systemError;
+};
+
+class FileServiceFailure : public ::testing::TestWithParam<RaiserCase> {};
+
+TEST_P(FileServiceFailure, NamesTheFileAndCarriesTheSystemError) {
+  testing::TemporaryDirectory directory;
+  const std::string missing = directory.file("gone/FILMS.DAT");
+  try {
+    GetParam().fail(missing);
+    ADD_FAILURE() << "nothing raised";
+  } catch (const PlatformError& error) {
+    EXPECT_EQ(error.file(), missing);
+    EXPECT_EQ(error.systemError(), GetParam().systemError);
+    EXPECT_EQ(error.trouble(), missing + ": " + std::strerror(GetParam().systemError));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Services, FileServiceFailure,
+    ::testing::Values(RaiserCase{"RecordFile", [](const std::string& path) { RecordFile::open(path, 200); }, ENOENT},
+                      RaiserCase{"TextFile", [](const std::string& path) { TextFile::create(path); }, ENOENT},
+                      RaiserCase{"FileLock", [](const std::string& path) { FileLock::take(path); }, ENOENT},
+                      RaiserCase{"Printer",
+                                 [](const std::string& path) {
+                                   Printer printer(path);
+                                   printer.writeLine("PAGE");
+                                 },
+                                 ENOENT},
+                      RaiserCase{"MappedDriveGone",
+                                 [](const std::string& path) {
+                                   DriveMap drives;
+                                   drives.map('B', path);
+                                   drives.resolve("B:FILMS.DAT");
+                                 },
+                                 ENOENT}),
+    [](const ::testing::TestParamInfo<RaiserCase>& c) { return std::string(c.param.name); });
 
 }  // namespace
 }  // namespace kornix::console

@@ -84,9 +84,22 @@ TEST_F(PrinterTest, WithoutDestinationOrLpAJobIsADeviceFault) {
   EXPECT_EQ(raisedCode([&] { printer.writeLine("NOWHERE"); }), errorcode::DeviceFault);
 }
 
+TEST_F(PrinterTest, WithoutDestinationOrLpTheErrorSaysHowToPrint) {
+  searchOnlyTheDirectoryForPrograms();
+  Printer printer;
+  try {
+    printer.writeLine("NOWHERE");
+    ADD_FAILURE() << "nothing raised";
+  } catch (const PlatformError& error) {
+    EXPECT_EQ(error.trouble(), "lp: No such file or directory");
+    EXPECT_EQ(error.advice(), "no printer: start kornix with --printer FILE, or install lp");
+  }
+}
+
 struct FaultCase {
   std::string destination;
-  std::size_t bytes;  // written before the job ends
+  std::size_t bytes;    // written before the job ends
+  std::string trouble;  // what the error names: the destination, or the program, and why
 };
 
 class PrinterFault : public ::testing::TestWithParam<FaultCase> {};
@@ -100,12 +113,28 @@ TEST_P(PrinterFault, IsADeviceFault) {
             errorcode::DeviceFault);
 }
 
-INSTANTIATE_TEST_SUITE_P(Destinations, PrinterFault,
-                         ::testing::Values(FaultCase{"/nonexistent-directory/PRN", 1},  // cannot be opened
-                                           FaultCase{"|kornix-no-such-program", 1},     // cannot be started
-                                           FaultCase{"|", 1},                           // names no program
-                                           FaultCase{"|false", 1},                      // ends unsuccessfully
-                                           FaultCase{"|true", 1 << 20}));               // stops reading
+// The error names the destination and the reason, and says where printing goes and how to change that.
+TEST_P(PrinterFault, NamesTheDestinationAndTheReason) {
+  Printer printer(GetParam().destination);
+  try {
+    printer.write(std::string(GetParam().bytes, 'x'));
+    printer.endJob();
+    ADD_FAILURE() << "nothing raised";
+  } catch (const PlatformError& error) {
+    EXPECT_EQ(error.trouble(), GetParam().trouble);
+    EXPECT_EQ(error.advice(),
+              "printing to " + GetParam().destination + " (to change it: kornix --printer FILE)");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Destinations, PrinterFault,
+    ::testing::Values(
+        FaultCase{"/nonexistent-directory/PRN", 1, "/nonexistent-directory/PRN: No such file or directory"},
+        FaultCase{"|kornix-no-such-program", 1, "kornix-no-such-program: No such file or directory"},
+        FaultCase{"|", 1, "|: no program to pipe to"},
+        FaultCase{"|false", 1, "|false: exit status 1"},
+        FaultCase{"|true", 1 << 20, "|true: Broken pipe"}));
 
 TEST_F(PrinterTest, AFaultAbandonsTheJobAndTheNextJobStartsAfresh) {
   Printer printer("|false");
@@ -127,7 +156,7 @@ TEST(PrinterOutOfPaper, WithoutHandlerIsRaised) {
 
 TEST(PrinterOutOfPaper, AHandlerThatGivesUpAbandonsTheJobAsADeviceFault) {
   Printer printer("/dev/full");
-  printer.setOutOfPaperHandler([] { return false; });
+  printer.setOutOfPaperHandler([](const PlatformError&) { return false; });
   printer.writeLine("PAGE");
   EXPECT_EQ(raisedCode([&] { printer.endJob(); }), errorcode::DeviceFault);
 }
@@ -136,7 +165,8 @@ TEST(PrinterOutOfPaper, CallsTheHandlerAndTriesTheWriteAgain) {
   struct GaveUp {};
   int calls = 0;
   Printer printer("/dev/full");
-  printer.setOutOfPaperHandler([&] {
+  printer.setOutOfPaperHandler([&](const PlatformError& error) {
+    EXPECT_EQ(error.trouble(), "/dev/full: No space left on device");
     if (++calls == 3) throw GaveUp{};
     return true;
   });

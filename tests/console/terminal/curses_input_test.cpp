@@ -50,6 +50,19 @@ INSTANTIATE_TEST_SUITE_P(
                     InputCase{"NothingTyped", ERR, 0, std::nullopt}),
     [](const testing::TestParamInfo<InputCase>& testCase) { return std::string(testCase.param.name); });
 
+TEST(CharacterTheCodePageLacks, IsTheOnlyInputThatRingsTheBell) {
+  EXPECT_TRUE(lacksCp437Code(OK, L'Ł'));  // Ł
+  EXPECT_TRUE(lacksCp437Code(OK, L'東'));
+  EXPECT_TRUE(lacksCp437Code(OK, L'Ã'));
+  EXPECT_FALSE(lacksCp437Code(OK, L'é'));
+  EXPECT_FALSE(lacksCp437Code(OK, L'A'));
+  EXPECT_FALSE(lacksCp437Code(OK, 27));
+  EXPECT_FALSE(lacksCp437Code(OK, 0x7F));
+  EXPECT_FALSE(lacksCp437Code(OK, 0));
+  EXPECT_FALSE(lacksCp437Code(KEY_CODE_YES, static_cast<std::wint_t>(KEY_F(11))));
+  EXPECT_FALSE(lacksCp437Code(ERR, 0));
+}
+
 TEST(AltWithAKey, DigitsStandForTheFunctionKeysAndNothingElseDoes) {
   for (int n = 1; n <= 9; ++n) {
     EXPECT_EQ(altFunctionKey(OK, static_cast<std::wint_t>('0' + n)), ext(scan::functionKey(n))) << n;

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "console/platform_error.h"
+#include "console/screen.h"
+
+namespace kornix::startup {
+
+// The rows each error screen adds to its own text, on rows it leaves free: what failed in the system's words
+// ("KORNIX.KXF: Permission denied"), with the raiser's advice on the row below where it has some, and the way
+// out of the program.
+
+// `text` made fit for one row of the screen: a name in UTF-8 shown in code page 437 (other bytes kept as they
+// are), control characters as '?', and a text longer than the row keeping its start and its end around "...".
+std::string fittedRow(std::string_view text);
+
+// Writes the trouble at `row`, column 1, and the advice below it; the cursor stays where it was. Returns the
+// last row written.
+int writeTrouble(console::Screen& screen, const console::PlatformError& error, int row);
+
+// Writes "(Esc leaves the program.)" at `row`, column 1; the cursor stays where it was.
+void writeWayOut(console::Screen& screen, int row);
+
+}  // namespace kornix::startup
