@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <new>
 
+#include "invariant.h"
 #include "ndx/header_codec.h"
 #include "ndx/index_fault.h"
 
@@ -269,8 +270,11 @@ void IndexTree::insertAtPath(std::string_view key, std::int32_t record) {
   Page* rightPage = nullptr;
   const std::uint32_t right = appendPage(rightPage);
   node.assign(all, 0, leftCount, false);
-  NodeWriter(rightPage->data(), geometry_).assign(all, leftCount, all.count() - leftCount, false);
+  NodeWriter rightNode(rightPage->data(), geometry_);
+  rightNode.assign(all, leftCount, all.count() - leftCount, false);
   separator_.assign(node.lastKey());
+  KORNIX_ASSERT(order_.compare(separator_, NodeReader(rightPage->data(), geometry_).key(0)) <= 0,
+                "index tree 3: the keys of a split leaf stay in order");
   insertIntoParent(height() - 2, at.page, right);
 }
 
@@ -312,6 +316,7 @@ void IndexTree::growRoot(std::uint32_t left, std::uint32_t right) {
   node.insert(0, left, 0, separator_);
   node.setChild(1, right);
   path_.insert(path_.begin(), Position{root_, 0});
+  KORNIX_ASSERT(path_.size() <= MaxHeight, "index tree 1: one position for each level");
 }
 
 // ---- removing ----

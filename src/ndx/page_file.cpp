@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <vector>
 
+#include "invariant.h"
 #include "ndx/index_engine.h"
 #include "ndx/index_fault.h"
 
@@ -143,6 +144,10 @@ int PageFile::sync() {
 }
 
 void PageFile::tellBeforeWriteBack(bool headerChanged, std::uint64_t sizeBefore) {
+  KORNIX_ASSERT(static_cast<std::size_t>(std::count_if(dirty_.begin(), dirty_.end(), [this](const Slot* slot) {
+                  return slot->number < committedTotalPages_;
+                })) == originals_.size(),
+                "page file 3: every page overwritten has its original");
   std::vector<OriginalPage> pages;
   pages.reserve(originals_.size() + 1);
   if (headerChanged) pages.push_back({0, writtenHeader_});
@@ -157,16 +162,17 @@ std::uint64_t PageFile::fileSize() {
 }
 
 void PageFile::commit(const Page& header, std::uint32_t newRoot) {
-  // A program may be stopped between any two writes (a power cut, a kill), with nothing put back. So the pages
-  // appended go first, in the order of the file, then the header that counts them (and may make one of them the
-  // root): no page ever points past the file's end as the header has it. Then the pages changed, in the reverse
-  // order of their first change: an operation changes a page before the one above it (a split climbs from the
-  // leaf), and a page that gains children or keys is written before the page that hands them over, so a tree
-  // stopped half way holds every key it held, some perhaps twice, until the next rebuild. A new root that was a
-  // page of the tree before (the root folds into its only child) is written before the header names it.
+  // A program may be stopped between any two writes (a power cut, a kill). So the pages appended go first, then
+  // the header that counts them (page file 1); then the pages changed (page file 4): an operation changes a page
+  // before the one above it (a split climbs from the leaf). A new root that was a page of the tree before (the
+  // root folds into its only child) is written before the header names it. Whoever is told before the first
+  // write (page file 3) can put all of it back.
   const auto changed = std::stable_partition(dirty_.begin(), dirty_.end(),
                                              [this](const Slot* slot) { return slot->number >= committedTotalPages_; });
   std::sort(dirty_.begin(), changed, [](const Slot* a, const Slot* b) { return a->number < b->number; });
+  KORNIX_ASSERT(changed - dirty_.begin() == static_cast<std::ptrdiff_t>(totalPages_ - committedTotalPages_) &&
+                    (changed == dirty_.begin() || dirty_.front()->number == committedTotalPages_),
+                "page file 1: the pages appended are written first, each of them");
   std::reverse(changed, dirty_.end());
   const auto rootChanged =
       std::find_if(changed, dirty_.end(), [newRoot](const Slot* slot) { return slot->number == newRoot; });
@@ -235,6 +241,11 @@ void PageFile::rollback() {
   dirty_.clear();
   originals_.clear();
   totalPages_ = committedTotalPages_;
+  trim();
+}
+
+void PageFile::release() {
+  KORNIX_ASSERT(dirty_.empty() && originals_.empty(), "page file 2: a read-only operation changes no page");
   trim();
 }
 

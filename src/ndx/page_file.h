@@ -13,6 +13,21 @@
 
 namespace kornix::ndx {
 
+// What an index file and its cache hold, cited as "page file N" where the code relies on it:
+// 1. Page 0 is the header; pages 1 to the header's page count - 1 are node pages. The pages an operation
+//    appends are written first, in the order of the file, then the header that counts them: the header never
+//    counts a page the file lacks.
+// 2. Between operations no page is dirty and no original is kept: every operation ends in commit() or
+//    rollback().
+// 3. Before a write-back's first write, BeforeWriteBack is told every page within the file that it overwrites,
+//    as the file holds it (the original of each dirty page below the committed page count; the header when it
+//    changes): with those and the file's size, a rollback journal puts the file back.
+// 4. The pages changed follow the header, in the reverse order of their first change, a page that takes over
+//    keys or children before the page that hands them over (writeFirst): a file cut off between two writes
+//    without a journal still holds every key it held, some perhaps twice.
+// 5. A page in the cache is the file's page unless it is dirty; a failed write-back puts back what it wrote,
+//    and rollback() forgets the dirty pages.
+
 using Page = std::array<std::uint8_t, PageSize>;
 
 // The node pages of one open index file, read through a cache that keeps interior pages in preference to
@@ -65,7 +80,7 @@ class PageFile {
   // errno of the failure.
   int sync();
   // Ends a read-only operation: lets the cache shrink back to its size.
-  void release() { trim(); }
+  void release();
 
  private:
   struct Slot {
