@@ -1,10 +1,11 @@
 // Figures for the search and the reports on generated catalogues, each beside its yardstick measured in the same
 // run:
 // - a non-indexed search whose TITLE criterion matches nothing, beside a plain loop that reads the same DAT file
-//   in 1 MiB blocks and looks for the same text in the TITLE of every entry in use; on 100,000 and 1,000,000
-//   entries at COLLECTOR and on 100,000 at PROFESSIONAL. The whole program on the scripted backend twice: in
-//   this process from the keys of the search screen to "NO OTHER MATCHES FOUND" (the catalogue opened before),
-//   and as a process of its own from start to exit, with its peak RSS;
+//   in 1 MiB blocks and looks for the same text in the TITLE of every entry in use with memmem; on 100,000 and
+//   1,000,000 entries at COLLECTOR and on 100,000 at PROFESSIONAL. The whole program on the scripted backend
+//   twice: in this process from the keys of the search screen to "NO OTHER MATCHES FOUND" (the catalogue opened
+//   before), beside the loop in this process; and as a process of its own from start to exit, with its peak
+//   RSS, beside the loop as a process of its own (this program with `--plain-loop`), the two run by turns;
 // - a DISK report of every entry in title order through the alphabetical listing (whole program), beside sqlite3
 //   writing the same rows ORDER BY title into a file, with and without an index on the title, and writing the
 //   report's own text from them without an index (the same bytes as the listing's file but for the total line),
@@ -50,6 +51,7 @@ using bench::require;
 using bench::secondsSince;
 
 constexpr int Repeats = 3;
+constexpr int ScanRounds = 7;  // a scan takes a tenth of a second, which a busy machine easily upsets
 const std::string Absent = "QQQQ";  // in no generated title
 
 fs::path buildDirectory() { return fs::read_symlink("/proc/self/exe").parent_path().parent_path(); }
@@ -135,9 +137,9 @@ InProcess runOnSearchScreen(const fs::path& directory, const std::string& keys) 
 // The yardstick of the search: the entries in use whose TITLE holds `text`, read from the DAT file as it lies.
 double plainLoopSeconds(const fs::path& datFile, const std::string& text, long& found) {
   constexpr std::size_t RecordLength = catalog::DatRecordLength;
-  constexpr std::size_t TitleOffset = 147;
-  constexpr std::size_t TitleWidth = 40;
-  constexpr std::size_t StatusOffset = 187;
+  const std::size_t TitleOffset = catalog::fieldLocation(catalog::Field::Title).offset;
+  const std::size_t TitleWidth = catalog::fieldLocation(catalog::Field::Title).width;
+  constexpr std::size_t StatusOffset = catalog::DatStatusOffset;
   const auto start = Clock::now();
   const int fd = ::open(datFile.c_str(), O_RDONLY);
   require(fd >= 0, "opening the DAT file");
@@ -169,15 +171,35 @@ struct Timed {
   double seconds;
 };
 
+template <typename Result>
+void keepFaster(std::optional<Result>& fastest, const Result& next) {
+  if (!fastest || next.seconds < fastest->seconds) fastest = next;
+}
+
+// The plain loop as a process of its own: this program started with `--plain-loop FILE TEXT`, which fails unless
+// nothing is found.
+int plainLoopProcess(const char* datFile, const std::string& text) {
+  long found = 0;
+  plainLoopSeconds(datFile, text, found);
+  return found == 0 ? 0 : 1;
+}
+
 void benchmarkScan(const fs::path& directory, const char* name) {
   long found = 0;
   const Timed loop = best([&] { return Timed{plainLoopSeconds(directory / "VIDEOS.DAT", Absent, found)}; });
   require(found == 0, "a criterion that matches nothing");
   const InProcess search = best([&] { return runOnSearchScreen(directory, Absent + "{F8}"); });
   require(search.row18.find("NO OTHER MATCHES FOUND") != std::string::npos, "the search's end");
-  const Run process = best([&] { return runKornix(directory, "3" + Absent + "{F8}", "NO OTHER MATCHES FOUND"); });
-  std::printf("%-32s keys to end %6.3f s  plain loop %6.3f s  ratio %4.2f | process %6.3f s, peak RSS %5ld KiB\n",
-              name, search.seconds, loop.seconds, search.seconds / loop.seconds, process.seconds, process.peakKilobytes);
+  std::optional<Run> process, loopProcess;
+  for (int round = 0; round < ScanRounds; ++round) {
+    keepFaster(process, runKornix(directory, "3" + Absent + "{F8}", "NO OTHER MATCHES FOUND"));
+    keepFaster(loopProcess, runProgram(directory, {fs::read_symlink("/proc/self/exe").string(), "--plain-loop",
+                                                   "VIDEOS.DAT", Absent}));
+  }
+  std::printf("%-32s keys to end %6.3f s  plain loop %6.3f s  ratio %4.2f | process %6.3f s, peak RSS %5ld KiB; "
+              "plain loop process %6.3f s  ratio %4.2f\n",
+              name, search.seconds, loop.seconds, search.seconds / loop.seconds, process->seconds,
+              process->peakKilobytes, loopProcess->seconds, process->seconds / loopProcess->seconds);
 }
 
 // The rows the title index holds (entries in use or deleted, a title not blank), as tab-separated text.
@@ -254,11 +276,6 @@ bool sameBeforeLastLine(const fs::path& a, const fs::path& b) {
   return true;
 }
 
-template <typename Result>
-void keepFaster(std::optional<Result>& fastest, const Result& next) {
-  if (!fastest || next.seconds < fastest->seconds) fastest = next;
-}
-
 void benchmarkAlphabeticalReport(const fs::path& directory) {
   const auto reindexStart = Clock::now();
   runProgram(directory, {(buildDirectory() / "kornix-utility").string(), "reindex"});
@@ -326,7 +343,9 @@ void benchmarkIndexedSearch(const fs::path& directory, const std::string& prefix
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == "--plain-loop") return plainLoopProcess(argv[2], argv[3]);
+  const bool scansOnly = argc == 2 && std::string(argv[1]) == "--scans";  // the search figures without the rest
   const fs::path root = fs::temp_directory_path() / ("kornix-search-bench-" + std::to_string(::getpid()));
   struct Catalogue {
     const char* name;
@@ -340,6 +359,10 @@ int main() {
     const fs::path directory = root / (std::to_string(catalogue.entries) + "-" + std::to_string(catalogue.level));
     bench::generateCatalog(directory, {catalogue.entries, catalogue.level, 7});
     benchmarkScan(directory, catalogue.name);
+  }
+  if (scansOnly) {
+    fs::remove_all(root);
+    return 0;
   }
   const fs::path million = root / ("1000000-" + std::to_string(catalog::CollectorLevel));
   benchmarkAlphabeticalReport(million);

@@ -3,6 +3,7 @@
 // to files) in the same run; export to CSV and import from it in entries per second.
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -27,11 +28,13 @@ namespace {
 namespace fs = std::filesystem;
 using kornix::bench::Clock;
 using kornix::bench::gnuSortSeconds;
+using kornix::bench::programSeconds;
 using kornix::bench::require;
 using kornix::bench::secondsSince;
 
 constexpr std::uint32_t Entries = 1'000'000;
 constexpr int Level = kornix::catalog::ProfessionalLevel;
+constexpr int ExportRounds = 3;
 
 
 
@@ -62,6 +65,33 @@ bool sameBytes(const fs::path& a, const fs::path& b) {
   std::ifstream y(b, std::ios::binary);
   return std::equal(std::istreambuf_iterator<char>(x), std::istreambuf_iterator<char>(),
                     std::istreambuf_iterator<char>(y), std::istreambuf_iterator<char>());
+}
+
+// kornix-utility export as a process of its own, beside sqlite3 writing the same rows (a table made from the
+// export's CSV) as CSV into a file (.mode csv, .once), by turns; the best of each. The export's time includes
+// making its file durable and renaming it into place; sqlite3's does not sync.
+void compareExportWithSqlite(const fs::path& source, const fs::path& csv) {
+  const fs::path directory = csv.parent_path();
+  const fs::path utility = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "kornix-utility";
+  const fs::path load = directory / "load.sql";
+  std::ofstream(load) << ".import --csv " << csv.string() << " catalog\n";
+  fs::remove(directory / "catalog.db");
+  programSeconds(directory, {"sqlite3", "catalog.db"}, load);
+  const fs::path write = directory / "write.sql";
+  std::ofstream(write) << ".mode csv\n.headers on\n.once sqlite.csv\nSELECT * FROM catalog;\n";
+
+  double kornix = 1e9;
+  double sqlite = 1e9;
+  for (int round = 0; round < ExportRounds; ++round) {
+    kornix = std::min(kornix, programSeconds(source, {utility.string(), "export", (directory / "utility.csv").string()}));
+    sqlite = std::min(sqlite, programSeconds(directory, {"sqlite3", "catalog.db"}, write));
+  }
+  std::printf("kornix-utility export, whole process, best of %d: %.3f s for %.0f MB\n", ExportRounds, kornix,
+              static_cast<double>(fs::file_size(directory / "utility.csv")) / 1e6);
+  std::printf("  sqlite3 .mode csv .once of the same rows, best of %d: %.3f s for %.0f MB   ratio export / sqlite3 %.2f "
+              "(goal at most 1)\n",
+              ExportRounds, sqlite, static_cast<double>(fs::file_size(directory / "sqlite.csv")) / 1e6, kornix / sqlite);
+  require(sameBytes(csv, directory / "utility.csv"), "the export as a process writing the same CSV");
 }
 
 }  // namespace
@@ -96,6 +126,7 @@ int main() {
   const double exportSeconds = secondsSince(exportStart);
   std::printf("export:               %.0f entries per second (%u entries, %.2f s, %.0f MB of CSV)\n",
               exported / exportSeconds, exported, exportSeconds, static_cast<double>(fs::file_size(csv)) / 1e6);
+  compareExportWithSqlite(source, csv);
 
   kornix::bench::generateCatalog(target, {0, Level, 1});
   kornix::testing::CurrentDirectory inTarget(target);

@@ -151,12 +151,31 @@ def csv_import_seeds():
         write('csv_import', name, bytes([options]) + text.encode('utf-8'))
 
 
+def csv_round_trip_seeds():
+    # The first byte: the level (0 COLLECTOR, 1 ADVANCED, 2 PROFESSIONAL, 3 none stored) and, times 4, the
+    # labels (0 the defaults, 1 blank, 2 repeating one another and other columns' names, 3 other fields'
+    # defaults); the rest is the CSV file.
+    advanced = ('ENTRY,STATUS,TITLE,STAR(s),DIRECTOR,CATALOG NO.,NOTE,VALUE,CO-STAR(s),PRODUCER,OTHER,TYPE,'
+                'YEAR,RATING,REVIEW-1,REVIEW-2,REVIEW-3\r\n')
+    row = '1,2,Alien,Weaver,Scott,VT-1,"a, note",+19.95,Hurt,Carroll,"two\r\nlines",sf,1979,R,,,\r\n'
+    seeds = {
+        'defaults': (1, advanced + row),
+        'blank-labels': (1 | 4, advanced + row + '2,9,\u2591\u263a\u2302,,,,,gift,,,,,,,,,\r\n'),
+        'repeated-labels': (2 | 8, 'TITLE,GUEST,guest,VALUE,LOCATION\r\nZulu,Caine,Baker,12.,A1\r\n'),
+        'other-defaults': (1 | 12, 'TYPE,NOTE,REVIEW-2\r\nwar,a note,good\r\n'),
+        'collector-by-place': (0 | 4, 'ENTRY,STATUS,TITLE,STAR(s),DIRECTOR,CATALOG NO.,,VALUE\r\n3,2,M,,,,x,1\r\n'),
+    }
+    for name, (options, text) in seeds.items():
+        write('csv_round_trip', name, bytes([options]) + text.encode('utf-8'))
+
+
 if __name__ == '__main__':
-    for target in ['ndx', 'records', 'startup', 'key_script', 'csv_import']:
+    for target in ['ndx', 'records', 'startup', 'key_script', 'csv_import', 'csv_round_trip']:
         shutil.rmtree(os.path.join(HERE, 'corpus', target), ignore_errors=True)
     records_seeds()
     ndx_seeds()
     startup_seeds()
     key_script_seeds()
     csv_import_seeds()
+    csv_round_trip_seeds()
     sys.exit(0)

@@ -14,6 +14,7 @@
 #include "index/index_keys.h"
 #include "ndx/tree_check.h"
 #include "utility/catalog_in_use.h"
+#include "utility/stored_entries.h"
 #include "utility/utility_error.h"
 
 namespace kornix::utility {
@@ -25,7 +26,6 @@ using catalog::entrystatus::Empty;
 using catalog::entrystatus::InUse;
 
 constexpr int Members = index::IndexSet::Members;
-constexpr const char* KeyNames[Members] = {"TITLE", "STAR(s)", "DIRECTOR"};
 // Problems of one kind beyond this many are counted, not listed.
 constexpr std::size_t ListedPerKind = 20;
 
@@ -75,6 +75,10 @@ class Problems {
 };
 
 bool isWhole(double value) { return std::isfinite(value) && value >= 0 && std::floor(value) == value; }
+// A whole number in digits, however large.
+std::string wholeText(double value) {
+  return value < 0x1p63 ? std::to_string(static_cast<std::uint64_t>(value)) : console::numberText(value);
+}
 bool isIndexed(int status) { return status == InUse || status == Deleted; }
 
 struct DataFileCheck {
@@ -158,32 +162,48 @@ class CatalogCheck {
     }
   }
 
+  // Reads the records the data file holds: those in the holes of a sparse file are empty, as never written.
   void scanRecords() {
     catalog::DataFiles& data = catalog_.data;
     records_ = data.recordCount();
-    statuses_.assign(std::size_t{records_} + 1, Empty);
-    previous_.assign(std::size_t{records_} + 1, 0);
-    next_.assign(std::size_t{records_} + 1, 0);
-    for (std::uint32_t entry = 1; entry <= records_; ++entry) {
-      const catalog::CatalogRecord record = data.read(entry);
-      const int status = record.status();
-      statuses_[entry] = static_cast<std::int16_t>(status);
-      previous_[entry] = record.previousEntry();
-      next_[entry] = record.nextEntry();
-      const std::string at = ", entry " + std::to_string(entry) + ": status word " + std::to_string(status);
-      if (status != Empty && status != InUse && status != Deleted) {
-        problems_.add("status words", where_.names.dataFile + at + " is not 0 (empty), 2 (in use) or 9 (deleted)");
-      }
-      checkFurtherStatus(record.da2Status(), catalog::usesSecondFile(data.level()), where_.names.secondFile, entry);
-      checkFurtherStatus(record.da3Status(), catalog::usesThirdFile(data.level()), where_.names.thirdFile, entry);
-      if (isIndexed(status)) {
-        for (int member = 1; member <= Members; ++member) {
-          const std::string key = record.field(index::keyField(member));
-          if (!index::isBlankKey(key)) expected_[static_cast<std::size_t>(member - 1)].push_back(keyOf(key, static_cast<std::int32_t>(entry)));
-        }
-      }
-      if (progress_ && entry % 65536 == 0) progress_(entry, records_);
+    data.forEachStoredEntry(1, records_, [&](catalog::EntryNumber entry) { scanRecord(entry); });
+  }
+
+  void scanRecord(catalog::EntryNumber entry) {
+    catalog::DataFiles& data = catalog_.data;
+    const catalog::CatalogRecord record = data.read(entry);
+    const int status = record.status();
+    stored_.add(entry);
+    statuses_.push_back(static_cast<std::int16_t>(status));
+    previous_.push_back(record.previousEntry());
+    next_.push_back(record.nextEntry());
+    const std::string at = ", entry " + std::to_string(entry) + ": status word " + std::to_string(status);
+    if (status != Empty && status != InUse && status != Deleted) {
+      problems_.add("status words", where_.names.dataFile + at + " is not 0 (empty), 2 (in use) or 9 (deleted)");
     }
+    checkFurtherStatus(record.da2Status(), catalog::usesSecondFile(data.level()), where_.names.secondFile, entry);
+    checkFurtherStatus(record.da3Status(), catalog::usesThirdFile(data.level()), where_.names.thirdFile, entry);
+    if (isIndexed(status)) {
+      for (int member = 1; member <= Members; ++member) {
+        const std::string key = record.field(index::keyField(member));
+        if (!index::isBlankKey(key)) expected_[static_cast<std::size_t>(member - 1)].push_back(keyOf(key, static_cast<std::int32_t>(entry)));
+      }
+    }
+    if (progress_ && entry % 65536 == 0) progress_(entry, records_);
+  }
+
+  // What the scan read of an entry; an entry it did not read (in a hole, or behind the end) is empty.
+  int statusOf(catalog::EntryNumber entry) const {
+    const auto place = stored_.placeOf(entry);
+    return place ? statuses_[*place] : Empty;
+  }
+  float previousOf(catalog::EntryNumber entry) const {
+    const auto place = stored_.placeOf(entry);
+    return place ? previous_[*place] : 0.0f;
+  }
+  float nextOf(catalog::EntryNumber entry) const {
+    const auto place = stored_.placeOf(entry);
+    return place ? next_[*place] : 0.0f;
   }
 
   void checkFurtherStatus(int status, bool used, const std::string& file, std::uint32_t entry) {
@@ -198,10 +218,16 @@ class CatalogCheck {
     const double count = catalog_.control.storedEntryCount();
     if (!isWhole(count)) {
       problems_.add("counts", control + ": the entry count " + std::to_string(count) + " is not a whole number");
-    } else if (count > records_) {
-      problems_.add("counts", control + ": the entry count " + std::to_string(static_cast<std::uint64_t>(count)) +
-                                  " is more than the " + std::to_string(records_) + " records of " +
-                                  where_.names.dataFile);
+    } else {
+      const std::string counted = control + ": the entry count " + wholeText(count);
+      if (count > records_) {
+        problems_.add("counts", counted + " is more than the " + std::to_string(records_) + " records of " +
+                                    where_.names.dataFile);
+      }
+      if (count > catalog::HighestEntryNumber) {
+        problems_.add("counts", counted + " is beyond the highest entry number, " +
+                                    std::to_string(catalog::HighestEntryNumber));
+      }
     }
     const bool anyEntry = std::ranges::any_of(statuses_, [](std::int16_t status) { return isIndexed(status); });
     const float stored = catalog_.control.storedLastEntry();
@@ -221,41 +247,49 @@ class CatalogCheck {
 
   void checkLinks() {
     if (lastEntry_ == 0) return;
-    std::vector<bool> onChain(std::size_t{records_} + 1, false);
+    // By place in the scan: an entry in a hole is empty and ends the walk, so it needs no mark.
+    std::vector<bool> onChain(stored_.size(), false);
+    const auto isOnChain = [&](catalog::EntryNumber e) {
+      const auto place = stored_.placeOf(e);
+      return place && onChain[*place];
+    };
+    const auto putOnChain = [&](catalog::EntryNumber e) {
+      if (const auto place = stored_.placeOf(e)) onChain[*place] = true;
+    };
     const auto linkText = [](float link) { return console::numberText(link); };
-    if (next_[lastEntry_] != static_cast<float>(lastEntry_)) {
+    if (nextOf(lastEntry_) != static_cast<float>(lastEntry_)) {
       problems_.add("links", entryText(lastEntry_) + ": the last entry written has next entry " +
-                                 linkText(next_[lastEntry_]) + "; it should point to itself");
+                                 linkText(nextOf(lastEntry_)) + "; it should point to itself");
     }
     std::uint32_t entry = lastEntry_;
-    onChain[entry] = true;
+    putOnChain(entry);
     for (;;) {
-      const float link = previous_[entry];
+      const float link = previousOf(entry);
       if (link == static_cast<float>(entry)) break;  // the first entry written
       if (!isWhole(link) || link < 1 || link > static_cast<float>(records_)) {
         problems_.add("links", entryText(entry) + ": the previous entry " + linkText(link) + " is no entry");
         break;
       }
       const auto previous = static_cast<std::uint32_t>(link);
-      if (onChain[previous]) {
+      if (isOnChain(previous)) {
         problems_.add("links", entryText(entry) + ": the links go round in a loop through entry " + linkText(link));
         break;
       }
-      if (next_[previous] != static_cast<float>(entry)) {
+      if (nextOf(previous) != static_cast<float>(entry)) {
         problems_.add("links", entryText(entry) + ": broken link: its previous entry " + linkText(link) +
-                                   " has next entry " + linkText(next_[previous]));
+                                   " has next entry " + linkText(nextOf(previous)));
       }
-      onChain[previous] = true;
+      putOnChain(previous);
       // A record that is only the start of the chain (record 1 of a catalogue whose first entry went elsewhere)
       // was never an entry and has no previous entry.
-      if (statuses_[previous] == Empty && previous_[previous] == 0) break;
+      if (statusOf(previous) == Empty && previousOf(previous) == 0) break;
       entry = previous;
     }
-    for (std::uint32_t e = 1; e <= records_; ++e) {
-      if (isIndexed(statuses_[e]) && !onChain[e]) {
+    stored_.forEach([&](catalog::EntryNumber e, std::size_t place) {
+      if (isIndexed(statuses_[place]) && !onChain[place]) {
         problems_.add("entries off the chain", entryText(e) + ": not on the chain of links from the last entry");
       }
-    }
+    });
   }
 
   // Answers whether the index was there to check.
@@ -273,7 +307,7 @@ class CatalogCheck {
     });
     for (const std::string& problem : tree.problems) problems_.add(file + " tree", file + ": " + problem);
     if (tree.keyLength != index::IndexSet::KeyLength || tree.keyType != 0) {
-      if (tree.sound()) problems_.add("indexes", file + ": its keys are not text of 40 characters");
+      if (tree.sound()) problems_.add("indexes", file + ": its keys are not text of " + std::to_string(index::IndexSet::KeyLength) + " characters");
       return true;
     }
     compareKeys(member, file, found);
@@ -290,7 +324,7 @@ class CatalogCheck {
     std::set_difference(found.begin(), found.end(), expected.begin(), expected.end(), std::back_inserter(extra));
     std::map<std::int32_t, Key> missingByEntry;
     for (const Key& key : missing) missingByEntry.emplace(key.record, key);
-    const std::string field = KeyNames[member - 1];
+    const std::string field(index::memberName(member));
     for (std::size_t i = 0; i < extra.size(); ++i) {
       const Key& key = extra[i];
       const std::string entry = "entry " + std::to_string(key.record);
@@ -308,8 +342,7 @@ class CatalogCheck {
         missingByEntry.erase(changed);
         continue;
       }
-      const bool isEntry = key.record >= 1 && static_cast<std::uint32_t>(key.record) <= records_ &&
-                           isIndexed(statuses_[static_cast<std::size_t>(key.record)]);
+      const bool isEntry = key.record >= 1 && isIndexed(statusOf(static_cast<catalog::EntryNumber>(key.record)));
       if (!isEntry) {
         problems_.add(file + " keys", file + ": the key " + shownKey(key.text()) + " of " + entry +
                                           ", which is no entry in use or deleted");
@@ -333,6 +366,8 @@ class CatalogCheck {
   Problems problems_;
   std::uint32_t records_ = 0;
   std::uint32_t lastEntry_ = 0;
+  // What the scan read of each entry the data file holds, by its place in `stored_`.
+  StoredEntries stored_;
   std::vector<std::int16_t> statuses_;
   std::vector<float> previous_;
   std::vector<float> next_;

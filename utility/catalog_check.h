@@ -20,7 +20,7 @@ struct CheckReport {
 // Checks the catalogue named in the settings without changing it:
 // - its data files against its level: the files the level uses are there, whole records, no DA2 or DA3 file
 //   longer than the DAT file, a level the catalogue program knows;
-// - the status words: 0, 2 or 9 in the DAT file, 0 or 2 in the others;
+// - the status words: `Empty`, `InUse` or `Deleted` in the DAT file, `Empty` or `InUse` in the others;
 // - the entry count and the last entry of the control file against the data file;
 // - the links: from the last entry back to the first, each entry's previous entry names it as its next, the
 //   last entry points to itself, every entry in use or deleted is on that chain;

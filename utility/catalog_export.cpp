@@ -1,6 +1,6 @@
 #include "utility/catalog_export.h"
 
-#include <algorithm>
+#include <array>
 #include <vector>
 
 #include "console/cp437.h"
@@ -11,40 +11,95 @@
 
 namespace kornix::utility {
 
-std::string cellOfField(std::string_view stored) {
-  const std::size_t end = stored.find_last_not_of(std::string_view(" \0", 2));
-  const std::string_view kept = end == std::string_view::npos ? std::string_view{} : stored.substr(0, end + 1);
-  std::string cell;
-  std::size_t start = 0;
-  while (start < kept.size()) {
-    const std::size_t lineBreak = std::min(kept.find_first_of("\r\n", start), kept.size());
-    cell += console::cp437ToUtf8(kept.substr(start, lineBreak - start));
-    if (lineBreak < kept.size()) cell.push_back(kept[lineBreak]);
-    start = lineBreak + 1;
+namespace {
+
+// Each code page 437 byte in UTF-8, carriage return and line feed as themselves.
+class CellEncoding {
+ public:
+  CellEncoding() {
+    for (int code = 0; code < 256; ++code) {
+      const auto byte = static_cast<char>(code);
+      const std::string utf8 =
+          code == '\r' || code == '\n' ? std::string(1, byte) : console::cp437ToUtf8(std::string_view(&byte, 1));
+      Utf8& entry = utf8_[static_cast<std::size_t>(code)];
+      entry.length = static_cast<std::uint8_t>(utf8.copy(entry.bytes.data(), entry.bytes.size()));
+    }
   }
+  void append(std::string& text, unsigned char code) const {
+    const Utf8& entry = utf8_[code];
+    text.append(entry.bytes.data(), entry.length);
+  }
+
+ private:
+  struct Utf8 {
+    std::array<char, 3> bytes{};  // every character of the page lies in the Basic Multilingual Plane
+    std::uint8_t length = 0;
+  };
+  std::array<Utf8, 256> utf8_;
+};
+
+const CellEncoding& cellEncoding() {
+  static const CellEncoding encoding;
+  return encoding;
+}
+
+std::string_view storedText(const catalog::CatalogRecord& record, catalog::Field field) {
+  const catalog::FieldLocation& location = catalog::fieldLocation(field);
+  const auto bytes = record.part(location.part).bytes().subspan(location.offset, location.width);
+  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+}  // namespace
+
+void appendCellOfField(std::string& cell, std::string_view stored) {
+  std::size_t length = stored.size();
+  while (length > 0 && (stored[length - 1] == ' ' || stored[length - 1] == '\0')) --length;
+  const CellEncoding& encoding = cellEncoding();
+  for (std::size_t i = 0; i < length; ++i) {
+    const auto code = static_cast<unsigned char>(stored[i]);
+    if (code >= 0x20 && code < 0x7F) {
+      cell.push_back(static_cast<char>(code));  // ASCII stands for itself
+    } else {
+      encoding.append(cell, code);
+    }
+  }
+}
+
+std::string cellOfField(std::string_view stored) {
+  std::string cell;
+  appendCellOfField(cell, stored);
   return cell;
 }
 
 std::uint32_t exportCatalog(OpenCatalog& catalog, std::ostream& out) {
-  const std::vector<catalog::Field> fields = fieldsOfLevel(catalog.level);
-  std::vector<std::string> row = {std::string(EntryColumn), std::string(StatusColumn)};
-  for (const catalog::Field field : fields) row.push_back(console::cp437ToUtf8(columnName(field, catalog.labels)));
-  writeCsvRecord(out, row);
+  const std::vector<FieldColumn> columns = fieldColumns(catalog.level, catalog.labels);
+  std::vector<std::string> header = {std::string(EntryColumn), std::string(StatusColumn)};
+  for (const FieldColumn& column : columns) header.push_back(console::cp437ToUtf8(column.name));
+  writeCsvRecord(out, header);
 
   std::uint32_t exported = 0;
   onFile(catalog.where.names.dataFile, [&] {
-    const std::uint32_t records = catalog.data.recordCount();
-    for (std::uint32_t entry = 1; entry <= records; ++entry) {
-      const catalog::CatalogRecord record = catalog.data.read(entry);
+    catalog::CatalogRecord record;
+    std::string row;
+    std::string cell;
+    // The holes of a sparse data file hold only empty records, which are not exported.
+    catalog.data.forEachStoredEntry(1, catalog.data.recordCount(), [&](catalog::EntryNumber entry) {
+      catalog.data.readInto(entry, record);
       const int status = record.status();
-      if (status != catalog::entrystatus::InUse && status != catalog::entrystatus::Deleted) continue;
+      if (status != catalog::entrystatus::InUse && status != catalog::entrystatus::Deleted) return;
       row.clear();
-      row.push_back(std::to_string(entry));
-      row.push_back(std::to_string(status));
-      for (const catalog::Field field : fields) row.push_back(cellOfField(record.field(field)));
-      writeCsvRecord(out, row);
+      row += std::to_string(entry);
+      row += status == catalog::entrystatus::InUse ? ",2" : ",9";
+      for (const FieldColumn& column : columns) {
+        cell.clear();
+        appendCellOfField(cell, storedText(record, column.field));
+        row.push_back(',');
+        appendCsvField(row, cell);
+      }
+      row += "\r\n";
+      out.write(row.data(), static_cast<std::streamsize>(row.size()));
       ++exported;
-    }
+    });
   });
   return exported;
 }

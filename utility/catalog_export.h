@@ -13,13 +13,16 @@ namespace kornix::utility {
 // A stored field as a CSV cell: trailing blanks and zero bytes dropped, code page 437 as UTF-8, except carriage
 // return and line feed, which stay line breaks (so that a line break imported into a field comes back out).
 std::string cellOfField(std::string_view stored);
+// The same, appended to `cell`.
+void appendCellOfField(std::string& cell, std::string_view stored);
 
 // Writes the catalogue as CSV: a header row (ENTRY, STATUS and the fields of its level under its labels), then
-// one row per entry in use or marked deleted (status 2 or 9), in entry order. Answers the entries written.
+// one row per entry `InUse` or `Deleted`, in entry order. Answers the entries written.
 // File errors raise UtilityError.
 std::uint32_t exportCatalog(OpenCatalog& catalog, std::ostream& out);
 
-// The catalogue named in the settings, to `out` or to a file written durably (complete or not at all).
+// The catalogue named in the settings, to `out` or to the file a name leads to, written as writeFileDurably
+// writes it (a plain file complete or not at all; a device or FIFO in place).
 // A missing catalogue raises UtilityError, as does a file that cannot be written.
 std::uint32_t exportCatalog(const console::DriveMap& drives, std::ostream& out);
 std::uint32_t exportCatalogToFile(const console::DriveMap& drives, const std::string& file);

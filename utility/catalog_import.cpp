@@ -1,160 +1,22 @@
 #include "utility/catalog_import.h"
 
-#include <algorithm>
 #include <array>
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <utility>
 #include <vector>
 
-#include "catalog/level.h"
-#include "console/cp437.h"
+#include "catalog/entry_number.h"
 #include "index/index_keys.h"
 #include "ndx/index_engine.h"
 #include "utility/catalog_in_use.h"
-#include "utility/csv.h"
-#include "utility/csv_columns.h"
 #include "utility/durable_file.h"
+#include "utility/import_rows.h"
 #include "utility/import_undo.h"
 #include "utility/utility_error.h"
 
 namespace kornix::utility {
 
 namespace {
-
-using catalog::Field;
-
-struct ImportedEntry {
-  catalog::CatalogRecord record;
-  int status = catalog::entrystatus::InUse;
-};
-
-// A failure in one row of the file: "row 5: why".
-[[noreturn]] void rowFailure(std::uint64_t row, const std::string& why) {
-  throw UtilityError("row " + std::to_string(row) + ": " + why);
-}
-
-std::string withoutTrailingBlanks(std::string text) {
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text;
-}
-
-std::string withoutBlanksAround(const std::string& text) {
-  std::string kept = withoutTrailingBlanks(text);
-  return kept.erase(0, kept.find_first_not_of(' '));
-}
-
-// A cell (UTF-8) in code page 437; refuses what the page cannot hold.
-std::string cp437Cell(const std::string& cell, std::uint64_t row, const std::string& column) {
-  const console::StrictCp437 converted = console::utf8ToCp437Strictly(cell);
-  if (converted.complete) return converted.text;
-  if (!converted.refused) rowFailure(row, column + " is not UTF-8 text");
-  const auto lead = static_cast<unsigned char>(cell[converted.stoppedAt]);
-  const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;  // bytes of the refused UTF-8 character
-  char code[16];
-  std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(*converted.refused));
-  rowFailure(row, column + " holds the character \"" + cell.substr(converted.stoppedAt, length) + "\" (" + code +
-                      "), which code page 437 cannot hold");
-}
-
-// The columns of the file as its header names them, for a catalogue of the given level and labels.
-class CsvLayout {
- public:
-  CsvLayout(const std::vector<std::string>& header, int level, const catalog::LabelTable& labels) {
-    width_ = header.size();
-    const std::vector<Field> fields = fieldsOfLevel(level);
-    std::vector<Field> seen;
-    for (std::size_t column = 0; column < header.size(); ++column) {
-      const std::string name = cp437Cell(header[column], 1, "column " + std::to_string(column + 1));
-      const std::string shown = "column " + std::to_string(column + 1) + " (\"" + header[column] + "\")";
-      if (isColumn(name, EntryColumn)) continue;
-      if (isColumn(name, StatusColumn)) {
-        if (status_) rowFailure(1, shown + ": there is a STATUS column already");
-        status_ = column;
-        continue;
-      }
-      const std::optional<Field> field = fieldNamed(name, labels);
-      if (!field) rowFailure(1, shown + ": no field of this catalogue has that name");
-      if (std::ranges::find(fields, *field) == fields.end()) {
-        rowFailure(1, shown + ": the catalogue's level " + std::string(catalog::levelName(level)) +
-                          " has no such field");
-      }
-      if (std::ranges::find(seen, *field) != seen.end()) rowFailure(1, shown + ": that field has a column already");
-      seen.push_back(*field);
-      columns_.push_back({column, *field, std::string(header[column])});
-    }
-  }
-
-  ImportedEntry entryOf(const std::vector<std::string>& row, std::uint64_t rowNumber) const {
-    if (row.size() != width_) {
-      rowFailure(rowNumber, std::to_string(row.size()) + " fields, but the header has " + std::to_string(width_));
-    }
-    ImportedEntry entry;
-    for (const Column& column : columns_) {
-      const std::string text = withoutTrailingBlanks(cp437Cell(row[column.index], rowNumber, column.name));
-      const std::size_t width = catalog::fieldLocation(column.field).width;
-      if (text.size() > width) {
-        rowFailure(rowNumber, column.name + " has " + std::to_string(text.size()) + " characters, the field holds " +
-                                  std::to_string(width));
-      }
-      entry.record.setField(column.field, text);
-    }
-    if (status_) {
-      const std::string status = withoutBlanksAround(row[*status_]);
-      if (status == "2") {
-        entry.status = catalog::entrystatus::InUse;
-      } else if (status == "9") {
-        entry.status = catalog::entrystatus::Deleted;
-      } else {
-        rowFailure(rowNumber, "STATUS is \"" + status + "\"; it must be 2 (in use) or 9 (deleted)");
-      }
-    }
-    return entry;
-  }
-
- private:
-  struct Column {
-    std::size_t index;
-    Field field;
-    std::string name;
-  };
-  std::size_t width_ = 0;
-  std::optional<std::size_t> status_;
-  std::vector<Column> columns_;
-};
-
-// Reads the file's rows one at a time, each checked against the layout of its header.
-class ImportReader {
- public:
-  explicit ImportReader(const std::string& path) : in_(path, std::ios::binary), reader_(in_) {
-    if (!in_) throw UtilityError("the file cannot be read");
-  }
-
-  // The header row.
-  std::vector<std::string> header() {
-    std::vector<std::string> fields;
-    if (!next(fields)) throw UtilityError("the file is empty: it has no header row");
-    return fields;
-  }
-
-  // The next row that is not empty; false at the end.
-  bool next(std::vector<std::string>& fields) {
-    try {
-      while (reader_.next(fields)) {
-        if (!fields.empty()) return true;
-      }
-    } catch (const CsvError& error) {
-      rowFailure(error.row(), error.what());
-    }
-    return false;
-  }
-  std::uint64_t row() const { return reader_.row(); }
-
- private:
-  std::ifstream in_;
-  CsvReader reader_;
-};
 
 // Level and labels of the catalogue, read without creating anything.
 void peekCatalog(const console::DriveMap& drives, const CatalogInUse& where, int& level, catalog::LabelTable& labels) {
@@ -219,17 +81,11 @@ class IndexAdder {
   std::array<int, index::IndexSet::Members> handles_{};
 };
 
-// Checks every row of the file against its header; answers how many entries it holds.
-std::uint64_t checkRows(const std::string& path, int level, const catalog::LabelTable& labels) {
-  ImportReader reader(path);
-  const CsvLayout layout(reader.header(), level, labels);
-  std::vector<std::string> row;
-  std::uint64_t entries = 0;
-  while (reader.next(row)) {
-    layout.entryOf(row, reader.row());
-    ++entries;
-  }
-  return entries;
+// A row that would be an entry beyond the highest entry number a catalogue holds makes the import fail.
+void refuseBeyondTheHighestEntry(std::uint64_t entry) {
+  if (entry <= catalog::HighestEntryNumber) return;
+  throw UtilityError("the catalogue is full: it holds at most " + std::to_string(catalog::HighestEntryNumber) +
+                     " entries, and the rows would go up to entry " + std::to_string(entry));
 }
 
 // Writes the entries of the file into the open catalogue as new entries.
@@ -239,7 +95,8 @@ ImportResult writeEntries(const std::string& path, std::uint64_t checked, OpenCa
   const CsvLayout layout(reader.header(), catalog.level, catalog.labels);
   catalog::DataFiles& data = catalog.data;
   catalog::EntryNumber lastEntry = catalog.control.lastEntry();
-  catalog::EntryNumber entryNumber = catalog.control.entryCount() + 1;
+  catalog::EntryNumber entryNumber = catalog::countWithinDataFile(catalog.control.entryCount(), data.recordCount()) + 1;
+  refuseBeyondTheHighestEntry(entryNumber + (checked - 1));
   undo.keep(data, lastEntry);
 
   ImportResult result;
@@ -247,6 +104,7 @@ ImportResult writeEntries(const std::string& path, std::uint64_t checked, OpenCa
   while (reader.next(row)) {
     const ImportedEntry imported = layout.entryOf(row, reader.row());
     entryNumber = data.firstFree(entryNumber);
+    refuseBeyondTheHighestEntry(entryNumber);
     undo.keep(data, entryNumber);
     data.writeNew(entryNumber, imported.record, catalog.control, lastEntry);
     if (imported.status == catalog::entrystatus::Deleted) data.toggleDeleted(entryNumber);
@@ -275,7 +133,7 @@ ImportResult importCatalog(const console::DriveMap& drives, const std::string& f
     try {
       return action();
     } catch (const UtilityError& error) {
-      throw UtilityError(file + ", " + error.what());
+      throw UtilityError(namingFile(file, error.what()));
     }
   };
   if (!std::filesystem::is_regular_file(path)) throw UtilityError(file + ": the file is not there");

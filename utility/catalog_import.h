@@ -19,9 +19,10 @@ struct ImportResult {
 // 9 deleted; 2 when there is no STATUS column); an ENTRY column is not used, the entries being numbered as they
 // are placed. While the indexes are on, the keys of the new entries are added to them (blank keys left out).
 //
-// The whole file is checked before anything is written: a row of the wrong width, a field too long for its
-// width, a character code page 437 cannot hold, a bad status or a column the catalogue's level does not have
-// raises UtilityError naming the row and saying why, and the catalogue stays as it was. A failure while writing
+// The whole file is checked before anything is written (import_rows.h): a row of the wrong width, a field too
+// long for its width, a cell the cell rules refuse, a VALUE whose number is not plain, a bad status or a column
+// the catalogue's level does not have raises UtilityError naming every bad row and saying why, and the
+// catalogue stays as it was. A failure while writing
 // puts every file back as it was before raising.
 ImportResult importCatalog(const console::DriveMap& drives, const std::string& file);
 

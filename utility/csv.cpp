@@ -1,29 +1,38 @@
 #include "utility/csv.h"
 
+#include <algorithm>
+
 namespace kornix::utility {
 
 namespace {
 
-bool needsQuotes(std::string_view field) { return field.find_first_of(",\"\r\n") != std::string_view::npos; }
+bool needsQuotes(std::string_view field) {
+  return std::ranges::any_of(field, [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; });
+}
 
 }  // namespace
 
-void writeCsvRecord(std::ostream& out, const std::vector<std::string>& fields) {
-  for (std::size_t i = 0; i < fields.size(); ++i) {
-    if (i > 0) out.put(',');
-    const std::string& field = fields[i];
-    if (!needsQuotes(field)) {
-      out << field;
-      continue;
-    }
-    out.put('"');
-    for (const char c : field) {
-      if (c == '"') out.put('"');
-      out.put(c);
-    }
-    out.put('"');
+void appendCsvField(std::string& record, std::string_view field) {
+  if (!needsQuotes(field)) {
+    record += field;
+    return;
   }
-  out << "\r\n";
+  record.push_back('"');
+  for (const char c : field) {
+    if (c == '"') record.push_back('"');
+    record.push_back(c);
+  }
+  record.push_back('"');
+}
+
+void writeCsvRecord(std::ostream& out, const std::vector<std::string>& fields) {
+  std::string record;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (i > 0) record.push_back(',');
+    appendCsvField(record, fields[i]);
+  }
+  record += "\r\n";
+  out << record;
 }
 
 int CsvReader::get() { return buffer_.sbumpc(); }
@@ -57,9 +66,18 @@ bool CsvReader::next(std::vector<std::string>& fields) {
   }
 
   std::string field;
+  std::size_t characters = 0;
+  std::optional<std::size_t> tooLong;
+  const auto keep = [&](int c) {
+    if ((c & 0xC0) != 0x80 && ++characters > longestField_) {
+      if (!tooLong) tooLong = fields.size();
+      return;
+    }
+    if (characters <= longestField_) field.push_back(static_cast<char>(c));
+  };
   for (;;) {
     int c = get();
-    if (c == '"' && field.empty()) {
+    if (c == '"' && characters == 0) {
       const std::uint64_t startRow = row_;
       for (;;) {
         c = get();
@@ -68,7 +86,7 @@ bool CsvReader::next(std::vector<std::string>& fields) {
           if (peek() != '"') break;
           get();
         }
-        field.push_back(static_cast<char>(c));
+        keep(c);
       }
       c = get();
       if (c != ',' && c != eof && !endOfLine(c)) throw CsvError(row_, "text after the closing quote of a field");
@@ -76,14 +94,19 @@ bool CsvReader::next(std::vector<std::string>& fields) {
       while (c != ',' && c != eof && !endOfLine(c)) {
         if (c == '"') throw CsvError(row_, "a quote inside a field that is not quoted");
         if (c == '\r') throw CsvError(row_, "a line break inside a field that is not quoted");
-        field.push_back(static_cast<char>(c));
+        keep(c);
         c = get();
       }
     }
     fields.push_back(std::move(field));
     field.clear();
-    if (c != ',') return true;
+    characters = 0;
+    if (c != ',') break;
   }
+  if (tooLong) {
+    throw CsvError(row_, "more than " + std::to_string(longestField_) + " characters", tooLong);
+  }
+  return true;
 }
 
 }  // namespace kornix::utility

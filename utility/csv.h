@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <istream>
+#include <limits>
+#include <optional>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -13,26 +15,36 @@ namespace kornix::utility {
 // Writes one CSV record (RFC 4180): fields separated by commas, a field quoted (its quotes doubled) when it
 // holds a comma, a quote or a line break, the record ended by CR LF.
 void writeCsvRecord(std::ostream& out, const std::vector<std::string>& fields);
+// Appends one field to a record being built, quoted as writeCsvRecord quotes it (no separator, no line end).
+void appendCsvField(std::string& record, std::string_view field);
 
 // A CSV file that does not follow RFC 4180: an unclosed quote, a quote inside a field that is not quoted,
-// text after a closing quote.
+// text after a closing quote; or a field longer than the reader takes.
 class CsvError : public std::runtime_error {
  public:
-  CsvError(std::uint64_t row, const std::string& what) : std::runtime_error(what), row_(row) {}
+  CsvError(std::uint64_t row, const std::string& what, std::optional<std::size_t> field = std::nullopt)
+      : std::runtime_error(what), row_(row), field_(field) {}
   std::uint64_t row() const { return row_; }
+  // For a field too long, its place in the record (from 0): the record was read to its end, so the reader can go
+  // on with the next one. Nothing for a fault after which the text cannot be read as records any more.
+  std::optional<std::size_t> field() const { return field_; }
 
  private:
   std::uint64_t row_;
+  std::optional<std::size_t> field_;
 };
 
 // Reads CSV records one at a time (RFC 4180; a record may also end in LF alone; a UTF-8 byte order mark at the
 // start is skipped). Rows are numbered from 1 as a spreadsheet numbers them, the header being row 1.
 class CsvReader {
  public:
-  explicit CsvReader(std::istream& in) : buffer_(*in.rdbuf()) {}
+  // Fields of more than `longestField` characters (UTF-8) are refused: a field's text is kept only up to that
+  // length, so memory does not grow with a field's length.
+  explicit CsvReader(std::istream& in, std::size_t longestField = std::numeric_limits<std::size_t>::max())
+      : buffer_(*in.rdbuf()), longestField_(longestField) {}
 
   // The next record's fields; false at the end of the input. An empty line is a record of no fields.
-  // Raises CsvError.
+  // Raises CsvError, for a field too long once its record has been read to its end.
   bool next(std::vector<std::string>& fields);
   // The row of the record read last.
   std::uint64_t row() const { return row_; }
@@ -42,6 +54,7 @@ class CsvReader {
   int peek();
 
   std::streambuf& buffer_;  // read directly: a CSV of a large catalogue has hundreds of millions of characters
+  std::size_t longestField_;
   std::uint64_t row_ = 0;
   bool started_ = false;
 };

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "catalog/level.h"
+#include "index/index_keys.h"
 
 namespace kornix::utility {
 
@@ -13,9 +14,9 @@ namespace {
 using catalog::Field;
 
 constexpr std::array<std::pair<Field, std::string_view>, 10> FixedLabels = {{
-    {Field::Title, "TITLE"},
-    {Field::Stars, "STAR(s)"},
-    {Field::Director, "DIRECTOR"},
+    {Field::Title, index::memberName(1)},
+    {Field::Stars, index::memberName(2)},
+    {Field::Director, index::memberName(3)},
     {Field::CatalogNo, "CATALOG NO."},
     {Field::Value, "VALUE"},
     {Field::Studio, "STUDIO"},
@@ -29,6 +30,13 @@ std::optional<int> renamableNumber(Field field) {
   const int n = static_cast<int>(field) - static_cast<int>(Field::Renamable1) + 1;
   if (n >= 1 && n <= catalog::LabelTable::Count) return n;
   return std::nullopt;
+}
+
+std::string_view fixedLabel(Field field) {
+  for (const auto& [fixed, name] : FixedLabels) {
+    if (fixed == field) return name;
+  }
+  return {};
 }
 
 std::string_view trimmed(std::string_view text) {
@@ -58,15 +66,40 @@ std::vector<Field> fieldsOfLevel(int level) {
   return fields;
 }
 
-std::string columnName(Field field, const catalog::LabelTable& labels) {
-  if (const auto n = renamableNumber(field)) return std::string(trimmed(labels.label(*n)));
-  for (const auto& [fixed, name] : FixedLabels) {
-    if (fixed == field) return std::string(name);
+std::vector<FieldColumn> fieldColumns(int level, const catalog::LabelTable& labels) {
+  const std::vector<Field> fields = fieldsOfLevel(level);
+  std::vector<std::string_view> otherNames = {EntryColumn, StatusColumn};
+  for (const Field field : fields) {
+    if (const auto n = renamableNumber(field)) {
+      otherNames.push_back(catalog::LabelTable::defaultLabel(*n));
+    } else {
+      otherNames.push_back(fixedLabel(field));
+    }
   }
-  return {};
+  std::vector<FieldColumn> columns;
+  const auto taken = [&](std::string_view name) {
+    return std::ranges::any_of(otherNames, [name](std::string_view other) { return sameName(name, other); }) ||
+           std::ranges::any_of(columns, [name](const FieldColumn& column) { return sameName(name, column.name); });
+  };
+  for (const Field field : fields) {
+    const auto n = renamableNumber(field);
+    if (!n) {
+      columns.push_back({field, std::string(fixedLabel(field))});
+      continue;
+    }
+    const std::string_view defaultName = catalog::LabelTable::defaultLabel(*n);
+    const std::string_view label = trimmed(labels.label(*n));
+    const bool usable = !label.empty() && (sameName(label, defaultName) || !taken(label));
+    columns.push_back({field, std::string(usable ? label : defaultName)});
+  }
+  return columns;
 }
 
-std::optional<Field> fieldNamed(std::string_view name, const catalog::LabelTable& labels) {
+std::optional<Field> fieldNamed(std::string_view name, int level, const catalog::LabelTable& labels) {
+  if (trimmed(name).empty()) return std::nullopt;
+  for (const FieldColumn& column : fieldColumns(level, labels)) {
+    if (sameName(name, column.name)) return column.field;
+  }
   for (int n = 1; n <= catalog::LabelTable::Count; ++n) {
     if (sameName(name, labels.label(n))) return catalog::renamableField(n);
   }

@@ -20,13 +20,24 @@ inline constexpr std::string_view StatusColumn = "STATUS";
 // renamable field 11.
 std::vector<catalog::Field> fieldsOfLevel(int level);
 
-// A field's name in the header (code page 437): its fixed label, or for a renamable field the catalogue's
-// label without trailing blanks.
-std::string columnName(catalog::Field field, const catalog::LabelTable& labels);
+// A column of the CSV that holds a field, under its name in the header (code page 437).
+struct FieldColumn {
+  catalog::Field field;
+  std::string name;
+};
 
-// The field a header name (code page 437) stands for: the catalogue's own labels first, then the fixed labels,
-// then the default labels of the renamable fields; letter case and blanks around the name do not matter.
-std::optional<catalog::Field> fieldNamed(std::string_view name, const catalog::LabelTable& labels);
+// The field columns of a catalogue's CSV, in the order of fieldsOfLevel, under names that are never empty and
+// never repeated, so that the file reads back into the same fields: a fixed field under its label; a renamable
+// field under the catalogue's label (blanks around it dropped) where that is a usable name, else under its
+// default label. A label is not usable when it is blank, when it repeats (letter case aside) the name of a
+// column before it, or when it is the name of another column of the level: ENTRY, STATUS, a fixed label or
+// another renamable field's default label.
+std::vector<FieldColumn> fieldColumns(int level, const catalog::LabelTable& labels);
+
+// The field a header name (code page 437) stands for in a catalogue of that level and labels: the names its
+// export gives first, then its labels, the fixed labels and the default labels of the renamable fields; letter
+// case and blanks around the name do not matter.
+std::optional<catalog::Field> fieldNamed(std::string_view name, int level, const catalog::LabelTable& labels);
 
 // Whether a header name is that of the entry number or status column.
 bool isColumn(std::string_view name, std::string_view column);

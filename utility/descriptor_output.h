@@ -1,15 +1,15 @@
 #pragma once
 
-#include <array>
 #include <ostream>
 #include <streambuf>
 #include <string>
+#include <vector>
 
 namespace kornix::utility {
 
-// An output stream onto an open descriptor (standard output, as a command's output goes), buffered. A write
-// that fails throws UtilityError naming the stream and the system's reason, out of whatever output or flush
-// met it, so a command whose output is lost ends as failed instead of reporting success.
+// An output stream onto an open descriptor (standard output, a device, a file being written), buffered in large
+// blocks. A write that fails throws UtilityError naming the stream and the system's reason, out of whatever output
+// or flush met it, so a command whose output is lost ends as failed instead of reporting success.
 class DescriptorOutput : public std::ostream {
  public:
   DescriptorOutput(int descriptor, std::string name);
@@ -25,14 +25,16 @@ class DescriptorOutput : public std::ostream {
 
    protected:
     int_type overflow(int_type character) override;
+    std::streamsize xsputn(const char* text, std::streamsize count) override;
     int sync() override;
 
    private:
     void writeOut();
+    void writeDirectly(const char* bytes, std::size_t count);
 
     int descriptor_;
     std::string name_;
-    std::array<char, 64 * 1024> bytes_{};
+    std::vector<char> bytes_;  // on the heap: an ostream on the stack keeps a small frame
   };
 
   Buffer buffer_;

@@ -1,13 +1,16 @@
 #include "utility/durable_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
-#include <fstream>
+#include <ostream>
 
 #include "console/platform_error.h"
+#include "utility/descriptor_output.h"
+#include "utility/redirection_target.h"
 
 namespace kornix::utility {
 
@@ -47,21 +50,85 @@ std::filesystem::path temporaryNameFor(const std::filesystem::path& file) {
   return temporary;
 }
 
-void writeFileDurably(const std::filesystem::path& file, const std::function<void(std::ostream&)>& write) {
-  const std::filesystem::path temporary = temporaryNameFor(file);
+namespace {
+
+// Runs `write` into the open descriptor, then writes out what is buffered. Raises UtilityError when a write fails.
+void writeThrough(int fd, const std::filesystem::path& file, const std::function<void(std::ostream&)>& write) {
+  DescriptorOutput out(fd, file.string());
+  out.exceptions(std::ios::badbit | std::ios::failbit);
+  write(out);
+  out.flush();
+}
+
+// A device, a FIFO or whatever else is not a plain file: opened and written as a shell's redirection writes it.
+void writeInPlace(const std::filesystem::path& file, const std::function<void(std::ostream&)>& write) {
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) console::throwErrno(errno, "open", file.string());
   try {
-    {
-      std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-      if (!out) console::throwErrno(errno ? errno : EACCES, "create", temporary.string());
-      write(out);
-      out.flush();
-      if (!out) console::throwErrno(errno ? errno : EIO, "write", temporary.string());
+    writeThrough(fd, file, write);
+    struct stat status {};
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && ::fdatasync(fd) != 0) {
+      console::throwErrno(errno, "sync", file.string());
     }
-    syncFile(temporary);
-    renameDurably(temporary, file);
+  } catch (...) {
+    ::close(fd);
+    throw;
+  }
+  if (::close(fd) != 0) console::throwErrno(errno, "close", file.string());
+}
+
+// Creates the temporary file under the program's own name beside `file`: a stale one left by an earlier run is
+// removed first (a link there is removed, never followed), and the name is created anew or not at all.
+int createTemporary(const std::filesystem::path& temporary, mode_t mode) {
+  if (::unlink(temporary.c_str()) != 0 && errno != ENOENT) console::throwErrno(errno, "remove", temporary.string());
+  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+  if (fd < 0) console::throwErrno(errno, "create", temporary.string());
+  return fd;
+}
+
+// A plain file, new or replaced: written whole under a temporary name in its directory, made durable and renamed
+// into place, so that it is either as it was or completely new.
+void replaceFile(const RedirectionTarget& target, const std::function<void(std::ostream&)>& write) {
+  const std::filesystem::path temporary = temporaryNameFor(target.path);
+  const bool replacing = target.kind == RedirectionTarget::Kind::ReplaceFile;
+  const int fd = createTemporary(temporary, replacing ? S_IRUSR | S_IWUSR : 0666);
+  try {
+    if (replacing) {
+      // The owner first: a change of owner clears the set-user-ID and set-group-ID bits that fchmod then sets.
+      // Only the superuser may give a file away; anyone else keeps the file as theirs.
+      if (target.owner != ::geteuid() || target.group != ::getegid()) {
+        [[maybe_unused]] const int ignored = ::fchown(fd, target.owner, target.group);
+      }
+      if (::fchmod(fd, target.mode) != 0) console::throwErrno(errno, "set the permissions of", temporary.string());
+    }
+    writeThrough(fd, temporary, write);
+    if (::fdatasync(fd) != 0) console::throwErrno(errno, "sync", temporary.string());
+  } catch (...) {
+    ::close(fd);
+    std::remove(temporary.c_str());
+    throw;
+  }
+  if (::close(fd) != 0) {
+    const int error = errno;
+    std::remove(temporary.c_str());
+    console::throwErrno(error, "close", temporary.string());
+  }
+  try {
+    renameDurably(temporary, target.path);
   } catch (...) {
     std::remove(temporary.c_str());
     throw;
+  }
+}
+
+}  // namespace
+
+void writeFileDurably(const std::filesystem::path& file, const std::function<void(std::ostream&)>& write) {
+  const RedirectionTarget target = redirectionTarget(file);
+  if (target.kind == RedirectionTarget::Kind::InPlace) {
+    writeInPlace(target.path, write);
+  } else {
+    replaceFile(target, write);
   }
 }
 

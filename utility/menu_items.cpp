@@ -13,6 +13,7 @@
 #include "utility/index_switch.h"
 #include "utility/label_rename.h"
 #include "utility/reindex.h"
+#include "utility/transfer_messages.h"
 #include "utility/utility_error.h"
 
 namespace kornix::utility {
@@ -137,7 +138,7 @@ void exportScreen(UtilityScreen& screen, const console::DriveMap& drives) {
       if (!key.is('Y') && !key.is('y')) return;
     }
     const std::uint32_t entries = exportCatalogToFile(drives, *file);
-    screen.showLines({"", "", count(entries) + " entries exported to " + *file + "."});
+    screen.showLines({"", "", exportedText(entries, count(entries), *file)});
   });
 }
 
@@ -153,8 +154,7 @@ void importScreen(UtilityScreen& screen, const console::DriveMap& drives) {
       screen.showLines({"", "", *file + " holds no entries; nothing was imported."});
       return;
     }
-    screen.showLines({"", "", count(result.entries) + " entries imported from " + *file + ", numbered " +
-                                  std::to_string(result.first) + " to " + std::to_string(result.last) + "."});
+    screen.showLines({"", "", importedText(result, count(result.entries), *file)});
   });
 }
 

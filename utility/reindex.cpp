@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "catalog/catalog_record.h"
+#include "catalog/entry_number.h"
 #include "catalog/level.h"
 #include "index/index_keys.h"
 #include "ndx/bulk_build.h"
@@ -28,7 +29,6 @@ namespace kornix::utility {
 namespace {
 
 constexpr int Members = index::IndexSet::Members;
-constexpr const char* Expressions[Members] = {"TITLE", "STARS", "DIRECTOR"};
 constexpr auto ProgressInterval = std::chrono::milliseconds(100);
 constexpr std::uint32_t RecordsBetweenReports = 4096;
 // The data file is read in this many parts at once.
@@ -112,7 +112,8 @@ struct RangeRead {
       for (int member = 1; member <= Members; ++member) {
         fields[static_cast<std::size_t>(member - 1)] = catalog::fieldLocation(index::keyField(member));
       }
-      for (std::uint32_t entry = first; entry <= last; ++entry) {
+      // The holes of a sparse data file hold only empty records, which have no keys.
+      data.forEachStoredEntry(first, last, [&](catalog::EntryNumber entry) {
         const catalog::CatalogRecord record = data.read(entry);
         if (indexedStatus(record.status())) {
           const auto bytes = record.part(catalog::RecordPart::Dat).bytes();
@@ -122,7 +123,7 @@ struct RangeRead {
           }
         }
         if ((entry - first) % RecordsBetweenReports == 0) read.store(entry - first, std::memory_order_relaxed);
-      }
+      });
       read.store(last - first + 1, std::memory_order_relaxed);
     } catch (...) {
       failure = std::current_exception();
@@ -144,7 +145,7 @@ struct MemberBuild {
       std::sort(keys.begin(), keys.end(), inIndexOrder);
       ndx::IndexLayout layout;
       layout.keyLength = index::IndexSet::KeyLength;
-      layout.expression = Expressions[member - 1];
+      layout.expression = index::keyExpression(member);
       ndx::BulkBuilder builder(temporaryNameFor(path).string(), layout);
       std::array<char, index::IndexSet::KeyLength> key;
       for (std::size_t i = 0; i < keys.size && status == ndx::status::Ok; ++i) {
@@ -230,7 +231,8 @@ ReindexResult reindexCatalog(const console::DriveMap& drives, const ProgressRepo
   onFile(where.names.dataFile, [&] {
     catalog::DataFiles data;
     data.open(where.names, catalog::CollectorLevel, drives);
-    result.records = data.recordCount();
+    // Records behind the highest entry number are no entries of the catalogue (nor record numbers of an index).
+    result.records = std::min(data.recordCount(), catalog::HighestEntryNumber);
   });
   const std::uint64_t total = std::uint64_t{result.records} * 2;
   onFile(where.names.dataFile, [&] { readKeys(where, drives, result.records, members, total, progress); });

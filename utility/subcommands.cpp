@@ -17,6 +17,7 @@
 #include "utility/label_rename.h"
 #include "utility/progress_bar.h"
 #include "utility/reindex.h"
+#include "utility/transfer_messages.h"
 #include "utility/utility_error.h"
 
 namespace kornix::utility {
@@ -121,7 +122,7 @@ int check(const Command& command) {
 
 int exportCommand(const Command& command) {
   wantArguments(command, 0, 1);
-  if (command.line.arguments.empty()) {
+  if (command.line.arguments.empty() || command.line.arguments.front() == "-") {
     exportCatalog(command.drives, command.out);
     command.out.flush();
     if (!command.out) throw UtilityError("standard output: the CSV could not be written");
@@ -129,7 +130,7 @@ int exportCommand(const Command& command) {
   }
   const std::string& file = command.line.arguments.front();
   const std::uint32_t entries = exportCatalogToFile(command.drives, file);
-  command.out << entries << " entries exported to " << file << ".\n";
+  command.out << exportedText(entries, std::to_string(entries), file) << '\n';
   return 0;
 }
 
@@ -140,8 +141,7 @@ int importCommand(const Command& command) {
   if (result.entries == 0) {
     command.out << file << " holds no entries; nothing was imported.\n";
   } else {
-    command.out << result.entries << " entries imported from " << file << ", numbered " << result.first << " to "
-                << result.last << ".\n";
+    command.out << importedText(result, std::to_string(result.entries), file) << '\n';
   }
   return 0;
 }

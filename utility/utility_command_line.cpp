@@ -53,8 +53,8 @@ std::string utilityUsageText() {
          "  -h, --help       show this help and exit\n"
          "  -V, --version    show the version and exit\n"
          "\n"
-         "Long options may be abbreviated while the abbreviation is unique; --OPTION=VALUE\n"
-         "and --OPTION VALUE are the same; -- ends the options.\n"
+         "Long options may be abbreviated while the abbreviation is unique;\n"
+         "--OPTION=VALUE and --OPTION VALUE are the same; -- ends the options.\n"
          "Errors go to standard error. Exit status: 0 done, 1 failed (or check found a\n"
          "problem), 2 a bad command line.\n";
 }

@@ -34,7 +34,6 @@ constexpr std::array<FieldLocation, FieldCount> Locations{{
 
 constexpr std::size_t NextEntryOffset = 119;
 constexpr std::size_t PreviousEntryOffset = 127;
-constexpr std::size_t StatusOffset = 187;
 constexpr std::size_t Da2StatusOffset = 318;
 constexpr std::size_t Da3StatusOffset = 134;
 
@@ -97,8 +96,8 @@ void CatalogRecord::copyFields(const CatalogRecord& other, RecordPart which) {
   }
 }
 
-int CatalogRecord::status() const { return dat_.integer(StatusOffset); }
-void CatalogRecord::setStatus(int status) { dat_.setInteger(StatusOffset, static_cast<std::int16_t>(status)); }
+int CatalogRecord::status() const { return statusOf(dat_.bytes()); }
+void CatalogRecord::setStatus(int status) { dat_.setInteger(DatStatusOffset, static_cast<std::int16_t>(status)); }
 int CatalogRecord::da2Status() const { return da2_.integer(Da2StatusOffset); }
 void CatalogRecord::setDa2Status(int status) { da2_.setInteger(Da2StatusOffset, static_cast<std::int16_t>(status)); }
 int CatalogRecord::da3Status() const { return da3_.integer(Da3StatusOffset); }

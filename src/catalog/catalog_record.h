@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -59,6 +60,14 @@ inline constexpr int Empty = 0;
 inline constexpr int InUse = 2;
 inline constexpr int Deleted = 9;
 }  // namespace entrystatus
+
+// Where a DAT record holds its status word, a 2-byte integer.
+inline constexpr std::size_t DatStatusOffset = 187;
+
+// The status word of a DAT record, from its bytes as the data file holds them.
+inline int statusOf(std::span<const std::uint8_t> dat) {
+  return static_cast<std::int16_t>(dat[DatStatusOffset] | dat[DatStatusOffset + 1] << 8);
+}
 
 // One entry as the bytes of its DAT, DA2 and DA3 records. Bytes that no field names (the reserved parts of
 // the DAT record) are carried as they were read.

@@ -66,12 +66,19 @@ CatalogRecord DataFiles::readDat(std::uint32_t entry) {
 }
 
 console::Record DataFiles::readPart(RecordPart part, std::uint32_t entry) {
+  const auto bytes = viewPart(part, entry);
+  console::Record record(bytes.size());
+  std::copy(bytes.begin(), bytes.end(), record.bytes().begin());
+  return record;
+}
+
+std::span<const std::uint8_t> DataFiles::viewPart(RecordPart part, std::uint32_t entry) {
   switch (part) {
-    case RecordPart::Dat: return dat_.read(entry);
-    case RecordPart::Da2: return da2_.isOpen() ? da2_.read(entry) : console::Record(Da2RecordLength);
+    case RecordPart::Dat: return dat_.view(entry);
+    case RecordPart::Da2: return da2_.isOpen() ? da2_.view(entry) : std::span(Zeros).first(Da2RecordLength);
     case RecordPart::Da3: break;
   }
-  return da3_.isOpen() ? da3_.read(entry) : console::Record(Da3RecordLength);
+  return da3_.isOpen() ? da3_.view(entry) : std::span(Zeros).first(Da3RecordLength);
 }
 
 CatalogRecord DataFiles::read(std::uint32_t entry) {
@@ -82,9 +89,9 @@ CatalogRecord DataFiles::read(std::uint32_t entry) {
 
 void DataFiles::readInto(std::uint32_t entry, CatalogRecord& record) {
   if (takeReadAhead(entry, record)) return;
-  record.copyIntoPart(RecordPart::Dat, dat_.view(entry));
-  record.copyIntoPart(RecordPart::Da2, da2_.isOpen() ? da2_.view(entry) : std::span(Zeros).first(Da2RecordLength));
-  record.copyIntoPart(RecordPart::Da3, da3_.isOpen() ? da3_.view(entry) : std::span(Zeros).first(Da3RecordLength));
+  for (const RecordPart part : {RecordPart::Dat, RecordPart::Da2, RecordPart::Da3}) {
+    record.copyIntoPart(part, viewPart(part, entry));
+  }
 }
 
 void DataFiles::rewrite(std::uint32_t entry, CatalogRecord record) {
@@ -125,7 +132,7 @@ void DataFiles::rewrite(std::uint32_t entry, CatalogRecord record) {
 void DataFiles::writeNew(EntryNumber entry, const CatalogRecord& fromForm, ControlFile& control,
                          EntryNumber& lastEntry) {
   forgetReadAhead();
-  const EntryNumber last = lastEntry;
+  const EntryNumber last = lastEntry <= recordCount() ? lastEntry : entry;
   CatalogRecord lastRecord = readDat(last);
   lastRecord.setNextEntry(entry);
 
@@ -150,9 +157,9 @@ int DataFiles::toggleDeleted(std::uint32_t entry) {
   return record.status();
 }
 
-std::uint32_t DataFiles::firstFree(std::uint32_t start) {
-  std::uint32_t entry = start;
-  while (isTakenForNewEntry(readDat(entry).status())) ++entry;
+EntryNumber DataFiles::firstFree(EntryNumber start) {
+  EntryNumber entry = start;
+  while (hasRoomFor(entry) && isTakenForNewEntry(readDat(entry).status())) ++entry;
   return entry;
 }
 

@@ -45,6 +45,11 @@ class DataFiles {
   // One record of entry n (zero bytes for a file the level does not use), for a search that reads the DA2 and
   // DA3 records only of the entries that pass the tests of the DAT record.
   console::Record readPart(RecordPart part, std::uint32_t entry);
+  // The same record's bytes where the files keep them, without a copy: valid until the next read or write of
+  // the data files, or their close.
+  std::span<const std::uint8_t> viewPart(RecordPart part, std::uint32_t entry);
+  // The DAT record alone, for a scan that looks at it for every entry.
+  std::span<const std::uint8_t> viewDat(std::uint32_t entry) { return dat_.view(entry); }
 
   // Writes an existing entry n as given (links and reserved bytes included), as in use in every file of the
   // level; the DAT record, whose status word marks the entry in use, last. When a record cannot be written,
@@ -53,14 +58,30 @@ class DataFiles {
 
   // Writes entry n as a new entry behind the entry written last: writes entry n from the fields of `fromForm`
   // over the reserved bytes of that entry, linked back to it and pointing to itself; then links that entry to n
-  // and records n in the control file and in `lastEntry`. Nothing points to entry n before it is written.
+  // and records n in the control file and in `lastEntry`. Nothing points to entry n before it is written. A last
+  // entry behind the end of the DAT file (a damaged control file) is no entry to link to: n begins the chain
+  // afresh, and no record is written behind the file's end but n.
   void writeNew(EntryNumber entry, const CatalogRecord& fromForm, ControlFile& control, EntryNumber& lastEntry);
 
   // Marks entry n deleted, or a deleted entry empty, in the DAT file only. Returns the new status.
   int toggleDeleted(std::uint32_t entry);
 
-  // The first entry from `start` on whose record is free for a new entry (status outside 1 to 12).
-  std::uint32_t firstFree(std::uint32_t start);
+  // The first entry from `start` on whose record is free for a new entry (status outside 1 to 12), looked for
+  // up to `HighestEntryNumber`; the entry after it when every one is taken.
+  EntryNumber firstFree(EntryNumber start);
+  // The first entry from `entry` on whose DAT record the file holds, or nothing when it holds none from there:
+  // the holes of a sparse data file hold empty records only, which no scan needs to read.
+  std::optional<EntryNumber> nextStoredEntry(EntryNumber entry) { return dat_.nextStoredRecord(entry); }
+  // Calls `visit(entry)` for every entry from `first` (at least 1) to `last` whose DAT record the file holds, in
+  // order: a scan of a sparse data file that reads only what is there.
+  template <typename Visit>
+  void forEachStoredEntry(EntryNumber first, EntryNumber last, Visit visit) {
+    std::optional<EntryNumber> entry = first <= last ? nextStoredEntry(first) : std::nullopt;
+    while (entry && *entry <= last) {
+      visit(*entry);
+      entry = *entry < last ? nextStoredEntry(*entry + 1) : std::nullopt;
+    }
+  }
 
   // Keep in `journal` what rewrite(entry), writeNew(entry) after `lastEntry` and toggleDeleted(entry) overwrite.
   void keepRewrite(EntryNumber entry, console::RollbackJournal& journal);

@@ -20,4 +20,6 @@ EntryNumber entryCountOf(double stored) {
 
 float storedEntryNumber(EntryNumber entry) { return static_cast<float>(entry); }
 
+EntryNumber countWithinDataFile(EntryNumber stored, std::uint32_t datRecords) { return std::min(stored, datRecords); }
+
 }  // namespace kornix::catalog

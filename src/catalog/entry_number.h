@@ -25,4 +25,12 @@ EntryNumber entryCountOf(double stored);
 // The single-precision number that stores an entry number.
 float storedEntryNumber(EntryNumber entry);
 
+// The entry count to work with: the stored count, or the data file's records when it holds fewer. A count beyond
+// the data file's end is damage (a control file from elsewhere, or a damaged one): the records behind the end
+// are empty, and a new entry goes right behind the data file's last record, never farther.
+EntryNumber countWithinDataFile(EntryNumber stored, std::uint32_t datRecords);
+
+// Whether a new entry may take the number: no entry goes beyond `HighestEntryNumber`.
+inline constexpr bool hasRoomFor(EntryNumber newEntry) { return newEntry <= HighestEntryNumber; }
+
 }  // namespace kornix::catalog

@@ -2,6 +2,17 @@
 
 namespace kornix::console {
 
+namespace {
+
+std::optional<KeyStroke> takeFrom(std::deque<KeyStroke>& queue) {
+  if (queue.empty()) return std::nullopt;
+  const KeyStroke key = queue.front();
+  queue.pop_front();
+  return key;
+}
+
+}  // namespace
+
 std::optional<KeyStroke> Console::pollKey() {
   if (auto key = takePending()) return key;
   return deliver(terminal_.pollBusy(screen_));
@@ -10,6 +21,12 @@ std::optional<KeyStroke> Console::pollKey() {
 std::optional<KeyStroke> Console::pollTypedAhead() {
   if (terminal_.endingSignal() != 0) throw InputExhausted{};
   return pollKey();
+}
+
+std::optional<KeyStroke> Console::pollNewlyTyped() {
+  if (terminal_.endingSignal() != 0) throw InputExhausted{};
+  if (auto key = takeFrom(pending_)) return key;
+  return deliver(terminal_.pollBusy(screen_));
 }
 
 std::optional<KeyStroke> Console::pollKeyIdle() {
@@ -52,10 +69,8 @@ void Console::bell() {
 }
 
 std::optional<KeyStroke> Console::takePending() {
-  if (pending_.empty()) return std::nullopt;
-  const KeyStroke key = pending_.front();
-  pending_.pop_front();
-  return key;
+  if (auto key = takeFrom(kept_)) return key;
+  return takeFrom(pending_);
 }
 
 std::optional<KeyStroke> Console::deliver(std::optional<KeyStroke> raw) {

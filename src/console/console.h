@@ -30,6 +30,10 @@ class Console {
   // the program (SIGTERM, SIGHUP) is honoured here too, by InputExhausted, so the job ends as when the keys run
   // out. Never called in the middle of a save.
   std::optional<KeyStroke> pollTypedAhead();
+  // The same for a wait that looks for a key of its own (Esc) in what is typed meanwhile, passing over the keys
+  // kept for later. A key it has no use for it keeps for later: the screens get those before any other key.
+  std::optional<KeyStroke> pollNewlyTyped();
+  void keepForLater(KeyStroke key) { kept_.push_back(key); }
   // Polling from a loop that does nothing else until a key comes.
   std::optional<KeyStroke> pollKeyIdle();
   // Waits for one key, without echo.
@@ -60,6 +64,7 @@ class Console {
   Terminal& terminal_;
   Screen screen_;
   bool functionKeyCodes_ = false;
+  std::deque<KeyStroke> kept_;     // keys a wait saw and kept for later, in the order typed
   std::deque<KeyStroke> pending_;  // the rest of what one function key delivers
   int bells_ = 0;
 };

@@ -89,6 +89,7 @@ RecordFile& RecordFile::operator=(RecordFile&& other) noexcept {
     bufferFirst_ = std::exchange(other.bufferFirst_, 0);
     bufferRecords_ = std::exchange(other.bufferRecords_, 0);
     lastRead_ = std::exchange(other.lastRead_, 0);
+    stored_ = std::exchange(other.stored_, Stretch{0, 0});
   }
   return *this;
 }
@@ -121,10 +122,6 @@ std::uint32_t RecordFile::recordCount() const {
   if (length_ == 0) return 0;
   const std::uint64_t records = (fileSize_ + length_ - 1) / length_;
   return static_cast<std::uint32_t>(std::min<std::uint64_t>(records, std::numeric_limits<std::uint32_t>::max()));
-}
-
-bool RecordFile::isBuffered(std::uint32_t number) const {
-  return bufferFirst_ != 0 && number >= bufferFirst_ && number - bufferFirst_ < bufferRecords_;
 }
 
 // A record right after the last one read starts a block, one right before it ends a block; any other is a jump
@@ -186,16 +183,43 @@ Record RecordFile::read(std::uint32_t number) {
   return record;
 }
 
-std::span<const std::uint8_t> RecordFile::view(std::uint32_t number) {
+std::span<const std::uint8_t> RecordFile::fillAndView(std::uint32_t number) {
   requireOpen("read");
   checkRecordNumber(number, path_);
-  if (!isBuffered(number)) fillBuffer(number);
+  fillBuffer(number);
   lastRead_ = number;
-  return std::span<const std::uint8_t>(buffer_).subspan((number - bufferFirst_) * length_, length_);
+  return buffered(number);
+}
+
+std::optional<std::uint32_t> RecordFile::nextStoredRecord(std::uint32_t number) {
+  requireOpen("read");
+  checkRecordNumber(number, path_);
+  const std::uint64_t offset = std::uint64_t{number - 1} * length_;
+  if (offset >= fileSize_) return std::nullopt;
+  if (offset < stored_.begin || offset >= stored_.end) {
+    const std::optional<Stretch> found = storedFrom(offset);
+    if (!found) return std::nullopt;
+    stored_ = *found;
+  }
+  const std::uint64_t first = std::max(offset, stored_.begin) / length_ + 1;
+  if (first > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
+  return static_cast<std::uint32_t>(first);
+}
+
+std::optional<RecordFile::Stretch> RecordFile::storedFrom(std::uint64_t offset) {
+  const off_t begin = ::lseek(fd_, static_cast<off_t>(offset), SEEK_DATA);
+  if (begin < 0 && errno == ENXIO) return std::nullopt;
+  if (begin < 0) throwErrno(errno, "seek", path_);
+  const off_t end = ::lseek(fd_, begin, SEEK_HOLE);
+  if (end < 0) throwErrno(errno, "seek", path_);
+  const auto heldBegin = static_cast<std::uint64_t>(begin);
+  if (heldBegin >= fileSize_) return std::nullopt;
+  return Stretch{heldBegin, std::min(static_cast<std::uint64_t>(end), fileSize_)};
 }
 
 void RecordFile::write(std::uint32_t number, const Record& record) {
   requireOpen("write");
+  stored_ = {0, 0};  // the write may fill a hole
   checkRecordNumber(number, path_);
   if (record.size() != length_) {
     throw std::invalid_argument("record of " + std::to_string(record.size()) + " bytes for " + path_);
@@ -258,6 +282,7 @@ void RecordFile::close() {
   if (fd_ < 0) return;
   const int fd = std::exchange(fd_, -1);
   bufferFirst_ = 0;
+  stored_ = {0, 0};
   buffer_.clear();
   if (::close(fd) != 0 && errno != EINTR) throwErrno(errno, "close", path_);
 }

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -68,13 +69,22 @@ class RecordFile {
   Record read(std::uint32_t number);
   // The same record's bytes where the file keeps them, without a copy: valid until the next read, view, write
   // or close.
-  std::span<const std::uint8_t> view(std::uint32_t number);
+  std::span<const std::uint8_t> view(std::uint32_t number) {
+    if (!isBuffered(number)) return fillAndView(number);
+    lastRead_ = number;
+    return buffered(number);
+  }
   // Hands the records numbered `ascending` (in ascending order, repeats allowed) to `take` with their place in
   // it, reading the file a block of up to 1 MiB at a time: a block runs from a record asked for to the last one
   // asked for within its reach, so that records between them are read through and a gap beyond the reach is
   // skipped. A record's bytes are valid only during its call of `take`. Records beyond the end read as zero bytes.
   using TakeRecord = std::function<void(std::size_t place, std::span<const std::uint8_t> record)>;
   void readEach(std::span<const std::uint32_t> ascending, const TakeRecord& take);
+  // The first record from `number` on that the file holds bytes for, or nothing when it holds none from there
+  // to its end. The holes of a sparse file are passed over: their records read as zero bytes, as records never
+  // written do. A scan that asks for each record in turn costs a system call only where a stretch of held
+  // records begins.
+  std::optional<std::uint32_t> nextStoredRecord(std::uint32_t number);
   // The record must have the file's record length.
   void write(std::uint32_t number, const Record& record);
   // Reads record n, lets `change` change some of its fields and writes it back, the other bytes carried over.
@@ -105,12 +115,27 @@ class RecordFile {
 
  private:
   void requireOpen(const char* operation) const;
-  bool isBuffered(std::uint32_t number) const;
+  bool isBuffered(std::uint32_t number) const {
+    return bufferFirst_ != 0 && number >= bufferFirst_ && number - bufferFirst_ < bufferRecords_;
+  }
+  std::span<const std::uint8_t> buffered(std::uint32_t number) const {
+    return std::span<const std::uint8_t>(buffer_).subspan((number - bufferFirst_) * length_, length_);
+  }
+  // `view` of a record the buffer does not hold (a scan's next block, a jump), and of every record of a file
+  // that is not open, which fails.
+  std::span<const std::uint8_t> fillAndView(std::uint32_t number);
   void fillBuffer(std::uint32_t number);
   // Fills `into` with the file's bytes from `offset`; what lies beyond the end reads as zero bytes.
   void readAt(std::uint64_t offset, std::span<std::uint8_t> into);
   // Cuts the file back to `size` bytes; true when it is.
   bool cutBackTo(std::uint64_t size);
+  // The stretch of held bytes that begins at or after `offset` and the offset of the hole that ends it (the
+  // file's end at the latest); nothing when no bytes are held from `offset` on.
+  struct Stretch {
+    std::uint64_t begin;
+    std::uint64_t end;
+  };
+  std::optional<Stretch> storedFrom(std::uint64_t offset);
 
   int fd_ = -1;
   int writeRefusal_ = 0;  // the errno that refused opening for writing, 0 when the file is writable
@@ -121,6 +146,7 @@ class RecordFile {
   std::uint32_t bufferFirst_ = 0;  // record number of the buffer's first record, 0 when empty
   std::uint32_t bufferRecords_ = 0;
   std::uint32_t lastRead_ = 0;  // tells a scan, forwards or backwards, from a jump
+  Stretch stored_{0, 0};        // the stretch of held bytes found last, empty when none is known
 };
 
 }  // namespace kornix::console

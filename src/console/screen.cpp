@@ -168,4 +168,13 @@ void Screen::touchWritten() {
   if (written_ == shown_) touch();
 }
 
+void writeAt(Screen& screen, int row, int column, std::string_view text) {
+  screen.locate(row, column);
+  screen.write(text);
+}
+
+void blankAt(Screen& screen, int row, int column, int width) {
+  writeAt(screen, row, column, std::string(static_cast<std::size_t>(width), ' '));
+}
+
 }  // namespace kornix::console

@@ -103,4 +103,9 @@ class Screen {
   std::uint64_t generation_ = 0;
 };
 
+// Writes `text` from the row and column in the current colours.
+void writeAt(Screen& screen, int row, int column, std::string_view text);
+// Blanks `width` characters from the row and column.
+void blankAt(Screen& screen, int row, int column, int width);
+
 }  // namespace kornix::console

@@ -68,7 +68,8 @@ SaveOutcome saveEntry(state::ProgramState& state, IndexUpkeep upkeep) {
 
   const catalog::EntryNumber entry = state.catalog.entryNumber;
   const catalog::CatalogRecord record = recordFromForm(state);
-  const bool indexesInStep = upkeep == IndexUpkeep::Update || state.settings.indexSwitch != 0;
+  const bool indexesInStep =
+      upkeep == IndexUpkeep::Update || (upkeep == IndexUpkeep::AsSwitched && state.settings.indexSwitch != 0);
   // An entry of the alphabetical listing is brought in step like any other: the listing goes on from where its
   // old key stood.
   const bool existedBefore = form.mode() != FormMode::NewEntry;

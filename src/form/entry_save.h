@@ -13,9 +13,10 @@ enum class SaveOutcome {
 enum class IndexUpkeep {
   AsSwitched,  // unless `IndexSwitch` is 0
   Update,      // whatever `IndexSwitch` says: the caller knows the indexes are usable
+  Skip,        // whatever `IndexSwitch` says: the caller knows the indexes are not to be touched
 };
 
-// F5: saves the entry on the form as entry `EntryNumber` in the files of the level, with status 2. In
+// F5: saves the entry on the form as entry `EntryNumber` in the files of the level, with status `InUse`. In
 // `NewEntry` the entry is chained behind the entry written last; in every other mode it is the record read at
 // the last load, links and reserved bytes kept; a new entry is counted (control records 1 and 5). Then, as
 // `upkeep` says, the old keys are removed (for an entry that existed before) and the saved ones added. In

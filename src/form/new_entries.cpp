@@ -2,10 +2,12 @@
 
 #include <string>
 
+#include "catalog/entry_number.h"
 #include "console/format.h"
 #include "form/entry_copy.h"
 #include "form/entry_save.h"
 #include "form/form_pages.h"
+#include "form/full_catalogue.h"
 #include "form/form_session.h"
 #include "form/key_loop.h"
 
@@ -34,6 +36,7 @@ Continuation openNewEntryForm(state::ProgramState& state) {
   paintPageValues(state, 1);
   state.form.formPage = 1;
   placeNewEntry(state);
+  if (!catalog::hasRoomFor(state.catalog.entryNumber)) return refuseNewEntryOfAFullCatalogue(state);
   resumeForm(state);
   for (;;) {
     switch (runKeyLoop(state)) {

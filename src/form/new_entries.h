@@ -13,7 +13,8 @@ state::Continuation startNewEntries(state::ProgramState& state);
 state::Continuation openNewEntryForm(state::ProgramState& state);
 
 // Places the new entry: from `EntryNumber` on, every record in use for a new entry (status 1 to 12) is passed
-// over, each raising `EntryNumber` and `EntryCount` by one with "SEARCHING ..." on the screen.
+// over, each raising `EntryNumber` and `EntryCount` by one with "SEARCHING ..." on the screen. The search ends
+// behind the highest entry number a catalogue holds.
 void placeNewEntry(state::ProgramState& state);
 
 }  // namespace kornix::form

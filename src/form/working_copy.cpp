@@ -10,6 +10,7 @@
 #include "form/form_pages.h"
 #include "form/glyphs.h"
 #include "index/index_keys.h"
+#include "state/field_text.h"
 
 namespace kornix::form {
 
@@ -24,26 +25,6 @@ constexpr int StatusColumn = 60;
 const std::string NoInformation = " NO INFORMATION HAS BEEN ENTERED ";
 const std::string Deleted = " ENTRY DELETED ";
 
-void writeAt(console::Screen& screen, int row, int column, const std::string& text) {
-  screen.locate(row, column);
-  screen.write(text);
-}
-
-// Every character as the form holds it: `sanitised` for each code.
-const std::array<char, 256> SanitisedCodes = [] {
-  std::array<char, 256> codes{};
-  for (int code = 0; code < 256; ++code) codes[static_cast<std::size_t>(code)] = static_cast<char>(sanitised(static_cast<std::uint8_t>(code)));
-  return codes;
-}();
-
-// `FieldText` of the field: the stored characters, sanitised, all its width.
-void takeFieldText(state::FieldTexts& texts, const catalog::CatalogRecord& record, catalog::Field field) {
-  const catalog::FieldLocation& location = catalog::fieldLocation(field);
-  const auto stored = record.part(location.part).bytes().subspan(location.offset, location.width);
-  std::string& text = texts.assign(field, std::string_view(reinterpret_cast<const char*>(stored.data()), stored.size()));
-  for (char& c : text) c = SanitisedCodes[static_cast<std::uint8_t>(c)];
-}
-
 // The slot's cells from its `FieldText`, which holds the sanitised characters cell by cell.
 void fillSlot(state::FormState& form, const FieldSlot& slot) {
   const std::string& text = form.fieldText[slot.field];
@@ -52,7 +33,7 @@ void fillSlot(state::FormState& form, const FieldSlot& slot) {
   }
 }
 
-// Status 9 is marked deleted; any other status from 1 to 10 shows the entry plainly; the rest holds no entry.
+// `Deleted` is marked so; any other status from 1 to 10 shows the entry plainly; the rest holds no entry.
 void showStatus(state::ProgramState& state, int status) {
   console::Screen& screen = state.screen();
   if (status == catalog::entrystatus::Deleted) {
@@ -80,39 +61,35 @@ void showTakenEntry(state::ProgramState& state) {
   writeAt(screen, 20, 3, std::string(20, ' '));
 }
 
-}  // namespace
-
-std::uint8_t sanitised(std::uint8_t stored) {
-  if (stored >= 224 && stored <= 253) return stored;
-  if (stored < 32 || stored > 175) return ' ';
-  return stored;
-}
-
-void loadEntry(state::ProgramState& state, catalog::EntryNumber entryNumber, LoadDisplay display) {
-  state.catalog.dataFiles.readInto(entryNumber, state.form.loaded);
-  state.catalog.entryNumber = entryNumber;
-  takeFieldTexts(state);
-  if (display == LoadDisplay::Unseen) return;
+// The records the form holds shown as a load shows them, with `EntryNumber` on row 1.
+void showNumberedEntry(state::ProgramState& state) {
+  takeLoadedEntry(state);
   writeEntryNumber(state);
   showUnseenEntry(state);
 }
 
-void showLoadedEntry(state::ProgramState& state, catalog::CatalogRecord record) {
-  state.form.loaded = std::move(record);
-  takeFieldTexts(state);
+}  // namespace
+
+void loadEntry(state::ProgramState& state, catalog::EntryNumber entryNumber) {
+  state.catalog.dataFiles.readInto(entryNumber, state.form.loaded);
+  state.catalog.entryNumber = entryNumber;
+  showNumberedEntry(state);
+}
+
+void showEntry(state::ProgramState& state, const catalog::CatalogRecord& record) {
+  state.form.loaded = record;
+  showNumberedEntry(state);
+}
+
+void showLoadedEntry(state::ProgramState& state, const catalog::CatalogRecord& record) {
+  state.form.loaded = record;
+  takeLoadedEntry(state);
   showUnseenEntry(state);
 }
 
-void takeFieldTexts(state::ProgramState& state) {
+void takeLoadedEntry(state::ProgramState& state) {
   state::FormState& form = state.form;
-  for (const FieldSlot& slot : allSlots()) {
-    if (levelHasPage(state.catalog.level, slot.page)) {
-      takeFieldText(form.fieldText, form.loaded, slot.field);
-    } else if (!form.fieldText[slot.field].empty()) {
-      form.fieldText.assign(slot.field, {});
-    }
-  }
-  state.search.addToTotal(console::readNumber(form.fieldText[Field::Value]));
+  state::takeFieldTexts(form.fieldText, form.loaded, state.catalog.level);
   form.setPageDrawn(2, false);
   form.setPageDrawn(3, false);
 }

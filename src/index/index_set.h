@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -53,6 +54,10 @@ class IndexSet {
   void sync();
 
   const Member& member(int k) const { return members_.at(static_cast<std::size_t>(k - 1)); }
+  // All three members are open.
+  bool allOpen() const {
+    return std::all_of(members_.begin(), members_.end(), [](const Member& member) { return member.handle != 0; });
+  }
   ndx::IndexEngine& engine() { return engine_; }
 
   // The status of the last index operation, shown in the index messages.

@@ -55,9 +55,8 @@ void outputCriteriaHeader(state::ProgramState& state) {
   outputOpening(state, criteriaHeaderLines(state.search.criteria, state.catalog.labels, state.catalog.level, form));
 }
 
-void outputLoadedEntry(state::ProgramState& state) {
+void outputEntry(state::ProgramState& state, const ReportedEntry& entry) {
   const OutputMode mode = state.report.outputMode;
-  const ReportedEntry entry = loadedEntry(state);
   if (goesToPrinter(mode)) {
     if (usesLineLayout(mode)) {
       printLineEntry(state, entry);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "report/reported_entry.h"
 #include "state/program_state.h"
 
 namespace kornix::report {
@@ -16,9 +17,8 @@ bool usesLineLayout(state::OutputMode mode);
 
 // `PrintCriteriaHeader` and `WriteCriteriaHeader`; on the printer `PageLineCount` becomes the header's lines.
 void outputCriteriaHeader(state::ProgramState& state);
-// The entry last loaded into the form, in `FullEntryLayout` or `LineEntryLayout`: what `OutputEntryToPrinter`
-// and `OutputEntryToFile` send after their load.
-void outputLoadedEntry(state::ProgramState& state);
+// An entry in `FullEntryLayout` or `LineEntryLayout`: what `OutputEntryToPrinter` and `OutputEntryToFile` send.
+void outputEntry(state::ProgramState& state, const ReportedEntry& entry);
 // The alphabetical listing's heading; on the printer `PageLineCount` is 3 after it.
 void outputListingHeading(state::ProgramState& state);
 // The total line of `EndSearch` with `TotalValue`: on the printer an empty line, the line and a form feed; in

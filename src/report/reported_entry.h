@@ -8,8 +8,8 @@
 
 namespace kornix::report {
 
-// What the layouts print of an entry: the texts of the entry last loaded into the form (`FieldText`, sanitised
-// and at full width), the catalogue's labels and level, and the entry's number.
+// What the layouts print of an entry: its texts (`FieldText`, sanitised and at full width), the catalogue's
+// labels and level, and the entry's number.
 struct ReportedEntry {
   const state::FieldTexts& texts;
   const catalog::LabelTable& labels;

@@ -13,6 +13,7 @@
 #include "search/job.h"
 #include "search/job_screens.h"
 #include "search/presenters.h"
+#include "search/search_screen_places.h"
 
 namespace kornix::search {
 
@@ -34,7 +35,7 @@ void refuseWithoutIndexes(state::ProgramState& state) {
 // `ReopenIndexSet`, as every start-up pass does it, with what it has to say.
 void reopenIndexes(state::ProgramState& state) {
   const index::IndexSet::Reopened reopened = state.indexes.reopen(state.settings.dataFileName, state.settings.indexSwitch);
-  state.settings.indexSwitch = reopened.indexSwitch;
+  state.settings.keepIndexSwitchOf(reopened);
   menu::showIndexSetOutcome(state.console, reopened.outcome, state.settings.dataFileName);
 }
 
@@ -43,10 +44,10 @@ std::optional<int> chooseMember(state::ProgramState& state) {
   console::Screen& screen = state.screen();
   for (;;) {
     for (int row = 19; row <= 23; ++row) blankAt(screen, row, 1, 79);
-    writeAt(screen, 19, 48, "LIST ALL ENTRIES:");
-    writeAt(screen, 21, 48, "F1 - Alphabetically by Title ");
-    writeAt(screen, 22, 48, "F2 - Alphabetically by Star(s).");
-    writeAt(screen, 23, 48, "F3 - Alphabetically by Director");
+    writeMessage(screen, 19, "LIST ALL ENTRIES:");
+    writeMessage(screen, 21, "F1 - Alphabetically by Title ");
+    writeMessage(screen, 22, "F2 - Alphabetically by Star(s).");
+    writeMessage(screen, 23, "F3 - Alphabetically by Director");
     const console::KeyStroke key = state.console.waitKey();
     if (key.is(console::keycode::Esc)) return std::nullopt;
     if (!key.isExtended() && key.code >= console::keycode::F1 && key.code <= console::keycode::F3) {
@@ -57,11 +58,11 @@ std::optional<int> chooseMember(state::ProgramState& state) {
 
 void showSorting(state::ProgramState& state, int member) {
   console::Screen& screen = state.screen();
-  blankAt(screen, 25, 1, 79);
+  blankAt(screen, place::LegendRow, 1, 79);
   for (int row = 19; row <= 23; ++row) blankAt(screen, row, 47, 32);
   screen.setCursorVisible(true);
   constexpr const char* Sorted[] = {"TITLE...", "STAR(s)... ", "DIRECTOR... "};
-  writeAt(screen, 22, 48, std::string("SORTING BY ") + Sorted[member - 1]);
+  writeMessage(screen, 22, std::string("SORTING BY ") + Sorted[member - 1]);
 }
 
 // The chosen member is not open: back to the menu, saying so when the indexes were meant to be on.
@@ -70,8 +71,8 @@ Continuation refuseClosedMember(state::ProgramState& state) {
   screen.locate(20, 48);
   if (state.settings.indexSwitch == 0) return Continuation::StartOver;
   screen.write("THERE IS NO INDEX FILE FOR");
-  writeAt(screen, 21, 48, "THE SELECTED DATA FILE.");
-  writeAt(screen, 22, 48, "Push any key for menu... ");
+  writeMessage(screen, 21, "THE SELECTED DATA FILE.");
+  writeMessage(screen, 22, "Push any key for menu... ");
   state.console.waitKey();
   return Continuation::StartOver;
 }
@@ -109,7 +110,7 @@ Continuation runAlphabeticalListing(state::ProgramState& state) {
     return Continuation::SearchScreen;
   }
   if (first != status::Ok) {
-    reportStepFault(state, first);
+    reportStepFault(state.console, first);
     return Continuation::StartOver;
   }
   const state::Criterion& criterion = state.search.criteria[index::keyField(*member)];
@@ -120,6 +121,7 @@ Continuation runAlphabeticalListing(state::ProgramState& state) {
   const std::unique_ptr<Presenter> presenter = matchPresenter(state);
   Job job;
   job.kind = JobKind::AlphabeticalListing;
+  job.usesIndexes = true;
   // A listing to the printer or a file reads ahead; on the screen it waits for the user at every entry.
   catalog::DataFiles* readAhead =
       state.report.outputMode == state::OutputMode::Monitor ? nullptr : &state.catalog.dataFiles;

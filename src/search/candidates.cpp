@@ -21,9 +21,13 @@ Candidate endOfWalk(int stepped) {
 }  // namespace
 
 Candidate EntryNumbers::next(Direction) {
+  if (holes_ == Holes::PassedOver && next_ <= last_) {
+    const std::optional<catalog::EntryNumber> stored = files_.nextStoredEntry(static_cast<catalog::EntryNumber>(next_));
+    next_ = stored ? *stored : last_ + 1;
+  }
   if (next_ > last_) return {Kind::End};
   const auto entry = static_cast<std::uint32_t>(next_++);
-  dat_ = files_.readPart(catalog::RecordPart::Dat, entry);
+  dat_ = files_.viewDat(entry);
   return {Kind::Entry, entry};
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "catalog/data_files.h"
@@ -38,8 +39,9 @@ class CandidateSource {
  public:
   virtual ~CandidateSource() = default;
   virtual Candidate next(Direction direction) = 0;
-  // The DAT record of the last entry given, or nothing when the source did not read it.
-  virtual const console::Record* datRecord() const { return nullptr; }
+  // The DAT record of the last entry given, valid until the data files are read or written again; empty when
+  // the source did not read it.
+  virtual std::span<const std::uint8_t> datRecord() const { return {}; }
   // The candidates are the entries by number, which a scan shows as it goes.
   virtual bool scansByNumber() const { return false; }
   // A save on the result screen is about to change the shown entry's keys, and has changed them.
@@ -48,21 +50,24 @@ class CandidateSource {
 };
 
 // Entries by number, from the first to the last (`ScanSequentially` and `ListRange`). Both directions go on
-// with the next number.
+// with the next number. A search, which finds no empty entry, passes over the holes of a sparse data file; a
+// listing gives every number of its range.
 class EntryNumbers final : public CandidateSource {
  public:
-  EntryNumbers(catalog::DataFiles& files, std::uint32_t first, std::uint32_t last)
-      : files_(files), next_(first), last_(last) {}
+  enum class Holes { Read, PassedOver };
+  EntryNumbers(catalog::DataFiles& files, std::uint32_t first, std::uint32_t last, Holes holes = Holes::Read)
+      : files_(files), next_(first), last_(last), holes_(holes) {}
 
   Candidate next(Direction direction) override;
-  const console::Record* datRecord() const override { return dat_ ? &*dat_ : nullptr; }
+  std::span<const std::uint8_t> datRecord() const override { return dat_; }
   bool scansByNumber() const override { return true; }
 
  private:
   catalog::DataFiles& files_;
   std::uint64_t next_;
   std::uint64_t last_;
-  std::optional<console::Record> dat_;
+  Holes holes_;
+  std::span<const std::uint8_t> dat_;  // where the data files keep it: a scan copies no record
 };
 
 // `FindInIndex`'s look-up: `CurrentIndex` becomes the walk's member and `SearchKey` and `LastSearchKey` the
@@ -80,7 +85,9 @@ class IndexedCandidates final : public CandidateSource {
                     const index::IndexedLookup& lookup);
 
   Candidate next(Direction direction) override;
-  const console::Record* datRecord() const override { return dat_ ? &*dat_ : nullptr; }
+  std::span<const std::uint8_t> datRecord() const override {
+    return dat_ ? dat_->bytes() : std::span<const std::uint8_t>();
+  }
   void afterSave() override;
 
  private:

@@ -5,7 +5,9 @@
 #include "catalog/catalog_record.h"
 #include "report/report_output.h"
 #include "search/job_screens.h"
+#include "search/search_screen_places.h"
 #include "search/type_ahead.h"
+#include "state/field_text.h"
 
 namespace kornix::search {
 
@@ -14,10 +16,6 @@ namespace {
 using state::Continuation;
 using Kind = Candidate::Kind;
 namespace key = console::keycode;
-
-constexpr std::size_t StatusOffset = 187;
-
-int statusOf(const console::Record& dat) { return dat.integer(StatusOffset); }
 
 // One run of a job: the loop and what it keeps between candidates.
 class JobRun {
@@ -30,7 +28,9 @@ class JobRun {
   std::optional<Answer> examine(std::uint32_t entry);
   std::optional<Answer> examineForSearch(std::uint32_t entry);
   bool passesCriteria(std::uint32_t entry);
-  Answer present(std::uint32_t entry) { return job_.presenter->present(entry); }
+  Answer presentCandidate(std::uint32_t entry);
+  Answer presentRecord(std::uint32_t entry);
+  form::IndexUpkeep upkeepOfSave() const;
   std::optional<Continuation> onNoEntry(const Candidate& candidate);
   std::optional<Continuation> offerNonIndexedSearch();
   void switchToSequentialScan();
@@ -44,6 +44,7 @@ class JobRun {
   state::ProgramState& state_;
   Job& job_;
   TypeAheadCheck typeAhead_;
+  catalog::CatalogRecord record_;  // of the entry presented last
   Direction direction_ = Direction::Next;
   bool showsProgress_ = false;  // a sequential scan shows the entry it examines
   bool searchingDue_ = false;   // "SEARCHING..." is to be shown when the screen is next looked at
@@ -57,7 +58,8 @@ Continuation JobRun::run() {
     std::optional<Answer> answer;
     if (showAgain) {
       entry = *std::exchange(showAgain, std::nullopt);
-      answer = present(entry);
+      state_.catalog.dataFiles.readInto(entry, record_);  // as saved
+      answer = presentRecord(entry);
     } else {
       const Candidate candidate = job_.source->next(std::exchange(direction_, Direction::Next));
       if (candidate.kind != Kind::Entry) {
@@ -80,7 +82,7 @@ Continuation JobRun::run() {
         break;
       case Answer::Kind::Save:
         job_.source->beforeSave();
-        if (const auto then = job_.presenter->save()) return *then;
+        if (const auto then = job_.presenter->save(upkeepOfSave())) return *then;
         job_.source->afterSave();
         showAgain = entry;
         break;
@@ -104,23 +106,54 @@ void JobRun::revealScreen() {
   searchingDue_ = false;
 }
 
+// The records of a candidate to present: its DAT record as the candidate source read it, the others from the
+// files; a source that did not read it (a listing through an index) leaves all of them to the files, which may
+// have read them ahead.
+Answer JobRun::presentCandidate(std::uint32_t entry) {
+  catalog::DataFiles& files = state_.catalog.dataFiles;
+  const std::span<const std::uint8_t> dat = job_.source->datRecord();
+  if (dat.empty()) {
+    files.readInto(entry, record_);
+  } else {
+    record_.copyIntoPart(catalog::RecordPart::Dat, dat);
+    for (const catalog::RecordPart part : {catalog::RecordPart::Da2, catalog::RecordPart::Da3}) {
+      record_.copyIntoPart(part, files.viewPart(part, entry));
+    }
+  }
+  return presentRecord(entry);
+}
+
+// `TotalValue` is the sum of the VALUE of every presentation, a saved entry shown again counting once more.
+Answer JobRun::presentRecord(std::uint32_t entry) {
+  state_.search.addToTotal(state::valueOf(record_));
+  return job_.presenter->present(entry, record_);
+}
+
+// A save from the result screen keeps the indexes in step as the switch says while the job uses them. A job that
+// leaves them aside still brings them in step when the switch has them on and all three are open, or indexed
+// searches would miss the change; with one of them closed it leaves them, as the switch it searched under says.
+form::IndexUpkeep JobRun::upkeepOfSave() const {
+  if (job_.usesIndexes) return form::IndexUpkeep::AsSwitched;
+  return state_.settings.indexesOn() && state_.indexes.allOpen() ? form::IndexUpkeep::Update : form::IndexUpkeep::Skip;
+}
+
 std::optional<Answer> JobRun::examine(std::uint32_t entry) {
   switch (job_.kind) {
     case JobKind::Search: return examineForSearch(entry);
     case JobKind::DeletedSearch: {
       if (auto stop = keysDuringScan(entry)) return stop;
-      if (statusOf(*job_.source->datRecord()) != catalog::entrystatus::Deleted) return std::nullopt;
-      return present(entry);
+      if (catalog::statusOf(job_.source->datRecord()) != catalog::entrystatus::Deleted) return std::nullopt;
+      return presentCandidate(entry);
     }
     case JobKind::RangeListing: {
-      const Answer answer = present(entry);
+      const Answer answer = presentCandidate(entry);
       if (answer.kind == Answer::Kind::End) return answer;
       if (auto stop = keysDuringRangeListing()) return stop;
       return Answer::next();
     }
     case JobKind::AlphabeticalListing: {
       if (auto stop = keysDuringAlphabeticalListing()) return stop;
-      return present(entry);
+      return presentCandidate(entry);
     }
   }
   return std::nullopt;
@@ -129,20 +162,20 @@ std::optional<Answer> JobRun::examine(std::uint32_t entry) {
 // `TestEntry` of a normal search: an entry in use, the keys typed ahead, then the criteria. An entry that passes
 // when no criterion was given at all ends the search: an empty form finds nothing.
 std::optional<Answer> JobRun::examineForSearch(std::uint32_t entry) {
-  if (statusOf(*job_.source->datRecord()) != catalog::entrystatus::InUse) return std::nullopt;
+  if (catalog::statusOf(job_.source->datRecord()) != catalog::entrystatus::InUse) return std::nullopt;
   if (auto stop = keysDuringScan(entry)) return stop;
   if (!passesCriteria(entry)) return std::nullopt;
   if (!job_.test->anyActive()) return Answer::end(Continuation::SearchScreen);
-  return present(entry);
+  return presentCandidate(entry);
 }
 
 // The DA2 and DA3 records are read only for an entry that passed the tests of its DAT record, and only when
 // criteria lie in them.
 bool JobRun::passesCriteria(std::uint32_t entry) {
   const EntryTest& test = *job_.test;
-  if (!test.passes(catalog::RecordPart::Dat, job_.source->datRecord()->bytes())) return false;
+  if (!test.passes(catalog::RecordPart::Dat, job_.source->datRecord())) return false;
   for (const catalog::RecordPart part : {catalog::RecordPart::Da2, catalog::RecordPart::Da3}) {
-    if (test.tests(part) && !test.passes(part, state_.catalog.dataFiles.readPart(part, entry).bytes())) return false;
+    if (test.tests(part) && !test.passes(part, state_.catalog.dataFiles.viewPart(part, entry))) return false;
   }
   return true;
 }
@@ -160,22 +193,22 @@ std::optional<Continuation> JobRun::onNoEntry(const Candidate& candidate) {
       }
       return Continuation::SearchScreen;
     case Kind::NoEntry:
-      writeAt(screen, 1, 60, "NO ENTRY          ");
+      writeAt(screen, place::TitleRow, place::EntryColumn, "NO ENTRY          ");
       return std::nullopt;
     case Kind::NotInIndex:
       state_.normalColours();
-      writeAt(screen, 20, 48, "CAN'T FIND IN INDEX   ");
+      writeMessage(screen, 20, "CAN'T FIND IN INDEX   ");
       return offerNonIndexedSearch();
     case Kind::NoMoreInIndex:
-      blankAt(screen, 16, 48, 30);
-      writeAt(screen, 20, 48, "NO OTHER MATCHES IN INDEX.");
+      blankMessage(screen, place::JobStateRow);
+      writeMessage(screen, 20, "NO OTHER MATCHES IN INDEX.");
       return offerNonIndexedSearch();
     case Kind::LookupFault:
-      reportLookupFault(state_, candidate.status);
+      reportLookupFault(state_.console, candidate.status);
       switchToSequentialScan();
       return std::nullopt;
     case Kind::StepFault:
-      reportStepFault(state_, candidate.status);
+      reportStepFault(state_.console, candidate.status);
       return Continuation::StartOver;
   }
   return std::nullopt;
@@ -185,19 +218,19 @@ std::optional<Continuation> JobRun::onNoEntry(const Candidate& candidate) {
 // searches without the index from the first entry.
 std::optional<Continuation> JobRun::offerNonIndexedSearch() {
   state_.search.searchStart = 1;
-  const console::KeyStroke answer = askIndexMissOffer(state_);
+  const console::KeyStroke answer = askIndexMissOffer(state_.console);
   if (answer.is(key::Esc)) {
     endSearch(state_);
     return Continuation::SearchScreen;
   }
   if (answer.is(key::F1)) return Continuation::NewEntryFromCriteria;
-  clearIndexMissOffer(state_);
+  clearIndexMissOffer(state_.screen());
   switchToSequentialScan();
   return std::nullopt;
 }
 
 void JobRun::switchToSequentialScan() {
-  state_.settings.indexSwitch = 0;
+  job_.usesIndexes = false;
   state_.search.searchStart = 1;
   job_.source = startSequentialScan(state_);
   showsProgress_ = true;
@@ -208,14 +241,14 @@ void JobRun::switchToSequentialScan() {
 std::optional<Answer> JobRun::keysDuringScan(std::uint32_t entry) {
   if (!typeAhead_.due()) return std::nullopt;
   revealScreen();
-  if (showsProgress_) showScanProgress(state_, entry);
+  if (showsProgress_) showScanProgress(state_.screen(), entry);
   while (const auto typed = state_.console.pollTypedAhead()) {
     if (typed->is(key::F9)) return Answer::end(Continuation::SearchScreen);
     if (typed->is(key::Esc)) return Answer::end(Continuation::StartOver);
     if (!typed->is(key::F8)) break;
-    writeAt(state_.screen(), 25, 25, "Push any key... ");
+    writeAt(state_.screen(), place::LegendRow, 25, "Push any key... ");
     state_.console.waitKey();
-    blankAt(state_.screen(), 25, 25, 16);
+    blankAt(state_.screen(), place::LegendRow, 25, 16);
   }
   return std::nullopt;
 }
@@ -254,7 +287,8 @@ Continuation runJob(state::ProgramState& state, Job& job) {
 std::unique_ptr<CandidateSource> startSequentialScan(state::ProgramState& state) {
   showSequentialScan(state);
   const catalog::EntryNumber last = std::min(state.catalog.entryCount, state.catalog.dataFiles.recordCount());
-  return std::make_unique<EntryNumbers>(state.catalog.dataFiles, state.search.searchStart, last);
+  return std::make_unique<EntryNumbers>(state.catalog.dataFiles, state.search.searchStart, last,
+                                        EntryNumbers::Holes::PassedOver);
 }
 
 }  // namespace kornix::search

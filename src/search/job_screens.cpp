@@ -5,39 +5,31 @@
 #include "console/format.h"
 #include "report/listing_lines.h"
 #include "report/report_output.h"
+#include "search/search_screen_places.h"
 
 namespace kornix::search {
 
-void writeAt(console::Screen& screen, int row, int column, std::string_view text) {
-  screen.locate(row, column);
-  screen.write(text);
-}
-
-void blankAt(console::Screen& screen, int row, int column, int width) {
-  writeAt(screen, row, column, std::string(static_cast<std::size_t>(width), ' '));
-}
-
 void showSequentialScan(state::ProgramState& state) {
   console::Screen& screen = state.screen();
-  blankAt(screen, 25, 1, 67);
+  blankAt(screen, place::LegendRow, 1, 67);
   state.inverseColours();
-  writeAt(screen, 25, 1, " F8 - PAUSE ");
+  writeAt(screen, place::LegendRow, 1, " F8 - PAUSE ");
   state.normalColours();
   writeAt(screen, 3, 63, "SEQUENTIAL SEARCH");
 }
 
-void showScanProgress(state::ProgramState& state, std::uint32_t entry) {
-  state.screen().setCursorVisible(false);
-  writeAt(state.screen(), 1, 68, console::formatNumber("#########,", entry));
+void showScanProgress(console::Screen& screen, std::uint32_t entry) {
+  screen.setCursorVisible(false);
+  writeAt(screen, place::TitleRow, place::EntryNumberColumn, console::formatNumber("#########,", entry));
 }
 
 void showSearching(state::ProgramState& state) {
   console::Screen& screen = state.screen();
   state.normalColours();
-  blankAt(screen, 16, 48, 30);
-  blankAt(screen, 17, 48, 30);
+  blankMessage(screen, place::JobStateRow);
+  blankMessage(screen, place::JobStateRow + 1);
   screen.setCursorVisible(false);
-  writeAt(screen, 16, 48, "SEARCHING...        ");
+  writeMessage(screen, place::JobStateRow, "SEARCHING...        ");
 }
 
 void endSearch(state::ProgramState& state) {
@@ -45,13 +37,13 @@ void endSearch(state::ProgramState& state) {
   state.console.discardKey();
   report::outputTotal(state);
   report::finishReport(state);
-  blankAt(screen, 1, 68, 11);
-  for (const int row : {17, 18, 16}) blankAt(screen, row, 48, 30);
+  blankAt(screen, place::TitleRow, place::EntryNumberColumn, 11);
+  for (const int row : {17, 18, 16}) blankMessage(screen, row);
   screen.setCursorVisible(true);
-  writeAt(screen, 18, 48, "NO OTHER MATCHES FOUND");
-  writeAt(screen, 19, 48, report::totalLine(state.search.totalValue));
-  blankAt(screen, 20, 48, 30);
-  writeAt(screen, 20, 48, "Push any key... ");
+  writeMessage(screen, 18, "NO OTHER MATCHES FOUND");
+  writeMessage(screen, 19, report::totalLine(state.search.totalValue));
+  blankMessage(screen, 20);
+  writeMessage(screen, 20, "Push any key... ");
   state.search.totalValue = 0;
   state.console.waitKey();
 }
@@ -59,43 +51,43 @@ void endSearch(state::ProgramState& state) {
 void endOfListing(state::ProgramState& state) {
   console::Screen& screen = state.screen();
   report::finishReport(state);
-  blankAt(screen, 14, 48, 30);
-  blankAt(screen, 15, 48, 30);
-  writeAt(screen, 16, 48, "END OF LISTING");
-  writeAt(screen, 17, 48, "Push any key to continue... ");
+  blankMessage(screen, place::FirstMessageRow);
+  blankMessage(screen, place::FirstMessageRow + 1);
+  writeMessage(screen, place::JobStateRow, "END OF LISTING");
+  writeMessage(screen, place::JobStateRow + 1, "Push any key to continue... ");
   state.search.totalValue = 0;
   state.console.waitKey();
 }
 
-console::KeyStroke askIndexMissOffer(state::ProgramState& state) {
-  writeAt(state.screen(), 21, 48, "Push ESC, F1, or any other");
-  writeAt(state.screen(), 22, 48, "key for non-indexed search...");
-  return state.console.waitKey();
+console::KeyStroke askIndexMissOffer(console::Console& console) {
+  writeMessage(console.screen(), 21, "Push ESC, F1, or any other");
+  writeMessage(console.screen(), 22, "key for non-indexed search...");
+  return console.waitKey();
 }
 
-void clearIndexMissOffer(state::ProgramState& state) {
+void clearIndexMissOffer(console::Screen& screen) {
   for (const int row : {20, 21, 22}) {
-    state.screen().locate(row, 48);
-    state.screen().writeLine(std::string(32, ' '));
+    screen.locate(row, place::MessageColumn);
+    screen.writeLine(std::string(32, ' '));
   }
 }
 
-void reportLookupFault(state::ProgramState& state, int status) {
-  console::Screen& screen = state.screen();
+void reportLookupFault(console::Console& console, int status) {
+  console::Screen& screen = console.screen();
   screen.locate(20, 1);
   screen.writeLine("7660 - ERROR DETECTED IN SEARCHING INDEX - CODE: " + console::plainNumber(status));
   writeAt(screen, 22, 1, "Push any key for non-indexed search... ");
-  state.console.waitKey();
+  console.waitKey();
   screen.locate(20, 20);
   for (int line = 0; line < 3; ++line) screen.writeLine(std::string(79, ' '));
 }
 
-void reportStepFault(state::ProgramState& state, int status) {
-  console::Screen& screen = state.screen();
+void reportStepFault(console::Console& console, int status) {
+  console::Screen& screen = console.screen();
   screen.locate(19, 1);
   screen.writeLine("CAN'T FIND ANY OTHER MATCHING ENTRY IN INDEX.  CODE:" + console::plainNumber(status));
   writeAt(screen, 20, 1, "Push any key for menu... ");
-  state.console.waitKey();
+  console.waitKey();
 }
 
 }  // namespace kornix::search

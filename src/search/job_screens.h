@@ -7,18 +7,13 @@
 
 namespace kornix::search {
 
-// The texts a running search or listing writes on the search screen. Messages of the search stand from
-// column 48, rows 14 to 23.
-
-// Writes `text` at the row and column.
-void writeAt(console::Screen& screen, int row, int column, std::string_view text);
-// Blanks `width` characters at the row and column.
-void blankAt(console::Screen& screen, int row, int column, int width);
+// The texts a running search or listing writes on the search screen, its messages in the message area
+// (`place` in search_screen_places.h).
 
 // `ScanSequentially`'s heading: " F8 - PAUSE " on row 25 and "SEQUENTIAL SEARCH" at row 3.
 void showSequentialScan(state::ProgramState& state);
 // The entry being examined, behind the " ENTRY: " of the title row, with the cursor hidden.
-void showScanProgress(state::ProgramState& state, std::uint32_t entry);
+void showScanProgress(console::Screen& screen, std::uint32_t entry);
 // `SearchAgain`'s first step: "SEARCHING..." where the messages were.
 void showSearching(state::ProgramState& state);
 
@@ -30,14 +25,14 @@ void endOfListing(state::ProgramState& state);
 // disk, a printer that fails or wants paper) is never shown as done.
 
 // `IndexMissOffer`'s question; returns the key that answers it.
-console::KeyStroke askIndexMissOffer(state::ProgramState& state);
+console::KeyStroke askIndexMissOffer(console::Console& console);
 // The answer "any other key": the offer's lines are blanked, for the non-indexed search that follows.
-void clearIndexMissOffer(state::ProgramState& state);
+void clearIndexMissOffer(console::Screen& screen);
 
 // An index lookup that failed with a status other than "not found": the code and a key; the non-indexed search
 // follows.
-void reportLookupFault(state::ProgramState& state, int status);
+void reportLookupFault(console::Console& console, int status);
 // An index step that failed with a status other than "no more entries": the code and a key for the menu.
-void reportStepFault(state::ProgramState& state, int status);
+void reportStepFault(console::Console& console, int status);
 
 }  // namespace kornix::search

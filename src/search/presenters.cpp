@@ -11,6 +11,8 @@
 #include "form/working_copy.h"
 #include "report/report_output.h"
 #include "search/job_screens.h"
+#include "search/search_screen_places.h"
+#include "state/field_text.h"
 
 namespace kornix::search {
 
@@ -29,31 +31,32 @@ void prepareScreen(state::ProgramState& state) {
   if (!state.settings.singlePageMode) screen.setPages(1, 1);
   state.normalColours();
   blankAt(screen, 21, 1, 40);
-  blankAt(screen, 25, 1, 66);
-  blankAt(screen, 14, 48, 30);
-  blankAt(screen, 15, 48, 30);
+  blankAt(screen, place::LegendRow, 1, 66);
+  blankMessage(screen, place::FirstMessageRow);
+  blankMessage(screen, place::FirstMessageRow + 1);
   state.inverseColours();
-  writeAt(screen, 25, 1, " F1 - SEARCH AGAIN ");
-  writeAt(screen, 25, 49, " F9 - END SEARCH ");
-  writeAt(screen, 25, 27, " F5 - SAVE CHANGES ");
+  writeAt(screen, place::LegendRow, 1, " F1 - SEARCH AGAIN ");
+  writeAt(screen, place::LegendRow, 49, " F9 - END SEARCH ");
+  writeAt(screen, place::LegendRow, 27, " F5 - SAVE CHANGES ");
   state.normalColours();
   screen.setCursorVisible(true);
-  blankAt(screen, 16, 48, 30);
-  blankAt(screen, 17, 48, 30);
+  blankMessage(screen, place::JobStateRow);
+  blankMessage(screen, place::JobStateRow + 1);
 }
 
 }  // namespace
 
-// `OutputEntryToPrinter` and `OutputEntryToFile` (and the range listing's load in MONITOR): the entry loaded
-// into the form, then to the report. The screen shows it when it is next looked at; on single sheets that is
-// at once, as the prompt for a new sheet may come during the output. A DISK report at COLLECTOR looks for Esc
-// after each entry, which stops the job.
-Answer ReportedEntries::present(std::uint32_t entry) {
+// `OutputEntryToPrinter` and `OutputEntryToFile` (and the range listing's load in MONITOR): the entry to the
+// report as its `FieldText` reads. The screen shows it, through the form, when it is next looked at; on single
+// sheets that is at once, as the prompt for a new sheet may come during the output. A DISK report at COLLECTOR
+// looks for Esc after each entry, which stops the job.
+Answer ReportedEntries::present(std::uint32_t entry, const catalog::CatalogRecord& record) {
   preparePage(entry);
-  form::loadEntry(state_, entry, form::LoadDisplay::Unseen);
-  unseen_ = entry;
+  unseen_ = record;
+  unseenEntry_ = entry;
   if (state_.report.outputMode == state::OutputMode::Single) reveal();
-  report::outputLoadedEntry(state_);
+  state::takeFieldTexts(texts_, record, state_.catalog.level);
+  report::outputEntry(state_, {texts_, state_.catalog.labels, state_.catalog.level, entry});
   const bool looksForEsc =
       state_.report.outputMode == state::OutputMode::Disk && !catalog::usesSecondFile(state_.catalog.level);
   if (looksForEsc && typeAhead_.due()) {
@@ -65,30 +68,29 @@ Answer ReportedEntries::present(std::uint32_t entry) {
 }
 
 void ReportedEntries::reveal() {
-  if (!unseen_) return;
-  showOnScreen(*std::exchange(unseen_, std::nullopt));
+  if (!unseenEntry_) return;
+  showOnScreen(*std::exchange(unseenEntry_, std::nullopt));
 }
 
 void MatchToReport::preparePage(std::uint32_t) { preparePageOne(state_); }
 
 void MatchToReport::showOnScreen(std::uint32_t entry) {
   prepareScreen(state_);
-  form::writeEntryNumber(state_);
-  form::showUnseenEntry(state_);
+  form::showEntry(state_, unseen_);
   state_.screen().setCursorVisible(false);
-  writeAt(state_.screen(), 1, 60, console::formatNumber(" ENTRY: #########,", entry));
+  writeAt(state_.screen(), place::TitleRow, place::EntryColumn, console::formatNumber(" ENTRY: #########,", entry));
 }
 
 void ListedEntry::showOnScreen(std::uint32_t entry) {
-  form::showUnseenEntry(state_);
-  writeAt(state_.screen(), 1, 60, console::formatNumber("LISTING:#########,", entry));
+  form::showLoadedEntry(state_, unseen_);
+  writeAt(state_.screen(), place::TitleRow, place::EntryColumn, console::formatNumber("LISTING:#########,", entry));
 }
 
-Answer ResultScreen::present(std::uint32_t entry) {
+Answer ResultScreen::present(std::uint32_t, const catalog::CatalogRecord& record) {
   preparePageOne(state_);
   prepareScreen(state_);
   form::drawFormPage(state_, 1);
-  form::loadEntry(state_, entry);
+  form::showEntry(state_, record);
   state_.normalColours();
   form::resumeForm(state_);
   for (;;) {
@@ -107,14 +109,7 @@ Answer ResultScreen::present(std::uint32_t entry) {
   }
 }
 
-// F7, F8 and the non-indexed search after an offer switch the indexes off for their scan only; a save still
-// brings the indexes in step when the settings have them on and all three are open, or indexed searches would
-// miss the change.
-std::optional<Continuation> ResultScreen::save() {
-  const index::IndexSet& indexes = state_.indexes;
-  const bool indexesUsable = state_.settings.startupIndexSwitch == 1 && indexes.member(1).handle &&
-                             indexes.member(2).handle && indexes.member(3).handle;
-  const form::IndexUpkeep upkeep = indexesUsable ? form::IndexUpkeep::Update : form::IndexUpkeep::AsSwitched;
+std::optional<Continuation> ResultScreen::save(form::IndexUpkeep upkeep) {
   if (form::saveEntry(state_, upkeep) == form::SaveOutcome::IndexFailed) return Continuation::StartOver;
   return std::nullopt;
 }

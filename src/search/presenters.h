@@ -14,33 +14,36 @@ namespace kornix::search {
 class ResultScreen final : public Presenter {
  public:
   explicit ResultScreen(state::ProgramState& state) : state_(state) {}
-  Answer present(std::uint32_t entry) override;
-  std::optional<state::Continuation> save() override;
+  Answer present(std::uint32_t entry, const catalog::CatalogRecord& record) override;
+  std::optional<state::Continuation> save(form::IndexUpkeep upkeep) override;
   bool waitsForTheUser() const override { return true; }
 
  private:
   state::ProgramState& state_;
 };
 
-// Entries loaded into the form one after another (counted in `TotalValue`) and sent to the report, without
-// waiting. Only the entry on the screen when the screen is looked at is written on it: the job reveals it
-// before it polls the keys or writes a message.
+// Entries sent to the report one after another, from their records, without waiting. Only the entry on the
+// screen when the screen is looked at is loaded into the form and written on it: the job reveals it before it
+// polls the keys or writes a message.
 class ReportedEntries : public Presenter {
  public:
   explicit ReportedEntries(state::ProgramState& state) : state_(state) {}
-  Answer present(std::uint32_t entry) override;
+  Answer present(std::uint32_t entry, const catalog::CatalogRecord& record) override;
   void reveal() override;
 
  protected:
-  // What the entry's presentation sets on the form at once, and what it writes on the screen when revealed.
+  // What the entry's presentation sets on the form at once, and what it writes on the screen when revealed (the
+  // entry's records are `unseen_`).
   virtual void preparePage(std::uint32_t) {}
   virtual void showOnScreen(std::uint32_t entry) = 0;
 
   state::ProgramState& state_;
+  catalog::CatalogRecord unseen_;
 
  private:
   TypeAheadCheck typeAhead_;
-  std::optional<std::uint32_t> unseen_;
+  std::optional<std::uint32_t> unseenEntry_;
+  state::FieldTexts texts_;  // of the entry reported last, their storage used again
 };
 
 // `PresentMatch` in the printer and file modes: the search goes on by itself.

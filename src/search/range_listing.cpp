@@ -12,6 +12,7 @@
 #include "search/job_screens.h"
 #include "search/presenters.h"
 #include "search/report_file_dialog.h"
+#include "search/search_screen_places.h"
 
 namespace kornix::search {
 
@@ -43,12 +44,12 @@ std::optional<double> readEntryNumber(state::ProgramState& state) {
 }
 
 void refuseNumber(state::ProgramState& state) {
-  writeAt(state.screen(), 23, 48, "THERE ARE ONLY " + console::plainNumber(state.catalog.entryCount) + " ENTRIES.");
+  writeMessage(state.screen(), 23, "THERE ARE ONLY " + console::plainNumber(state.catalog.entryCount) + " ENTRIES.");
 }
 
 void askPlace(state::ProgramState& state) {
-  blankAt(state.screen(), 20, 48, 30);
-  blankAt(state.screen(), 21, 48, 30);
+  blankMessage(state.screen(), 20);
+  blankMessage(state.screen(), 21);
   state.screen().locate(20, 48);
 }
 
@@ -71,8 +72,8 @@ std::optional<Range> askRange(state::ProgramState& state) {
     refuseNumber(state);
   }
   for (;;) {
-    blankAt(state.screen(), 22, 48, 30);
-    writeAt(state.screen(), 22, 48, "Entry # to end with: ");
+    blankMessage(state.screen(), 22);
+    writeMessage(state.screen(), 22, "Entry # to end with: ");
     const auto last = readEntryNumber(state);
     if (!last) return std::nullopt;
     if (*last >= *first && *last <= count) return Range{*first, *last};
@@ -84,14 +85,14 @@ std::optional<Range> askRange(state::ProgramState& state) {
 // " F10 - EXIT ", the prompts taken away, and a report file when the output goes to one.
 void prepareListing(state::ProgramState& state) {
   console::Screen& screen = state.screen();
-  blankAt(screen, 25, 1, 71);
-  blankAt(screen, 20, 48, 31);
-  blankAt(screen, 22, 48, 31);
+  blankAt(screen, place::LegendRow, 1, 71);
+  blankAt(screen, 20, place::MessageColumn, 31);
+  blankAt(screen, 22, place::MessageColumn, 31);
   state.inverseColours();
-  writeAt(screen, 25, 69, " F10 - EXIT ");
+  writeAt(screen, place::LegendRow, 69, " F10 - EXIT ");
   state.normalColours();
-  blankAt(screen, 16, 48, 31);
-  blankAt(screen, 17, 48, 31);
+  blankAt(screen, place::JobStateRow, place::MessageColumn, 31);
+  blankAt(screen, place::JobStateRow + 1, place::MessageColumn, 31);
   if (report::goesToReportFile(state.report.outputMode)) askReportFileName(state);
 }
 

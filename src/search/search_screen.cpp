@@ -8,6 +8,7 @@
 #include "search/alphabetical_listing.h"
 #include "search/job_screens.h"
 #include "search/range_listing.h"
+#include "search/search_screen_places.h"
 #include "search/searches.h"
 
 namespace kornix::search {
@@ -29,7 +30,7 @@ void resetSearch(state::ProgramState& state) {
 
 void openSearchScreen(state::ProgramState& state) {
   console::Screen& screen = state.screen();
-  state.settings.indexSwitch = state.settings.startupIndexSwitch;
+  state.settings.restoreIndexSwitch();
   if (!state.settings.singlePageMode) screen.setPages(1, 1);
   state.console.discardKey();
   state.form.setTitle(" PRINT / SEARCH SCREEN ");
@@ -40,10 +41,10 @@ void openSearchScreen(state::ProgramState& state) {
   form::emptyAllSlots(state.form.grid);
   state.form.setMode(state::FormMode::SearchSetup);
   form::drawFormPage(state, 1);
-  writeAt(screen, 14, 48, "ENTER THE INFORMATION");
-  writeAt(screen, 15, 48, "TO SEARCH FOR               ");
+  writeMessage(screen, place::FirstMessageRow, "ENTER THE INFORMATION");
+  writeMessage(screen, place::FirstMessageRow + 1, "TO SEARCH FOR               ");
   state.form.setMode(state::FormMode::CriteriaEntry);
-  blankAt(screen, 1, 68, 11);
+  blankAt(screen, place::TitleRow, place::EntryNumberColumn, 11);
   writeAt(screen, 22, 1, state.settings.indexSwitch == 1 ? "[ INDEX ON ]" : "[ INDEX OFF ]");
 }
 
@@ -54,7 +55,7 @@ void toggleOutputMode(state::ProgramState& state) {
   OutputMode& mode = state.report.outputMode;
   mode = mode == OutputMode::LineDsk ? OutputMode::Monitor : static_cast<OutputMode>(static_cast<int>(mode) + 1);
   state.inverseColours();
-  writeAt(state.screen(), 25, 21, console::formatText("\\        \\", outputModeName(mode)));
+  writeAt(state.screen(), place::LegendRow, 21, console::formatText("\\        \\", outputModeName(mode)));
   state.normalColours();
 }
 

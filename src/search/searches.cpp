@@ -8,6 +8,7 @@
 #include "search/job_screens.h"
 #include "search/presenters.h"
 #include "search/report_file_dialog.h"
+#include "search/search_screen_places.h"
 
 namespace kornix::search {
 
@@ -16,10 +17,8 @@ namespace {
 using catalog::Field;
 using state::Continuation;
 
-// The indexed search's look-up, when the indexes are on and a key criterion is given.
-std::optional<index::IndexedLookup> indexedLookup(const state::ProgramState& state) {
-  if (state.settings.indexSwitch != 1) return std::nullopt;
-  const state::SearchCriteria& criteria = state.search.criteria;
+// The indexed search's look-up, when the search uses the indexes and a key criterion is given.
+std::optional<index::IndexedLookup> indexedLookup(const state::SearchCriteria& criteria) {
   const auto keyCriterion = [&criteria](Field field) {
     return index::KeyCriterion{criteria[field].text, criteria[field].active};
   };
@@ -27,26 +26,12 @@ std::optional<index::IndexedLookup> indexedLookup(const state::ProgramState& sta
                                      keyCriterion(Field::Director)});
 }
 
-// F7, F8 and the non-indexed search an offer leads to switch the indexes off for their scan only: however the
-// search ends, on its way to the search screen, to the main menu (Esc typed during the scan) or to the error
-// handler (a report file on a drive that is not there), the switch is as it was, so that the saves after it
-// keep the indexes in step.
-class IndexSwitchOfTheSearch {
- public:
-  explicit IndexSwitchOfTheSearch(int& indexSwitch) : indexSwitch_(indexSwitch), before_(indexSwitch) {}
-  ~IndexSwitchOfTheSearch() { indexSwitch_ = before_; }
-  IndexSwitchOfTheSearch(const IndexSwitchOfTheSearch&) = delete;
-  IndexSwitchOfTheSearch& operator=(const IndexSwitchOfTheSearch&) = delete;
-
- private:
-  int& indexSwitch_;
-  int before_;
-};
-
-Continuation runMatches(state::ProgramState& state, JobKind kind, std::unique_ptr<CandidateSource> source) {
+Continuation runMatches(state::ProgramState& state, JobKind kind, bool usesIndexes,
+                        std::unique_ptr<CandidateSource> source) {
   const std::unique_ptr<Presenter> presenter = matchPresenter(state);
   Job job;
   job.kind = kind;
+  job.usesIndexes = usesIndexes;
   job.source = std::move(source);
   if (kind == JobKind::Search) job.test.emplace(state.search.criteria, state.catalog.level);
   job.presenter = presenter.get();
@@ -56,18 +41,16 @@ Continuation runMatches(state::ProgramState& state, JobKind kind, std::unique_pt
 }  // namespace
 
 Continuation runNormalSearch(state::ProgramState& state, IndexUse indexUse) {
-  const IndexSwitchOfTheSearch keptSwitch(state.settings.indexSwitch);
-  if (indexUse == IndexUse::None) state.settings.indexSwitch = 0;
   console::Screen& screen = state.screen();
-  writeAt(screen, 16, 48, "SEARCH IN PROGRESS     ");
-  blankAt(screen, 17, 48, 30);
+  writeMessage(screen, place::JobStateRow, "SEARCH IN PROGRESS     ");
+  blankMessage(screen, place::JobStateRow + 1);
   state.form.setMode(state::FormMode::SearchHit);
   const auto typed = state.console.pollKey();
   if (typed && typed->is(console::keycode::Esc)) {
     state.console.discardKey();  // the Enter of F10 would run the menu's first item
     return Continuation::MainMenu;
   }
-  for (int row = 20; row <= 23; ++row) blankAt(screen, row, 1, 79);
+  for (int row = place::FirstPromptRow; row <= place::LastPromptRow; ++row) blankAt(screen, row, 1, place::PromptWidth);
   if (catalog::usesSecondFile(state.catalog.level)) {
     state.inverseColours();
     writeAt(screen, 20, 50, " PgDn - NEXT PAGE   ");
@@ -80,22 +63,21 @@ Continuation runNormalSearch(state::ProgramState& state, IndexUse indexUse) {
   if (mode == state::OutputMode::Monitor) state.report.pageLineCount = 0;
   report::outputCriteriaHeader(state);
 
-  if (const auto lookup = indexedLookup(state)) {
-    return runMatches(state, JobKind::Search,
+  const bool usesIndexes = indexUse == IndexUse::AsSwitched && state.settings.indexesOn();
+  if (const auto lookup = usesIndexes ? indexedLookup(state.search.criteria) : std::nullopt) {
+    return runMatches(state, JobKind::Search, usesIndexes,
                       std::make_unique<IndexedCandidates>(state.catalog.dataFiles, state.indexes, state.search, *lookup));
   }
-  return runMatches(state, JobKind::Search, startSequentialScan(state));
+  return runMatches(state, JobKind::Search, usesIndexes, startSequentialScan(state));
 }
 
 Continuation runDeletedSearch(state::ProgramState& state) {
-  const IndexSwitchOfTheSearch keptSwitch(state.settings.indexSwitch);
-  state.settings.indexSwitch = 0;
   state.form.setMode(state::FormMode::DeletedHit);
-  writeAt(state.screen(), 16, 48, "FINDING DELETED ENTRIES ");
-  blankAt(state.screen(), 17, 48, 30);
+  writeMessage(state.screen(), place::JobStateRow, "FINDING DELETED ENTRIES ");
+  blankMessage(state.screen(), place::JobStateRow + 1);
   state.report.pageLineCount = 0;
   if (report::goesToReportFile(state.report.outputMode)) askReportFileName(state);
-  return runMatches(state, JobKind::DeletedSearch, startSequentialScan(state));
+  return runMatches(state, JobKind::DeletedSearch, false, startSequentialScan(state));
 }
 
 }  // namespace kornix::search

@@ -79,18 +79,23 @@ std::string usageText(const std::string& program) {
   return "Usage: " + program + " [OPTION]...\n"
          "The film and video tape catalogue, on the files of the current directory.\n"
          "\n"
-         "  --printer DEST   print to DEST: a file or device to append to, or |PROGRAM ARGS to pipe to\n"
-         "                   (default: the print queue through lp, which gets UTF-8 text)\n"
-         "  --printer-utf8   send UTF-8 text to the --printer destination too, instead of the PC's\n"
-         "                   code page 437 bytes\n"
-         "  --drive X=DIR    the drive letter X: in file names means the directory DIR (repeatable)\n"
-         "  --keys FILE      take the keys from FILE (- for standard input) instead of the terminal\n"
-         "  --screen FILE    with --keys: write the screen shown to FILE at every {dump} and at the end\n"
+         "  --printer DEST   print to DEST: a file or device to append to, or\n"
+         "                   |PROGRAM ARGS to pipe to (default: the print queue through\n"
+         "                   lp, which gets UTF-8 text)\n"
+         "  --printer-utf8   send UTF-8 text to the --printer destination too, instead\n"
+         "                   of the PC's code page 437 bytes\n"
+         "  --drive X=DIR    the drive letter X: in file names means the directory DIR\n"
+         "                   (repeatable)\n"
+         "  --keys FILE      take the keys from FILE (- for standard input) instead of\n"
+         "                   the terminal\n"
+         "  --screen FILE    with --keys: write the screen shown to FILE at every {dump}\n"
+         "                   and at the end\n"
          "  -h, --help       show this help and exit\n"
          "  -V, --version    show the version and exit\n"
          "\n"
-         "Long options may be abbreviated while the abbreviation is unique; --OPTION=VALUE\n"
-         "and --OPTION VALUE are the same. Exit status: 0 done, 1 failed, 2 a bad command line.\n";
+         "Long options may be abbreviated while the abbreviation is unique;\n"
+         "--OPTION=VALUE and --OPTION VALUE are the same; -- ends the options.\n"
+         "Exit status: 0 done, 1 failed, 2 a bad command line.\n";
 }
 
 }  // namespace kornix::startup

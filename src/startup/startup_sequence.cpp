@@ -1,6 +1,7 @@
 #include "startup/startup_sequence.h"
 
 #include "catalog/catalog_lock.h"
+#include "catalog/entry_number.h"
 #include "catalog/level.h"
 #include "index/index_set.h"
 #include "menu/index_set_messages.h"
@@ -60,6 +61,12 @@ bool readSettingsHoldingTheCatalog(state::ProgramState& state) {
   return true;
 }
 
+// The count read from the control file goes no farther than the data file's records.
+void countEntriesOfTheDataFile(state::Catalog& catalog) {
+  catalog.entryCount = catalog::countWithinDataFile(catalog.entryCount, catalog.dataFiles.recordCount());
+  catalog.entryNumber = catalog.entryCount + 1;
+}
+
 void readControlFile(state::ProgramState& state) {
   state::Catalog& catalog = state.catalog;
   catalog.control.open(state.platform.drives.resolve(catalog.names.controlFile));
@@ -110,6 +117,7 @@ Continuation reloadToMenu(state::ProgramState& state) {
 
   readControlFile(state);
   state.catalog.dataFiles.open(state.catalog.names, state.catalog.level, state.platform.drives);
+  countEntriesOfTheDataFile(state.catalog);
   return Continuation::MainMenu;
 }
 

@@ -44,6 +44,12 @@ struct Settings {
   int startupIndexSwitch = 0;  // `StartupIndexSwitch`
   bool singlePageMode = false;  // `SinglePageMode`
   bool firstPass = true;  // while set, " - LOADING NEW SETTINGS - " is not shown
+
+  bool indexesOn() const { return indexSwitch == 1; }
+  // A fresh search screen puts the switch back as the settings file had it.
+  void restoreIndexSwitch() { indexSwitch = startupIndexSwitch; }
+  // The switch a reopening of the index set leaves: off when an index file is missing.
+  void keepIndexSwitchOf(const index::IndexSet::Reopened& reopened) { indexSwitch = reopened.indexSwitch; }
 };
 
 // The catalogue in use.

@@ -99,14 +99,22 @@ TEST_F(PrinterProgramThatNeverEnds, EscGivesThePrintingUpAndEndsTheProgram) {
   expect(FirstItem);
 }
 
-TEST_F(PrinterProgramThatNeverEnds, SigtermEndsKornixAndTheProgramWithinASecond) {
-  ASSERT_EQ(::kill(session.pid(), SIGTERM), 0);
+class PrinterProgramThatNeverEndsAndASignal : public PrinterProgramThatNeverEnds,
+                                              public ::testing::WithParamInterface<int> {};
+
+TEST_P(PrinterProgramThatNeverEndsAndASignal, EndsKornixAndTheProgramWithinASecond) {
+  ASSERT_EQ(::kill(session.pid(), GetParam()), 0);
   const auto ending = session.waitForExit(1s);
   ASSERT_TRUE(ending) << session.capture().screenText();
-  EXPECT_EQ(ending->signal, SIGTERM);
+  EXPECT_EQ(ending->signal, GetParam());
   EXPECT_EQ(session.query("#{alternate_on}"), "0") << "the terminal is given back";
   EXPECT_TRUE(ended(printingProgram));
 }
+
+INSTANTIATE_TEST_SUITE_P(Signals, PrinterProgramThatNeverEndsAndASignal, ::testing::Values(SIGTERM, SIGHUP),
+                         [](const ::testing::TestParamInfo<int>& signal) {
+                           return std::string(sigabbrev_np(signal.param));
+                         });
 
 }  // namespace
 }  // namespace kornix::e2e

@@ -109,4 +109,14 @@ INSTANTIATE_TEST_SUITE_P(
                       Convention{"kornix-utility", "labels", "&- 1</dev/null", 1, "",
                                  "kornix-utility labels: standard output: Bad file descriptor\n"}));
 
+// --help of both programs reads on an 80-column terminal without a line wrapping.
+TEST(OptionConventions, HelpFitsAnEightyColumnTerminal) {
+  for (const char* program : {"kornix", "kornix-utility"}) {
+    const ProgramRun run = runProgram(program, "--help");
+    ASSERT_EQ(run.status, 0) << program;
+    std::istringstream lines(run.out);
+    for (std::string line; std::getline(lines, line);) EXPECT_LT(line.size(), 80u) << program << ": " << line;
+  }
+}
+
 }  // namespace

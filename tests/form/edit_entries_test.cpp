@@ -4,6 +4,7 @@
 #include "console/record_file.h"
 #include "form/form_catalog.h"
 #include "support/scenario.h"
+#include "support/sparse_file.h"
 
 namespace kornix::testing {
 namespace {
@@ -185,6 +186,7 @@ TEST_F(EditEntries, LoadingSanitisesTheCellsButShowsTheStoredText) {
 
 TEST_F(EditEntries, AnEntryBeyondTheEndOfTheFilesLoadsAsBlanks) {
   writeControl(5, 25);
+  lengthenSparsely(directory.file("VIDEOS.DAT"), 25, catalog::DatRecordLength);
   const RunResult result = runKornix("223{Enter}{PgDn}{PgDn}");
   EXPECT_EQ(result.waitingText(10, 9, 35), std::string(35, ' ')) << "page 3 of an entry never written";
   runKornix("223{Enter}{F5}");

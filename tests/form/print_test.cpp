@@ -81,6 +81,15 @@ class PrintShownEntry : public ::testing::Test {
     return platform;
   }
   std::string printerFile() const { return directory.file("printer.out"); }
+  // Printing to "|SCRIPT", a shell script of the given lines.
+  static state::Platform printingProgram(const std::string& destination, const std::string& lines) {
+    const std::string script = destination.substr(1);
+    std::ofstream(script) << "#!/bin/sh\n" << lines << "\n";
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    state::Platform platform;
+    platform.printerDestination = destination;
+    return platform;
+  }
   std::string printed() const {
     std::ifstream in(printerFile(), std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -187,15 +196,12 @@ TEST_F(PrintShownEntry, EscAtThePaperPromptGivesThePrintingUp) {
 // A printing program that takes the job and never ends must not hold the user either: Esc, typed while it runs,
 // gives the printing up as a device fault and the program is ended; a key then starts over.
 TEST_F(PrintShownEntry, EscWhileThePrintingProgramNeverEndsGivesThePrintingUp) {
-  const std::string program = directory.file("stuck");
-  std::ofstream(program) << "#!/bin/sh\necho $$ > " << directory.file("pid") << "\nexec sleep 1000\n";
-  std::filesystem::permissions(program, std::filesystem::perms::owner_all);
-  state::Platform platform;
-  platform.printerDestination = "|" + program;
+  const std::string program = "|" + directory.file("stuck");
+  state::Platform platform = printingProgram(program, "echo $$ > " + directory.file("pid") + "\nexec sleep 1000");
 
   RunResult result = runKornix("21{Enter}{F3}{ahead}{Esc}", platform);
   EXPECT_EQ(result.waitingText(1, 1, 36), "PROBLEM ENCOUNTERED.  Error code 25.");
-  EXPECT_EQ(result.waitingPicture(9, 9), "|" + program + ": the printing was given up\n");
+  EXPECT_EQ(result.waitingPicture(9, 9), program + ": the printing was given up\n");
   std::ifstream pid(directory.file("pid"));
   int programId = 0;
   ASSERT_TRUE(pid >> programId) << "the program was started";
@@ -203,6 +209,16 @@ TEST_F(PrintShownEntry, EscWhileThePrintingProgramNeverEndsGivesThePrintingUp) {
 
   result = runKornix("21{Enter}{F3}{ahead}{Esc}x", std::move(platform));
   EXPECT_EQ(result.waitingText(5, 28, 22), " <1> Make New Entries ");
+}
+
+// Keys typed while a slow printing program runs are kept for the form, which goes on with them afterwards.
+TEST_F(PrintShownEntry, KeysTypedWhileAPrintingProgramRunsAreKeptForTheForm) {
+  const RunResult result = runKornix("21{Enter}{F3}{ahead}X",
+                                     printingProgram("|" + directory.file("slow"),
+                                                     "sleep 0.2\nexec cat > " + directory.file("printed")));
+  EXPECT_EQ(result.waitingText(4, 8, 9), "XHE TITLE");
+  std::ifstream printedJob(directory.file("printed"), std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(printedJob), {}), PageOne + lines({Hyphens}));
 }
 
 }  // namespace

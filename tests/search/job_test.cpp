@@ -27,23 +27,27 @@ using testing::dumpRow;
 // Records what a job presents and answers from a list (then "next").
 class RecordingPresenter final : public Presenter {
  public:
-  Answer present(std::uint32_t entry) override {
+  Answer present(std::uint32_t entry, const catalog::CatalogRecord& record) override {
     presented.push_back(entry);
+    titles.push_back(record.field(Field::Title));
     if (onPresent) onPresent(entry);
     if (answers.empty()) return Answer::next();
     const Answer answer = answers.front();
     answers.pop_front();
     return answer;
   }
-  std::optional<Continuation> save() override {
+  std::optional<Continuation> save(form::IndexUpkeep upkeep) override {
     ++saves;
+    upkeeps.push_back(upkeep);
     if (onSave) onSave();
     return std::nullopt;
   }
 
   std::vector<std::uint32_t> presented;
+  std::vector<std::string> titles;  // of the records presented
   std::deque<Answer> answers;
   int saves = 0;
+  std::vector<form::IndexUpkeep> upkeeps;  // of the saves
   std::function<void()> onSave;
   std::function<void(std::uint32_t)> onPresent;
   bool waitsForTheUser() const override { return true; }
@@ -98,9 +102,9 @@ TEST_F(JobTest, ASearchPresentsTheMatchingEntriesInUseAndEndsWithTheTotal) {
   catalog.add({{Field::Title, "NIGHT SHIFT"}});
   catalog.write();
   start("x");
-  state->search.totalValue = 12.5;  // what presenting entry 1 loaded
   EXPECT_EQ(search({{Field::Title, "NIGHT"}}), Continuation::SearchScreen);
   EXPECT_EQ(presenter.presented, (std::vector<std::uint32_t>{1, 5}));
+  EXPECT_EQ(presenter.titles, (std::vector<std::string>{"NIGHT TRAIN" + std::string(29, ' '), "NIGHT SHIFT" + std::string(29, ' ')}));
   EXPECT_EQ(row(18).substr(47, 22), "NO OTHER MATCHES FOUND");
   EXPECT_EQ(row(19).substr(47, 25), "TOTAL VALUE: $      12.50");
   EXPECT_EQ(row(3).substr(62, 17), "SEQUENTIAL SEARCH");
@@ -260,6 +264,7 @@ class IndexedJobTest : public JobTest {
     start(keys);
     state->search.criteria[field] = {text, true};
     job.test.emplace(state->search.criteria, 1);
+    job.usesIndexes = true;
     const auto lookup = index::chooseIndexedLookup({index::KeyCriterion{state->search.criteria[Field::Title].text,
                                                                         state->search.criteria[Field::Title].active},
                                                     index::KeyCriterion{state->search.criteria[Field::Stars].text,
@@ -287,7 +292,8 @@ TEST_F(IndexedJobTest, AnyOtherKeyAtTheOfferSearchesEveryEntryWithoutTheIndex) {
   // Backwards from STAR WARS: A STAR IS BORN holds the text; before it there is nothing, so the offer comes, and
   // the sequential scan finds all of them by number.
   EXPECT_EQ(presenter.presented, (std::vector<std::uint32_t>{3, 2, 1, 2, 3, 5}));
-  EXPECT_EQ(state->settings.indexSwitch, 0);
+  EXPECT_FALSE(job.usesIndexes);
+  EXPECT_EQ(state->settings.indexSwitch, 1) << "the settings' switch is not the search's to change";
   EXPECT_EQ(row(3).substr(62, 17), "SEQUENTIAL SEARCH");
 }
 
@@ -359,17 +365,13 @@ TEST_F(AlphabeticalJobTest, ReadingAheadGivesEachWindowTheRecordsOfItsOwnEntries
   catalog.write(true);
   start("x");
   const catalog::FieldLocation& title = catalog::fieldLocation(Field::Title);
-  std::vector<std::string> titles;
-  presenter.onPresent = [&](std::uint32_t entry) {
-    if (titles.empty()) {
-      std::fstream dat("VIDEOS.DAT", std::ios::binary | std::ios::in | std::ios::out);
-      for (std::uint32_t n = 1; n <= catalog.count(); ++n) {
-        dat.seekp(static_cast<std::streamoff>((n - 1) * catalog::DatRecordLength + title.offset));
-        dat << "CHANGED" << std::string(title.width - 7, ' ');
-      }
+  presenter.onPresent = [&](std::uint32_t) {
+    if (presenter.titles.size() > 1) return;
+    std::fstream dat("VIDEOS.DAT", std::ios::binary | std::ios::in | std::ios::out);
+    for (std::uint32_t n = 1; n <= catalog.count(); ++n) {
+      dat.seekp(static_cast<std::streamoff>((n - 1) * catalog::DatRecordLength + title.offset));
+      dat << "CHANGED" << std::string(title.width - 7, ' ');
     }
-    const std::string shown = state->catalog.dataFiles.read(entry).field(Field::Title);
-    titles.push_back(shown.substr(0, shown.find(' ')));
   };
   index::IndexWalk walk(state->indexes, 1);
   ASSERT_EQ(walk.first(), 0);
@@ -378,6 +380,8 @@ TEST_F(AlphabeticalJobTest, ReadingAheadGivesEachWindowTheRecordsOfItsOwnEntries
                 std::make_unique<IndexOrder>(std::move(walk), &state->catalog.dataFiles, threeEntries)),
             Continuation::SearchScreen);
   EXPECT_EQ(presenter.presented, (std::vector<std::uint32_t>{2, 4, 6, 3, 7, 1, 5}));
+  std::vector<std::string> titles;
+  for (const std::string& shown : presenter.titles) titles.push_back(shown.substr(0, shown.find(' ')));
   EXPECT_EQ(titles, (std::vector<std::string>{"ALPHA", "BETA", "DELTA", "CHANGED", "CHANGED", "CHANGED", "CHANGED"}));
 }
 

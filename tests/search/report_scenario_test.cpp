@@ -162,5 +162,20 @@ TEST_F(FileReports, AReportFileThatRunsOutOfSpaceSaysSoAloneAndTheNextReportGets
   }
 }
 
+// A report takes an entry's texts as the form would show them: control characters and the line-drawing
+// characters as blanks, the Greek letters and signs above them as stored; its VALUE counts as it reads then.
+TEST(ReportedTexts, ControlAndLineDrawingCharactersReachTheReportAsBlanks) {
+  WorkingDirectory directory;
+  TestCatalog catalog(1);
+  catalog.add({{Field::Title, "NIGHT\x07\xC4\xE6\xB3X"}, {Field::Stars, "\x01\x1F\xFF"}, {Field::Value, "\x0D" "12.50"}});
+  catalog.write();
+  runKornix("3NIGHT{F2}{F2}{F2}{F6}REPORT{Enter}x");
+  const std::vector<std::string> lines = crLfLines(fileText("REPORT.DOC"));
+  ASSERT_EQ(lines.size(), 19u);
+  EXPECT_EQ(lines[12], padded("NIGHT  \xE6 X", 38) + " - " + std::string(38, ' '));
+  EXPECT_EQ(lines[16].substr(lines[16].size() - 16), "VALUE: $ 12.50  ") << "the carriage return as a blank";
+  EXPECT_EQ(lines.back(), "TOTAL VALUE: $      12.50");
+}
+
 }  // namespace
 }  // namespace kornix::testing

@@ -7,6 +7,7 @@
 #include "startup/startup_sequence.h"
 #include "support/raised_code.h"
 #include "support/scenario.h"
+#include "support/sparse_file.h"
 
 namespace kornix::testing {
 namespace {
@@ -110,6 +111,7 @@ TEST_F(StartUp, EntryCountAndLastEntryComeFromTheControlFile) {
   control.entryCount(25);
   control.lastEntry(17);
   directory.write("VIDEOS.KXR", control.bytes);
+  lengthenSparsely(directory.file("VIDEOS.DAT"), 25, catalog::DatRecordLength);
 
   StartedProgram program;
   EXPECT_EQ(program.state.catalog.level, 3);
@@ -119,6 +121,37 @@ TEST_F(StartUp, EntryCountAndLastEntryComeFromTheControlFile) {
   EXPECT_TRUE(directory.exists("VIDEOS.DA2"));
   EXPECT_FALSE(directory.exists("VIDEOS.DA3"));
 }
+
+struct CountCase {
+  std::string name;
+  double stored;
+  std::uint64_t datRecords;
+  catalog::EntryNumber counted;
+};
+void PrintTo(const CountCase& c, std::ostream* out) { *out << c.name; }
+
+class CountAgainstTheDataFile : public StartUp, public ::testing::WithParamInterface<CountCase> {};
+
+// A count beyond the data file's records is damage: the count works as the records there, and the new entry
+// goes right behind the last of them.
+TEST_P(CountAgainstTheDataFile, CountsNoEntryBehindTheDataFilesEnd) {
+  ControlBytes control;
+  control.entryCount(GetParam().stored);
+  directory.write("VIDEOS.KXR", control.bytes);
+  lengthenSparsely(directory.file("VIDEOS.DAT"), GetParam().datRecords, catalog::DatRecordLength);
+
+  StartedProgram program;
+  EXPECT_EQ(program.state.catalog.entryCount, GetParam().counted);
+  EXPECT_EQ(program.state.catalog.entryNumber, GetParam().counted + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Counts, CountAgainstTheDataFile,
+    ::testing::Values(CountCase{"AsStored", 25, 25, 25}, CountCase{"BelowTheRecords", 10, 20, 10},
+                      CountCase{"BeyondTheRecords", 25, 10, 10}, CountCase{"BeyondTwoToThe24", 16'777'217, 3, 3},
+                      CountCase{"OfTheLargest32BitNumber", 4'294'967'295.0, 3, 3},
+                      CountCase{"OfBillionsOfSparseRecords", 4'294'967'295.0, 4'294'967'295, 16'777'216}),
+    [](const ::testing::TestParamInfo<CountCase>& param) { return param.param.name; });
 
 TEST_F(StartUp, LastEntryBelowNineTenthsCountsAsOne) {
   ControlBytes control;

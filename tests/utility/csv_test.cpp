@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 namespace kornix::utility {
@@ -79,6 +80,92 @@ INSTANTIATE_TEST_SUITE_P(
                       FaultCase{"TextAfterTheClosingQuote", "\"a\"b\r\n", 1, "text after the closing quote of a field"},
                       FaultCase{"CarriageReturnAlone", "a\rb\r\n", 1, "a line break inside a field that is not quoted"}),
     [](const auto& tested) { return std::string(tested.param.name); });
+
+
+// A field of `length` characters, `character` (one UTF-8 character) repeated.
+std::string repeated(const std::string& character, std::size_t length) {
+  std::string text;
+  for (std::size_t i = 0; i < length; ++i) text += character;
+  return text;
+}
+
+TEST(CsvReaderLongestField, TakesFieldsOfThatManyCharactersCountingUtf8CharactersNotBytes) {
+  const std::string sixty = repeated("\xC3\xA9", 60);
+  std::istringstream in("a,\"" + sixty + "\"\r\n" + repeated("x", 60) + "\r\n");
+  CsvReader reader(in, 60);
+  std::vector<std::string> fields;
+  ASSERT_TRUE(reader.next(fields));
+  EXPECT_EQ(fields, (std::vector<std::string>{"a", sixty}));
+  ASSERT_TRUE(reader.next(fields));
+  EXPECT_EQ(fields, (std::vector<std::string>{repeated("x", 60)}));
+}
+
+struct LongFieldCase {
+  const char* name;
+  std::string record;
+  std::size_t field;
+};
+
+class CsvReaderLongField : public ::testing::TestWithParam<LongFieldCase> {};
+
+TEST_P(CsvReaderLongField, IsRefusedWithItsRowAndPlaceAndTheNextRecordIsRead) {
+  std::istringstream in("head\r\n" + GetParam().record + "\r\nnext,row\r\n");
+  CsvReader reader(in, 60);
+  std::vector<std::string> fields;
+  ASSERT_TRUE(reader.next(fields));
+  try {
+    reader.next(fields);
+    FAIL() << "read without complaint";
+  } catch (const CsvError& error) {
+    EXPECT_EQ(error.row(), 2u);
+    EXPECT_EQ(error.field(), GetParam().field);
+    EXPECT_STREQ(error.what(), "more than 60 characters");
+  }
+  ASSERT_TRUE(reader.next(fields));
+  EXPECT_EQ(fields, (std::vector<std::string>{"next", "row"}));
+  EXPECT_EQ(reader.row(), 3u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, CsvReaderLongField,
+    ::testing::Values(LongFieldCase{"Plain", "a," + repeated("x", 61), 1},
+                      LongFieldCase{"Quoted", "\"" + repeated("x", 61) + "\",b", 0},
+                      LongFieldCase{"QuotedWithLineBreaksAndQuotes", "a,b,\"" + repeated("\"\"\r\n", 31) + "\"", 2},
+                      LongFieldCase{"Utf8", "a," + repeated("\xE2\x99\xA5", 61), 1},
+                      LongFieldCase{"FirstOfTwo", repeated("x", 61) + "," + repeated("y", 100), 0}),
+    [](const auto& tested) { return std::string(tested.param.name); });
+
+// Characters made as they are read, so that a field of any length costs no memory to give.
+class EndlessField : public std::streambuf {
+ public:
+  explicit EndlessField(std::uint64_t length) : left_(length) {}
+  std::uint64_t left() const { return left_; }
+
+ protected:
+  int_type underflow() override {
+    if (left_ == 0) return traits_type::eof();
+    const std::size_t block = static_cast<std::size_t>(std::min<std::uint64_t>(left_, sizeof block_));
+    std::fill_n(block_, block, 'x');
+    left_ -= block;
+    setg(block_, block_, block_ + block);
+    return traits_type::to_int_type(block_[0]);
+  }
+
+ private:
+  std::uint64_t left_;
+  char block_[4096];
+};
+
+TEST(CsvReaderLongestField, KeepsNoMoreOfAHugeFieldThanTheLongestOne) {
+  EndlessField huge(20'000'000);
+  std::istream in(&huge);
+  CsvReader reader(in, 60);
+  std::vector<std::string> fields;
+  EXPECT_THROW(reader.next(fields), CsvError);
+  ASSERT_EQ(fields.size(), 1u);
+  EXPECT_EQ(fields[0].size(), 60u) << "the text kept of the field";
+  EXPECT_LE(fields[0].capacity(), 128u);
+}
 
 }  // namespace
 }  // namespace kornix::utility

@@ -237,7 +237,7 @@ TEST(CsvExport, WritesTheCatalogueToStandardOutputOrAFile) {
   EXPECT_EQ(toOutput.status, 0);
   EXPECT_EQ(toOutput.out, "ENTRY,STATUS,TITLE,STAR(s),DIRECTOR,CATALOG NO.,NOTE,VALUE\r\n1,2,Alien,Weaver,Scott,,,\r\n");
   const CommandResult toFile = runUtilityCommand({"export", "films.csv"});
-  EXPECT_EQ(toFile.out, "1 entries exported to films.csv.\n");
+  EXPECT_EQ(toFile.out, "1 entry exported to films.csv.\n");
   EXPECT_EQ(fileText(directory.path() / "films.csv"), toOutput.out);
   EXPECT_FALSE(directory.exists("films.csv.new"));
 }

@@ -117,7 +117,7 @@ TEST(UtilityMenu, ExportsAndImports) {
   WorkingDirectory directory;
   storeEntries(catalog::CollectorLevel, {entry("Alien", "Weaver", "Scott")});
   MenuRun run = runMenu("5{Enter}");
-  EXPECT_TRUE(run.shows("1 entries exported to VIDEOS.CSV.")) << run.row(5);
+  EXPECT_TRUE(run.shows("1 entry exported to VIDEOS.CSV.")) << run.row(5);
   EXPECT_TRUE(directory.exists("VIDEOS.CSV"));
 
   run = runMenu("5{Enter}");
@@ -129,7 +129,7 @@ TEST(UtilityMenu, ExportsAndImports) {
   EXPECT_GT(directory.read("VIDEOS.CSV").size(), 1u) << "replaced";
 
   run = runMenu("6VIDEOS.CSV{Enter}");
-  EXPECT_TRUE(run.shows("1 entries imported from VIDEOS.CSV, numbered 2 to 2.")) << run.row(5);
+  EXPECT_TRUE(run.shows("1 entry imported from VIDEOS.CSV, numbered 2.")) << run.row(5);
   run = runMenu("6NONE.CSV{Enter}");
   EXPECT_TRUE(run.shows("NONE.CSV: the file is not there")) << run.row(4) << run.row(5);
 }

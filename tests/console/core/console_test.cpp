@@ -19,12 +19,14 @@ class FakeTerminal : public Terminal {
   }
   void bell() override { ++bells; }
   void finish(const Screen&) override {}
+  int endingSignal() const override { return endingSignalNumber; }
 
   std::deque<KeyStroke> keys;
   int busyPolls = 0;
   int idlePolls = 0;
   int waits = 0;
   int bells = 0;
+  int endingSignalNumber = 0;
 
  private:
   std::optional<KeyStroke> next(int& counter) {
@@ -162,6 +164,29 @@ TEST_F(ConsoleTest, TheBellSoundsWithoutLeavingAGlyph) {
   EXPECT_EQ(terminal.bells, 2);
   EXPECT_EQ(console.screen().shownRow(4), std::string(80, ' '));
   EXPECT_EQ(console.screen().cursorColumn(), 4);
+}
+
+// A wait for a key of its own reads past the keys it kept, and the screens then get the kept keys first, in the
+// order typed.
+TEST_F(ConsoleTest, KeysKeptForLaterComeBeforeAnyOtherAndAWaitLooksPastThem) {
+  type("ab");
+  terminal.keys.push_back(Esc);
+  type("c");
+  for (int kept = 0; kept < 2; ++kept) console.keepForLater(*console.pollNewlyTyped());
+  EXPECT_EQ(console.pollNewlyTyped(), Esc);
+  EXPECT_EQ(console.waitKey(), KeyStroke::character('a'));
+  EXPECT_EQ(console.pollKey(), KeyStroke::character('b'));
+  EXPECT_EQ(console.pollKey(), KeyStroke::character('c'));
+}
+
+// Where leaving is safe, a request to end (SIGTERM, SIGHUP) ends the program, as when its keys run out; an
+// ordinary look for keys (as within a save) does not.
+TEST_F(ConsoleTest, ARequestToEndIsHonouredOnlyWhereLeavingIsSafe) {
+  type("a");
+  terminal.endingSignalNumber = 15;
+  EXPECT_THROW(console.pollTypedAhead(), InputExhausted);
+  EXPECT_THROW(console.pollNewlyTyped(), InputExhausted);
+  EXPECT_EQ(console.pollKey(), KeyStroke::character('a'));
 }
 
 }  // namespace

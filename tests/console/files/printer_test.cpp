@@ -98,8 +98,7 @@ TEST_F(PrinterTest, WithoutDestinationOrLpTheErrorSaysHowToPrint) {
 
 struct FaultCase {
   std::string destination;
-  std::size_t bytes;    // written before the job ends
-  std::string trouble;  // what the error names: the destination, or the program, and why
+  std::size_t bytes;  // written before the job ends
 };
 
 class PrinterFault : public ::testing::TestWithParam<FaultCase> {};
@@ -113,28 +112,42 @@ TEST_P(PrinterFault, IsADeviceFault) {
             errorcode::DeviceFault);
 }
 
+INSTANTIATE_TEST_SUITE_P(Destinations, PrinterFault,
+                         ::testing::Values(FaultCase{"/nonexistent-directory/PRN", 1},  // cannot be opened
+                                           FaultCase{"|kornix-no-such-program", 1},     // cannot be started
+                                           FaultCase{"|", 1},                           // names no program
+                                           FaultCase{"|false", 1},                      // ends unsuccessfully
+                                           FaultCase{"|true", 1 << 20}));               // stops reading
+
+struct ReasonCase {
+  FaultCase fault;
+  std::string trouble;  // what the error names (the destination, or the program) and why
+};
+
+class PrinterFaultReason : public ::testing::TestWithParam<ReasonCase> {};
+
 // The error names the destination and the reason, and says where printing goes and how to change that.
-TEST_P(PrinterFault, NamesTheDestinationAndTheReason) {
-  Printer printer(GetParam().destination);
+TEST_P(PrinterFaultReason, NamesTheDestinationAndTheReason) {
+  const FaultCase& fault = GetParam().fault;
+  Printer printer(fault.destination);
   try {
-    printer.write(std::string(GetParam().bytes, 'x'));
+    printer.write(std::string(fault.bytes, 'x'));
     printer.endJob();
     ADD_FAILURE() << "nothing raised";
   } catch (const PlatformError& error) {
     EXPECT_EQ(error.trouble(), GetParam().trouble);
-    EXPECT_EQ(error.advice(),
-              "printing to " + GetParam().destination + " (to change it: kornix --printer FILE)");
+    EXPECT_EQ(error.advice(), "printing to " + fault.destination + " (to change it: kornix --printer FILE)");
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Destinations, PrinterFault,
+    Destinations, PrinterFaultReason,
     ::testing::Values(
-        FaultCase{"/nonexistent-directory/PRN", 1, "/nonexistent-directory/PRN: No such file or directory"},
-        FaultCase{"|kornix-no-such-program", 1, "kornix-no-such-program: No such file or directory"},
-        FaultCase{"|", 1, "|: no program to pipe to"},
-        FaultCase{"|false", 1, "|false: exit status 1"},
-        FaultCase{"|true", 1 << 20, "|true: Broken pipe"}));
+        ReasonCase{{"/nonexistent-directory/PRN", 1}, "/nonexistent-directory/PRN: No such file or directory"},
+        ReasonCase{{"|kornix-no-such-program", 1}, "kornix-no-such-program: No such file or directory"},
+        ReasonCase{{"|", 1}, "|: no program to pipe to"},
+        ReasonCase{{"|grep -q y", 1}, "|grep -q y: exit status 1"},  // reads the whole job, then fails
+        ReasonCase{{"|true", 1 << 20}, "|true: Broken pipe"}));
 
 TEST_F(PrinterTest, AFaultAbandonsTheJobAndTheNextJobStartsAfresh) {
   Printer printer("|false");

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "console/files/temporary_directory.h"
@@ -47,6 +48,10 @@ class PrinterHeldByAProgram : public ::testing::TestWithParam<StuckProgram> {
     const std::string pid = fileBytes(pidFile_);
     return !pid.empty() && (::kill(std::stoi(pid), 0) == 0 || errno != ESRCH);
   }
+  // Whether the program has started and written its process id, waited for a few seconds at most.
+  bool programStarted(Clock::time_point since) const {
+    return programRuns() || Clock::now() - since > std::chrono::seconds(5);
+  }
 
   TemporaryDirectory directory_;
   std::string script_ = directory_.file("stuck");
@@ -57,13 +62,17 @@ TEST_P(PrinterHeldByAProgram, TheWaitHandlerGivesThePrintingUpAndTheProgramIsEnd
   Printer printer("|" + script_);
   int questions = 0;
   bool ranWhileAsked = false;
+  const auto start = Clock::now();
+  std::optional<Clock::time_point> firstQuestion;
   printer.setWaitHandler([&] {
+    if (!programStarted(start)) return true;
+    if (!firstQuestion) firstQuestion = Clock::now();
     ranWhileAsked = programRuns();
     return ++questions < 3;
   });
-  const auto start = Clock::now();
   const PlatformError error = print(printer);
-  EXPECT_LT(Clock::now() - start, std::chrono::seconds(2));
+  ASSERT_TRUE(firstQuestion);
+  EXPECT_LT(Clock::now() - *firstQuestion, std::chrono::seconds(2));
   EXPECT_EQ(error.code(), errorcode::DeviceFault);
   EXPECT_EQ(error.trouble(), "|" + script_ + ": the printing was given up");
   EXPECT_EQ(questions, 3);
@@ -76,7 +85,9 @@ TEST_P(PrinterHeldByAProgram, AnExceptionOfTheWaitHandlerEndsTheProgram) {
   struct EndRequested {};
   Printer printer("|" + script_);
   bool ranWhenAsked = false;
+  const auto start = Clock::now();
   printer.setWaitHandler([&]() -> bool {
+    if (!programStarted(start)) return true;
     ranWhenAsked = programRuns();
     throw EndRequested{};
   });

@@ -12,6 +12,7 @@
 
 #include "support/file_size_limit.h"
 #include "support/raised_code.h"
+#include "support/sparse_file.h"
 #include "console/files/temporary_directory.h"
 
 namespace kornix::console {
@@ -150,6 +151,37 @@ TEST_F(RecordFileTest, ReadsRecordsAskedForTogetherInBlocksWithinTheirReach) {
   EXPECT_EQ(taken, expected);
   EXPECT_EQ(raisedCode([&] { file.readEach(std::vector<std::uint32_t>{0, 1}, [](std::size_t, auto) {}); }),
             errorcode::BadRecordNumber);
+}
+
+TEST_F(RecordFileTest, PassesOverTheHolesOfASparseFile) {
+  constexpr std::size_t Length = 200;
+  constexpr std::uint32_t Middle = 2'000'000'000;
+  constexpr std::uint32_t Last = 4'000'000'000;
+  { RecordFile::open(path_, Length).write(1, recordOf(Length, "FIRST")); }
+  kornix::testing::lengthenSparsely(path_, Last, Length);
+  RecordFile file = RecordFile::open(path_, Length);
+  file.write(Middle, recordOf(Length, "MIDDLE"));
+  file.write(Last, recordOf(Length, "LAST"));
+  // A block of the disk holds a few records beside the one written; the rest of each hole is passed over.
+  const std::uint32_t nearby = 64 * 1024 / Length;
+
+  EXPECT_EQ(file.nextStoredRecord(1), 1u);
+  EXPECT_EQ(file.nextStoredRecord(2), 2u) << "in the block of the first record";
+  const std::optional<std::uint32_t> afterFirst = file.nextStoredRecord(1000);
+  ASSERT_TRUE(afterFirst);
+  EXPECT_GE(*afterFirst, Middle - nearby);
+  EXPECT_LE(*afterFirst, Middle);
+  const std::optional<std::uint32_t> afterMiddle = file.nextStoredRecord(Middle + nearby);
+  ASSERT_TRUE(afterMiddle);
+  EXPECT_GE(*afterMiddle, Last - nearby);
+  EXPECT_LE(*afterMiddle, Last);
+  EXPECT_EQ(file.nextStoredRecord(Last), Last);
+  EXPECT_EQ(file.nextStoredRecord(Last + 1), std::nullopt) << "behind the end";
+
+  file.write(nearby * 3, recordOf(Length, "FILLS THE HOLE"));
+  const std::optional<std::uint32_t> filled = file.nextStoredRecord(nearby * 2);
+  ASSERT_TRUE(filled);
+  EXPECT_LE(*filled, nearby * 3) << "a write into a hole is found";
 }
 
 TEST_F(RecordFileTest, RefusesRecordNumberZero) {

@@ -1,0 +1,85 @@
+// A fuzzed CSV that kornix-utility's import takes, into an empty catalogue of a level whose labels are at their
+// defaults, blank, repeating one another or other columns' names (the first byte of the input says which; the
+// rest is the CSV file), must come back out of its export under header names that are neither empty nor
+// repeated, and that export must import into an empty catalogue of the level with its default labels, giving
+// data files of the same bytes.
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "catalog/control_file.h"
+#include "console/dos_path.h"
+#include "fuzz_files.h"
+#include "utility/catalog_export.h"
+#include "utility/catalog_import.h"
+#include "utility/csv.h"
+#include "utility/utility_error.h"
+
+namespace {
+
+using namespace kornix;
+namespace fs = std::filesystem;
+
+constexpr std::array<int, 4> Levels = {1, 3, 5, 0};
+const console::DriveMap Here;
+
+using Labels = std::vector<std::pair<int, std::string>>;  // each text fits its label's width
+const std::array<Labels, 4> LabelSchemes = {{
+    {},
+    {{1, "    "}, {2, " "}, {5, "  "}, {11, "    "}},
+    {{1, "TIME"}, {2, "GUEST"}, {3, "guest"}, {4, "TITLE"}, {7, "ENTRY"}, {11, "VALUE"}},
+    {{1, "TYPE"}, {3, "NOTE"}, {8, "REVIEW-2"}, {9, "REVIEW-1"}, {10, "LOCATION"}},
+}};
+
+void makeEmptyCatalogue(int level, const Labels& labels) {
+  catalog::ControlFile control;
+  control.open("VIDEOS.KXR");
+  control.setLevel(level);
+  for (const auto& [number, text] : labels) control.setLabel(number, text);
+}
+
+std::string upperCase(std::string text) {
+  for (char& c : text) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+  return text;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  const fuzz::InEmptyScratchDirectory scratch;
+  const int level = Levels[data[0] & 3];
+  makeEmptyCatalogue(level, LabelSchemes[(data[0] >> 2) & 3]);
+  fuzz::writeFile("IN.CSV", fuzz::Bytes(data + 1, data + size));
+  utility::ImportResult imported;
+  try {
+    imported = utility::importCatalog(Here, "IN.CSV");
+  } catch (const utility::UtilityError&) {
+    return 0;
+  }
+  const fs::path exported = fs::absolute("OUT.CSV");
+  fuzz::require(utility::exportCatalogToFile(Here, exported.string()) >= imported.entries);
+
+  std::ifstream in(exported, std::ios::binary);
+  utility::CsvReader reader(in);
+  std::vector<std::string> header;
+  fuzz::require(reader.next(header));
+  std::set<std::string> names;
+  for (const std::string& name : header) fuzz::require(!name.empty() && names.insert(upperCase(name)).second);
+
+  const fs::path first = fs::current_path();
+  fs::create_directory("again");
+  fs::current_path("again");
+  makeEmptyCatalogue(level, {});
+  const utility::ImportResult again = utility::importCatalog(Here, exported.string());
+  fs::current_path(first);
+  fuzz::require(again.entries == imported.entries);
+  for (const char* file : {"VIDEOS.DAT", "VIDEOS.DA2", "VIDEOS.DA3"}) {
+    fuzz::require(fuzz::readFile(file) == fuzz::readFile(fs::path("again") / file));
+  }
+  return 0;
+}

@@ -1,0 +1,174 @@
+#include "utility/import_rows.h"
+
+#include <algorithm>
+
+#include "catalog/level.h"
+#include "utility/csv_cell_rules.h"
+#include "utility/csv_columns.h"
+#include "utility/value_cell.h"
+
+namespace kornix::utility {
+
+namespace {
+
+using catalog::Field;
+
+std::string withoutTrailingBlanks(std::string text) {
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+std::string withoutBlanksAround(const std::string& text) {
+  std::string kept = withoutTrailingBlanks(text);
+  return kept.erase(0, kept.find_first_not_of(' '));
+}
+
+std::string numbered(std::size_t column) { return "column " + std::to_string(column + 1); }
+
+}  // namespace
+
+CsvLayout::CsvLayout(const std::vector<std::string>& header, int level, const catalog::LabelTable& labels)
+    : header_(header) {
+  const std::vector<Field> fields = fieldsOfLevel(level);
+  const auto shown = [&header](std::size_t column) { return numbered(column) + " (\"" + header[column] + "\")"; };
+  const auto taken = [this](Field field) {
+    return std::ranges::any_of(columns_, [field](const Column& column) { return column.field == field; });
+  };
+  std::vector<std::string> names;
+  for (std::size_t column = 0; column < header.size(); ++column) {
+    names.push_back(cp437Cell(header[column], 1, numbered(column)));
+  }
+  const bool exportShape = header.size() == fields.size() + 2 && isColumn(names[0], EntryColumn) &&
+                           isColumn(names[1], StatusColumn);
+  struct Unnamed {
+    std::size_t column;
+    bool ofAnotherLevel;  // the name is that of a field the level does not have
+  };
+  std::vector<Unnamed> unnamed;
+  for (std::size_t column = 0; column < header.size(); ++column) {
+    const std::string& name = names[column];
+    if (isColumn(name, EntryColumn)) continue;
+    if (isColumn(name, StatusColumn)) {
+      if (status_) throw BadRow(1, shown(column) + ": there is a STATUS column already");
+      status_ = column;
+      continue;
+    }
+    const std::optional<Field> field = fieldNamed(name, level, labels);
+    if (!field || std::ranges::find(fields, *field) == fields.end()) {
+      unnamed.push_back({column, field.has_value()});
+      continue;
+    }
+    if (taken(*field)) throw BadRow(1, shown(column) + ": that field has a column already");
+    columns_.push_back({column, *field, header[column]});
+  }
+  // A name that stands for no field of the level, in an export's layout: the label of another catalogue.
+  for (const auto& [column, ofAnotherLevel] : unnamed) {
+    if (exportShape && !taken(fields[column - 2])) {
+      columns_.push_back({column, fields[column - 2], header[column]});
+    } else if (ofAnotherLevel) {
+      throw BadRow(1, shown(column) + ": the catalogue's level " + std::string(catalog::levelName(level)) +
+                          " has no such field");
+    } else {
+      throw BadRow(1, shown(column) + ": no field of this catalogue has that name");
+    }
+  }
+}
+
+std::string CsvLayout::columnName(std::size_t column) const {
+  const auto named = std::ranges::find(columns_, column, &Column::index);
+  if (named != columns_.end()) return named->name;
+  if (column < header_.size() && !header_[column].empty()) return header_[column];
+  return numbered(column);
+}
+
+ImportedEntry CsvLayout::entryOf(const std::vector<std::string>& row, std::uint64_t rowNumber) const {
+  if (row.size() != header_.size()) {
+    throw BadRow(rowNumber, std::to_string(row.size()) + " fields, but the header has " + std::to_string(header_.size()));
+  }
+  ImportedEntry entry;
+  for (const Column& column : columns_) {
+    const std::string text = withoutTrailingBlanks(cp437Cell(row[column.index], rowNumber, column.name));
+    const std::size_t width = catalog::fieldLocation(column.field).width;
+    if (text.size() > width) {
+      throw BadRow(rowNumber, column.name + " has " + std::to_string(text.size()) + " characters, the field holds " +
+                                  std::to_string(width));
+    }
+    if (column.field == Field::Value && !isPlainNumberOrText(text)) {
+      throw BadRow(rowNumber, column.name + " is \"" + row[column.index] + "\", which is not a plain number (write it as " +
+                                  std::string(PlainNumberForm) + ")");
+    }
+    entry.record.setField(column.field, text);
+  }
+  if (status_) {
+    const std::string status = withoutBlanksAround(row[*status_]);
+    if (status == "2") {
+      entry.status = catalog::entrystatus::InUse;
+    } else if (status == "9") {
+      entry.status = catalog::entrystatus::Deleted;
+    } else {
+      throw BadRow(rowNumber, "STATUS is \"" + status + "\"; it must be 2 (in use) or 9 (deleted)");
+    }
+  }
+  return entry;
+}
+
+ImportReader::ImportReader(const std::string& path) : in_(path, std::ios::binary), reader_(in_, widestField()) {
+  if (!in_) throw UtilityError("the file cannot be read");
+}
+
+std::vector<std::string> ImportReader::header() {
+  std::vector<std::string> fields;
+  if (!next(fields)) throw UtilityError("the file is empty: it has no header row");
+  return fields;
+}
+
+bool ImportReader::next(std::vector<std::string>& fields, const CsvLayout* layout) {
+  try {
+    while (reader_.next(fields)) {
+      if (!fields.empty()) return true;
+    }
+  } catch (const CsvError& error) {
+    if (!error.field()) throw BadRow(error.row(), error.what(), false);
+    const std::size_t column = *error.field();
+    throw BadRow(error.row(), (layout ? layout->columnName(column) : numbered(column)) + " has " + error.what());
+  }
+  return false;
+}
+
+std::uint64_t checkRows(const std::string& path, int level, const catalog::LabelTable& labels) {
+  ImportReader reader(path);
+  const CsvLayout layout(reader.header(), level, labels);
+  std::vector<std::string> row;
+  std::uint64_t entries = 0;
+  std::vector<std::string> listed;
+  std::uint64_t bad = 0;
+  for (;;) {
+    try {
+      if (!reader.next(row, &layout)) break;
+      layout.entryOf(row, reader.row());
+      ++entries;
+    } catch (const BadRow& fault) {
+      if (++bad <= BadRowsListed) listed.emplace_back(fault.what());
+      if (!fault.readOn()) break;
+    }
+  }
+  if (bad == 0) return entries;
+  std::string message;
+  for (const std::string& line : listed) message += (message.empty() ? "" : "\n") + line;
+  if (bad > listed.size()) message += "\nand " + std::to_string(bad - listed.size()) + " more bad rows";
+  throw UtilityError(message);
+}
+
+std::string namingFile(const std::string& file, const std::string& message) {
+  std::string named;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = message.find('\n', start);
+    named += file + ", " + message.substr(start, end - start);
+    if (end == std::string::npos) return named;
+    named += '\n';
+    start = end + 1;
+  }
+}
+
+}  // namespace kornix::utility

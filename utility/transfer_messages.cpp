@@ -1,0 +1,20 @@
+#include "utility/transfer_messages.h"
+
+namespace kornix::utility {
+
+std::string entriesText(std::uint64_t entries, const std::string& shown) {
+  return shown + (entries == 1 ? " entry" : " entries");
+}
+
+std::string exportedText(std::uint64_t entries, const std::string& shown, const std::string& file) {
+  return entriesText(entries, shown) + " exported to " + file + ".";
+}
+
+std::string importedText(const ImportResult& result, const std::string& shown, const std::string& file) {
+  std::string text = entriesText(result.entries, shown) + " imported from " + file + ", numbered " +
+                     std::to_string(result.first);
+  if (result.last != result.first) text += " to " + std::to_string(result.last);
+  return text + ".";
+}
+
+}  // namespace kornix::utility
