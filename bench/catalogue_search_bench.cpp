@@ -13,9 +13,6 @@
 // - an indexed search for a title prefix: index pages read until the first match is shown, beside the height
 //   of the title index.
 #include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -39,65 +36,25 @@
 #include "state/program_state.h"
 #include "support/bench_tools.h"
 #include "support/catalog_generator.h"
-
-extern char** environ;
+#include "support/program_runs.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace kornix;
+using bench::buildDirectory;
 using bench::Clock;
+using bench::fileText;
 using bench::require;
+using bench::Run;
+using bench::runKornix;
+using bench::runProgram;
 using bench::secondsSince;
+using bench::writeFile;
 
 constexpr int Repeats = 3;
 constexpr int ScanRounds = 7;  // a scan takes a tenth of a second, which a busy machine easily upsets
 const std::string Absent = "QQQQ";  // in no generated title
-
-fs::path buildDirectory() { return fs::read_symlink("/proc/self/exe").parent_path().parent_path(); }
-
-struct Run {
-  double seconds = 0;
-  long peakKilobytes = 0;
-};
-
-// Runs a program of the build in `directory` with its output thrown away; answers its wall time and peak RSS.
-Run runProgram(const fs::path& directory, const std::vector<std::string>& arguments) {
-  std::vector<char*> argv;
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  const auto start = Clock::now();
-  pid_t pid = 0;
-  require(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0, "starting a program");
-  posix_spawn_file_actions_destroy(&actions);
-  int status = 0;
-  struct rusage usage {};
-  require(wait4(pid, &status, 0, &usage) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0, arguments[0].c_str());
-  return {secondsSince(start), usage.ru_maxrss};
-}
-
-std::string fileText(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeFile(const fs::path& file, const std::string& text) {
-  std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
-}
-
-// kornix on the scripted backend with `keys`; the screen shown at its end must hold `expected`.
-Run runKornix(const fs::path& directory, const std::string& keys, const std::string& expected) {
-  writeFile(directory / "keys.txt", keys + "{dump}");
-  const Run run = runProgram(directory, {(buildDirectory() / "kornix").string(), "--keys", "keys.txt", "--screen",
-                                         "screen.txt"});
-  require(fileText(directory / "screen.txt").find(expected) != std::string::npos, expected.c_str());
-  return run;
-}
 
 struct InProcess {
   double seconds = 0;
@@ -157,16 +114,6 @@ double plainLoopSeconds(const fs::path& datFile, const std::string& text, long& 
   return secondsSince(start);
 }
 
-template <typename Measure>
-auto best(Measure measure) {
-  auto fastest = measure();
-  for (int repeat = 1; repeat < Repeats; ++repeat) {
-    const auto next = measure();
-    if (next.seconds < fastest.seconds) fastest = next;
-  }
-  return fastest;
-}
-
 struct Timed {
   double seconds;
 };
@@ -186,9 +133,10 @@ int plainLoopProcess(const char* datFile, const std::string& text) {
 
 void benchmarkScan(const fs::path& directory, const char* name) {
   long found = 0;
-  const Timed loop = best([&] { return Timed{plainLoopSeconds(directory / "VIDEOS.DAT", Absent, found)}; });
+  const Timed loop =
+      bench::fastestOf(Repeats, [&] { return Timed{plainLoopSeconds(directory / "VIDEOS.DAT", Absent, found)}; });
   require(found == 0, "a criterion that matches nothing");
-  const InProcess search = best([&] { return runOnSearchScreen(directory, Absent + "{F8}"); });
+  const InProcess search = bench::fastestOf(Repeats, [&] { return runOnSearchScreen(directory, Absent + "{F8}"); });
   require(search.row18.find("NO OTHER MATCHES FOUND") != std::string::npos, "the search's end");
   std::optional<Run> process, loopProcess;
   for (int round = 0; round < ScanRounds; ++round) {

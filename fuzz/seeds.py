@@ -164,6 +164,8 @@ def csv_round_trip_seeds():
         'repeated-labels': (2 | 8, 'TITLE,GUEST,guest,VALUE,LOCATION\r\nZulu,Caine,Baker,12.,A1\r\n'),
         'other-defaults': (1 | 12, 'TYPE,NOTE,REVIEW-2\r\nwar,a note,good\r\n'),
         'collector-by-place': (0 | 4, 'ENTRY,STATUS,TITLE,STAR(s),DIRECTOR,CATALOG NO.,,VALUE\r\n3,2,M,,,,x,1\r\n'),
+        # Found by fuzzing: a header of no rows, taken by place, imports nothing and leaves no catalogue.
+        'no-rows-by-place': (2 | 8, 'ENTRY,STATUS,TITLE,STAR(s*,DIRECTOR,CATALOG NO.,A,TEOVNLUE,,,,,,gift,,,,,,,,,\r\n'),
     }
     for name, (options, text) in seeds.items():
         write('csv_round_trip', name, bytes([options]) + text.encode('utf-8'))

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "catalog/catalog_record.h"
 #include "catalog/entry_number.h"
 #include "catalog/level.h"
+#include "console/sorted_runs.h"
 #include "index/index_keys.h"
 #include "ndx/bulk_build.h"
 #include "ndx/index_engine.h"
@@ -58,6 +60,9 @@ KeyEntry keyEntry(std::string_view key, std::uint32_t record) {
   return entry;
 }
 
+// The runs of a member are read back through buffers that share this many bytes.
+constexpr std::size_t MergeBufferBytes = 8u << 20;
+
 // Keys compare as unsigned bytes, as the index orders them; equal keys stand in entry order.
 bool inIndexOrder(const KeyEntry& a, const KeyEntry& b) {
   if (a.prefix != b.prefix) return a.prefix < b.prefix;
@@ -65,14 +70,21 @@ bool inIndexOrder(const KeyEntry& a, const KeyEntry& b) {
   return order < 0 || (order == 0 && a.record < b.record);
 }
 
-// The keys of one member: room for one per record of the data file, filled by the readers part by part, then
-// closed up. The room is not touched before the readers write it, so the threads share the work of the pages.
+// The keys of one member: room for one per record of a stretch of the data file, filled by the readers part by
+// part, then closed up. The room is not touched before the readers write it, so the threads share the work of
+// the pages.
 struct KeyTable {
   std::unique_ptr<KeyEntry[]> entries;
   std::size_t size = 0;
 
   KeyEntry* begin() const { return entries.get(); }
   KeyEntry* end() const { return entries.get() + size; }
+};
+
+// A stretch of the data file's records, first to last.
+struct Stretch {
+  std::uint32_t first;
+  std::uint32_t last;
 };
 
 bool indexedStatus(int status) { return status == catalog::entrystatus::InUse || status == catalog::entrystatus::Deleted; }
@@ -131,14 +143,31 @@ struct RangeRead {
   }
 };
 
-// One member's build: its keys sorted, then its file under the temporary name, made durable.
+// One member's build: its keys sorted, then its file under the temporary name, made durable. A catalogue whose
+// keys do not fit in the memory of a rebuild is read a stretch at a time; the sorted keys of every stretch but
+// the last go to runs on disk, which the build merges with the last stretch's.
 struct MemberBuild {
   std::string fileName;
   std::string path;
   KeyTable keys;
+  std::optional<console::SortedRuns<KeyEntry>> runs;
   std::atomic<std::uint64_t> written{0};
   int status = ndx::status::Ok;
   std::exception_ptr failure;
+
+  std::size_t keyCount() const { return keys.size + (runs ? runs->values() : 0); }
+
+  // Sorts the keys of the stretch read and writes them as a run, to make room for the next stretch.
+  void spill(const std::string& directory) {
+    try {
+      std::sort(keys.begin(), keys.end(), inIndexOrder);
+      if (!runs) runs.emplace(directory, "the keys of " + fileName);
+      runs->add({keys.begin(), keys.size});
+      keys.size = 0;
+    } catch (...) {
+      failure = std::current_exception();
+    }
+  }
 
   void build(int member) {
     try {
@@ -148,14 +177,21 @@ struct MemberBuild {
       layout.expression = index::keyExpression(member);
       ndx::BulkBuilder builder(temporaryNameFor(path).string(), layout);
       std::array<char, index::IndexSet::KeyLength> key;
-      for (std::size_t i = 0; i < keys.size && status == ndx::status::Ok; ++i) {
-        keys.entries[i].copyKeyTo(key.data());
-        status = builder.add({key.data(), key.size()}, keys.entries[i].record);
-        if (i % RecordsBetweenReports == 0) written.store(i, std::memory_order_relaxed);
+      std::size_t added = 0;
+      const auto add = [&](const KeyEntry& entry) {
+        entry.copyKeyTo(key.data());
+        status = builder.add({key.data(), key.size()}, entry.record);
+        if (added++ % RecordsBetweenReports == 0) written.store(added, std::memory_order_relaxed);
+        return status == ndx::status::Ok;
+      };
+      if (runs) {
+        runs->merge({keys.begin(), keys.size}, inIndexOrder, add, MergeBufferBytes);
+      } else {
+        std::all_of(keys.begin(), keys.end(), add);  // up to the first that fails
       }
       if (status == ndx::status::Ok) status = builder.finish();
       if (status == ndx::status::Ok) syncFile(temporaryNameFor(path));
-      written.store(keys.size, std::memory_order_relaxed);
+      written.store(keyCount(), std::memory_order_relaxed);
     } catch (const std::bad_alloc&) {
       status = ndx::status::NoMemory;
     } catch (...) {
@@ -164,21 +200,35 @@ struct MemberBuild {
   }
 };
 
-// Reads the keys of every entry, the data file split among threads; each member's keys end in entry order.
-void readKeys(const CatalogInUse& where, const console::DriveMap& drives, std::uint32_t records,
+[[noreturn]] void raiseFailure(const MemberBuild& build) {
+  if (build.failure) {
+    try {
+      std::rethrow_exception(build.failure);
+    } catch (const console::PlatformError& error) {
+      throw UtilityError(build.fileName + ": " + platformFailureText(error.code()));
+    }
+  }
+  throw UtilityError(build.fileName + ": could not be written: " + indexStatusText(build.status));
+}
+
+// Reads the keys of the entries of one stretch of the data file, split among threads, behind the keys the
+// members hold; each member's keys of the stretch end in entry order.
+void readKeys(const CatalogInUse& where, const console::DriveMap& drives, Stretch stretch,
               std::array<MemberBuild, Members>& members, std::uint64_t total, const ProgressReport& progress) {
+  const std::uint32_t records = stretch.last - stretch.first + 1;
   const std::uint32_t readers = records < 4 * RecordsBetweenReports ? 1 : ReadingThreads;
-  for (MemberBuild& member : members) member.keys.entries = std::make_unique_for_overwrite<KeyEntry[]>(records);
   std::vector<RangeRead> ranges(readers);
   std::vector<std::function<void()>> tasks;
   for (std::uint32_t i = 0; i < readers; ++i) {
-    ranges[i].first = static_cast<std::uint32_t>(std::uint64_t{records} * i / readers) + 1;
-    ranges[i].last = static_cast<std::uint32_t>(std::uint64_t{records} * (i + 1) / readers);
-    for (std::size_t k = 0; k < members.size(); ++k) ranges[i].out[k] = members[k].keys.begin() + (ranges[i].first - 1);
+    ranges[i].first = stretch.first + static_cast<std::uint32_t>(std::uint64_t{records} * i / readers);
+    ranges[i].last = stretch.first + static_cast<std::uint32_t>(std::uint64_t{records} * (i + 1) / readers) - 1;
+    for (std::size_t k = 0; k < members.size(); ++k) {
+      ranges[i].out[k] = members[k].keys.end() + (ranges[i].first - stretch.first);
+    }
     tasks.push_back([&range = ranges[i], &where, &drives] { range.run(where.names, drives); });
   }
-  sideBySide(std::move(tasks), [&ranges] {
-    std::uint64_t read = 0;
+  sideBySide(std::move(tasks), [&ranges, &stretch] {
+    std::uint64_t read = stretch.first - 1;
     for (const RangeRead& range : ranges) read += range.read.load(std::memory_order_relaxed);
     return read;
   }, total, progress);
@@ -193,6 +243,29 @@ void readKeys(const CatalogInUse& where, const console::DriveMap& drives, std::u
   }
 }
 
+// Reads the keys of the whole data file a stretch at a time, each stretch but the last spilled to runs.
+void readAllKeys(const CatalogInUse& where, const console::DriveMap& drives, std::uint32_t records,
+                 std::uint32_t recordsInMemory, std::array<MemberBuild, Members>& members, std::uint64_t total,
+                 const ProgressReport& progress) {
+  const std::uint32_t stretchRecords = std::max<std::uint32_t>(1, std::min(records, recordsInMemory));
+  for (MemberBuild& member : members) member.keys.entries = std::make_unique_for_overwrite<KeyEntry[]>(stretchRecords);
+  const std::string directory = directoryOf(members.front().path).string();
+  for (std::uint32_t first = 1; first <= records; first += stretchRecords) {
+    if (first > 1) {
+      std::vector<std::function<void()>> spills;
+      for (MemberBuild& member : members) spills.push_back([&member, &directory] { member.spill(directory); });
+      sideBySide(std::move(spills), [] { return std::uint64_t{0}; }, total, {});
+      for (const MemberBuild& member : members) {
+        if (member.failure) raiseFailure(member);
+      }
+    }
+    const Stretch stretch{first,
+                          static_cast<std::uint32_t>(std::min<std::uint64_t>(records, std::uint64_t{first} + stretchRecords - 1))};
+    readKeys(where, drives, stretch, members, total, progress);
+    if (stretch.last == records) break;
+  }
+}
+
 // Builds the three members side by side.
 void buildMembers(std::array<MemberBuild, Members>& members, std::uint64_t records, std::uint64_t total,
                   const ProgressReport& progress) {
@@ -201,7 +274,7 @@ void buildMembers(std::array<MemberBuild, Members>& members, std::uint64_t recor
     tasks.push_back([&members, member] { members[static_cast<std::size_t>(member - 1)].build(member); });
   }
   std::uint64_t keys = 0;
-  for (const MemberBuild& build : members) keys += build.keys.size;
+  for (const MemberBuild& build : members) keys += build.keyCount();
   sideBySide(std::move(tasks), [&] {
     std::uint64_t written = 0;
     for (const MemberBuild& build : members) written += build.written.load(std::memory_order_relaxed);
@@ -215,7 +288,8 @@ void removeTemporaries(const std::array<MemberBuild, Members>& members) {
 
 }  // namespace
 
-ReindexResult reindexCatalog(const console::DriveMap& drives, const ProgressReport& progress) {
+ReindexResult reindexCatalog(const console::DriveMap& drives, const ProgressReport& progress,
+                             std::uint32_t recordsInMemory) {
   const CatalogInUse where = catalogInUse(readSettings(drives));
   if (where.numberInName) {
     throw UtilityError(where.dataFileName + ": numbers may not be used in a file name, so it has no indexes");
@@ -235,25 +309,18 @@ ReindexResult reindexCatalog(const console::DriveMap& drives, const ProgressRepo
     result.records = std::min(data.recordCount(), catalog::HighestEntryNumber);
   });
   const std::uint64_t total = std::uint64_t{result.records} * 2;
-  onFile(where.names.dataFile, [&] { readKeys(where, drives, result.records, members, total, progress); });
+  onFile(where.names.dataFile, [&] { readAllKeys(where, drives, result.records, recordsInMemory, members, total, progress); });
   buildMembers(members, result.records, total, progress);
 
   for (const MemberBuild& build : members) {
     if (build.failure || build.status != ndx::status::Ok) {
       removeTemporaries(members);
-      if (build.failure) {
-        try {
-          std::rethrow_exception(build.failure);
-        } catch (const console::PlatformError& error) {
-          throw UtilityError(build.fileName + ": " + platformFailureText(error.code()));
-        }
-      }
-      throw UtilityError(build.fileName + ": could not be written: " + indexStatusText(build.status));
+      raiseFailure(build);
     }
   }
   for (std::size_t k = 0; k < members.size(); ++k) {
     onFile(members[k].fileName, [&] { renameInPlace(temporaryNameFor(members[k].path), members[k].path); });
-    result.indexes[k] = {members[k].fileName, members[k].keys.size};
+    result.indexes[k] = {members[k].fileName, members[k].keyCount()};
   }
   onFile(members.front().fileName, [&] { syncDirectory(directoryOf(members.front().path)); });
   if (progress) progress(total, total);

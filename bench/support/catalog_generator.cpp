@@ -4,6 +4,7 @@
 #include <fstream>
 #include <stdexcept>
 #include <string_view>
+#include <vector>
 
 #include "catalog/control_file.h"
 #include "state/settings_file.h"
@@ -133,6 +134,33 @@ void generateCatalog(const std::filesystem::path& directory, const CatalogShape&
     out->close();
     if (out->fail()) throw std::runtime_error("generating the catalogue in " + directory.string() + " failed");
   }
+}
+
+void repeatCatalog(const std::filesystem::path& from, const std::filesystem::path& to, int times) {
+  namespace fs = std::filesystem;
+  fs::create_directories(to);
+  fs::copy_file(from / state::SettingsFile::FileName, to / state::SettingsFile::FileName,
+                fs::copy_options::overwrite_existing);
+  fs::copy_file(from / "VIDEOS.KXR", to / "VIDEOS.KXR", fs::copy_options::overwrite_existing);
+  std::uint64_t entries = 0;
+  std::vector<char> block(1 << 20);
+  for (const char* name : {"VIDEOS.DAT", "VIDEOS.DA2", "VIDEOS.DA3"}) {
+    if (!fs::exists(from / name)) continue;
+    std::ofstream out(to / name, std::ios::binary | std::ios::trunc);
+    for (int copy = 0; copy < times; ++copy) {
+      std::ifstream in(from / name, std::ios::binary);
+      while (in.read(block.data(), static_cast<std::streamsize>(block.size())) || in.gcount() > 0) {
+        out.write(block.data(), in.gcount());
+      }
+    }
+    out.close();
+    if (out.fail()) throw std::runtime_error("repeating the catalogue into " + to.string() + " failed");
+    if (std::string_view(name) == "VIDEOS.DAT") entries = fs::file_size(from / name) / catalog::DatRecordLength * times;
+  }
+  catalog::ControlFile control;
+  control.open((to / "VIDEOS.KXR").string());
+  control.setEntryCount(static_cast<double>(entries));
+  control.setLastEntry(static_cast<float>(entries));
 }
 
 }  // namespace kornix::bench

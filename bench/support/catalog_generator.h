@@ -46,4 +46,9 @@ class EntryGenerator {
 // entry), and the data files of its level with the entries linked in order, some marked deleted.
 void generateCatalog(const std::filesystem::path& directory, const CatalogShape& shape);
 
+// Makes `to` the catalogue of `from` (named VIDEOS.DAT) with its entries `times` over: the data files repeated,
+// the control file's entry count and last entry set to match, the settings copied. The links of the copies
+// point into the first copy, which no listing or rebuild follows.
+void repeatCatalog(const std::filesystem::path& from, const std::filesystem::path& to, int times);
+
 }  // namespace kornix::bench

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "catalog/entry_number_sort.h"
 #include "catalog/level.h"
 #include "console/platform_error.h"
 #include "invariant.h"
@@ -17,24 +18,6 @@ bool isTakenForNewEntry(int status) { return status >= 1 && status <= 12; }
 
 // A record of a file the level does not use.
 constexpr std::array<std::uint8_t, std::max(Da2RecordLength, Da3RecordLength)> Zeros{};
-
-// Sorts entry numbers, each in the upper half of a value with its place in the lower half, by the entry number:
-// a radix sort over the digits the largest number has, as a window holds hundreds of thousands of them.
-void sortByEntryNumber(std::vector<std::uint64_t>& numbered) {
-  constexpr int DigitBits = 11;
-  constexpr std::size_t Digits = std::size_t{1} << DigitBits;
-  std::uint64_t largest = 0;
-  for (const std::uint64_t value : numbered) largest = std::max(largest, value);
-  std::vector<std::uint64_t> sorted(numbered.size());
-  for (int shift = 32; shift < 64 && largest >> shift != 0; shift += DigitBits) {
-    std::array<std::size_t, Digits> starts{};
-    for (const std::uint64_t value : numbered) ++starts[value >> shift & (Digits - 1)];
-    std::size_t start = 0;
-    for (std::size_t& count : starts) start += std::exchange(count, start);
-    for (const std::uint64_t value : numbered) sorted[starts[value >> shift & (Digits - 1)]++] = value;
-    numbered.swap(sorted);
-  }
-}
 
 }  // namespace
 
@@ -170,33 +153,54 @@ std::size_t DataFiles::entryBytes() const {
 // The records lie in the order the entries were given, so that the listing takes them one after another: they
 // are read in the order of the entry numbers and each is put in its place.
 void DataFiles::readAhead(std::span<const std::uint32_t> entries) {
-  ahead_.entries.clear();
-  ahead_.next = 0;
   // Each entry's number with its place among the entries given, in the order of the numbers.
   std::vector<std::uint64_t> byNumber(entries.size());
   for (std::size_t place = 0; place < entries.size(); ++place) {
-    byNumber[place] = std::uint64_t{entries[place]} << 32 | place;
+    byNumber[place] = numberedPlace(entries[place], static_cast<std::uint32_t>(place));
   }
   sortByEntryNumber(byNumber);
   std::vector<std::uint32_t> ascending(entries.size());
-  std::transform(byNumber.begin(), byNumber.end(), ascending.begin(),
-                 [](std::uint64_t numbered) { return static_cast<std::uint32_t>(numbered >> 32); });
+  std::transform(byNumber.begin(), byNumber.end(), ascending.begin(), entryOf);
 
   const std::size_t slot = entryBytes();
-  if (ahead_.capacity < entries.size() * slot) {
-    ahead_.bytes = std::make_unique_for_overwrite<std::uint8_t[]>(entries.size() * slot);
-    ahead_.capacity = entries.size() * slot;
-  }
-  std::uint8_t* part = ahead_.bytes.get();
+  std::uint8_t* part = readAheadStorage(entries.size()).data();
   for (console::RecordFile* file : {&dat_, &da2_, &da3_}) {
     if (!file->isOpen()) continue;
     file->readEach(ascending, [&](std::size_t sorted, std::span<const std::uint8_t> record) {
-      const auto place = static_cast<std::uint32_t>(byNumber[sorted]);
+      const std::uint32_t place = placeOf(byNumber[sorted]);
       std::copy(record.begin(), record.end(), part + place * slot);
     });
     part += file->recordLength();
   }
   ahead_.entries.assign(entries.begin(), entries.end());
+}
+
+std::span<std::uint8_t> DataFiles::readAheadStorage(std::size_t places) {
+  ahead_.entries.clear();
+  ahead_.next = 0;
+  const std::size_t bytes = places * entryBytes();
+  if (ahead_.capacity < bytes) {
+    ahead_.bytes.reset();
+    ahead_.bytes = std::make_unique_for_overwrite<std::uint8_t[]>(bytes);
+    ahead_.capacity = bytes;
+  }
+  return {ahead_.bytes.get(), bytes};
+}
+
+std::span<const std::uint8_t> DataFiles::readAheadRecords(std::size_t place) const {
+  const std::size_t slot = entryBytes();
+  return {ahead_.bytes.get() + place * slot, slot};
+}
+
+void DataFiles::placedReadAhead(std::vector<std::uint32_t> entries) {
+  ahead_.entries = std::move(entries);
+  ahead_.next = 0;
+}
+
+std::string DataFiles::directory() const {
+  const std::string& path = dat_.path();
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
 }
 
 void DataFiles::forgetReadAhead() {
@@ -207,6 +211,7 @@ void DataFiles::forgetReadAhead() {
 }
 
 bool DataFiles::takeReadAhead(std::uint32_t entry, CatalogRecord& record) {
+  while (ahead_.next < ahead_.entries.size() && ahead_.entries[ahead_.next] == 0) ++ahead_.next;
   if (ahead_.next >= ahead_.entries.size() || ahead_.entries[ahead_.next] != entry) return false;
   const std::size_t slot = entryBytes();
   std::span<const std::uint8_t> bytes(ahead_.bytes.get() + ahead_.next++ * slot, slot);

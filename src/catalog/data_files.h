@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "catalog/catalog_names.h"
@@ -97,8 +98,17 @@ class DataFiles {
   // or a close; a read out of that order reads the files. Memory grows with the number of entries given; the
   // storage is kept for the next read ahead until `forgetReadAhead`.
   void readAhead(std::span<const std::uint32_t> entries);
+  // The records of the entry at `place` among those given to the last read ahead, one file's after another.
+  std::span<const std::uint8_t> readAheadRecords(std::size_t place) const;
+  // For a caller that reads ahead itself: storage for the records of `places` places, entryBytes() for each in
+  // turn (what was read ahead before is forgotten); then `placedReadAhead` names the entries whose records it
+  // put there, 0 for a place without an entry, which reads pass over.
+  std::span<std::uint8_t> readAheadStorage(std::size_t places);
+  void placedReadAhead(std::vector<std::uint32_t> entries);
   // Lets go of what was read ahead and of its storage.
   void forgetReadAhead();
+  // The directory the DAT file lies in.
+  std::string directory() const;
   // The bytes of one entry in the files of the level.
   std::size_t entryBytes() const;
 

@@ -2,11 +2,13 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 
 #include "catalog/data_files.h"
+#include "catalog/listing_read_ahead.h"
 #include "console/record_file.h"
 #include "index/index_walk.h"
 #include "index/indexed_lookup.h"
@@ -104,11 +106,13 @@ class IndexedCandidates final : public CandidateSource {
 // `ListingStep`: the entries of one member of the index set in key order, from where the listing's start
 // placed it. After a save on the result screen the listing goes on with the entry that followed the saved
 // one's old key. A listing that does not wait for the user may read ahead: the index a window at a time, and
-// the records of that window from the data files in the order of their numbers, a block at a time.
+// the records of that window from the data files in the order of their numbers, a block at a time. Beyond the
+// first window the rest of the index is walked at once and the records of all its windows read in one more
+// pass over the data files (`catalog::ListingReadAhead`), so that a listing costs the same for each entry
+// however long the catalogue.
 class IndexOrder final : public CandidateSource {
  public:
-  // The records read ahead at a time. The entries of a window lie all over the data files, which are read
-  // through once for each window: 64 MiB takes a million entries at COLLECTOR in three passes.
+  // The records read ahead at a time.
   static constexpr std::size_t ReadAheadBytes = 64u << 20;
 
   // `walk` stands on the first entry to give; `readAhead` the data files to read ahead from, if any, about
@@ -133,6 +137,9 @@ class IndexOrder final : public CandidateSource {
   // The next entry of the index, its record number, or the end of the listing.
   Candidate step();
   Candidate nextReadAhead();
+  void fillWindow();
+  void readFirstWindow();
+  void readRest();
 
   index::IndexWalk walk_;
   bool standsOnNext_ = true;  // the walk stands on the entry to give next
@@ -141,7 +148,9 @@ class IndexOrder final : public CandidateSource {
   catalog::DataFiles* readAhead_;
   std::size_t windowBytes_;
   std::deque<Candidate> window_;  // read ahead, to be given
-  std::optional<Candidate> afterWindow_;  // how the index ended behind the window
+  bool firstWindowRead_ = false;
+  std::unique_ptr<catalog::ListingReadAhead> rest_;  // the windows after the first
+  std::optional<Candidate> walkEnd_;  // how the index ended behind the windows
 };
 
 }  // namespace kornix::search

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <fstream>
 #include <memory>
@@ -383,6 +384,37 @@ TEST_F(AlphabeticalJobTest, ReadingAheadGivesEachWindowTheRecordsOfItsOwnEntries
   std::vector<std::string> titles;
   for (const std::string& shown : presenter.titles) titles.push_back(shown.substr(0, shown.find(' ')));
   EXPECT_EQ(titles, (std::vector<std::string>{"ALPHA", "BETA", "DELTA", "CHANGED", "CHANGED", "CHANGED", "CHANGED"}));
+}
+
+// A listing of many windows reads the records of all the windows after the first in one pass over the data files,
+// made when the first window has been given: a change behind the program's back after that does not show.
+TEST_F(AlphabeticalJobTest, ALongListingReadsTheWindowsAfterTheFirstInOnePass) {
+  const std::vector<std::string> titles = {"GAMMA", "ALPHA", "EPSILON", "BETA", "ZETA", "DELTA", "ETA",
+                                           "THETA", "IOTA", "KAPPA", "LAMBDA", "MU"};
+  for (const std::string& title : titles) catalog.add({{Field::Title, title}});
+  catalog.write(true);
+  start("x");
+  presenter.onPresent = [&](std::uint32_t) {
+    if (presenter.titles.size() == 2) {
+      std::fstream dat("VIDEOS.DAT", std::ios::binary | std::ios::in | std::ios::out);
+      for (std::uint32_t n = 1; n <= catalog.count(); ++n) {
+        dat.seekp(static_cast<std::streamoff>((n - 1) * catalog::DatRecordLength +
+                                              catalog::fieldLocation(Field::Title).offset));
+        dat << "CHANGED ";
+      }
+    }
+  };
+  index::IndexWalk walk(state->indexes, 1);
+  ASSERT_EQ(walk.first(), 0);
+  EXPECT_EQ(run(JobKind::AlphabeticalListing,
+                std::make_unique<IndexOrder>(std::move(walk), &state->catalog.dataFiles, catalog::DatRecordLength)),
+            Continuation::SearchScreen);
+  std::vector<std::string> sorted = titles;
+  std::sort(sorted.begin(), sorted.end());
+  std::vector<std::string> shown;
+  for (const std::string& title : presenter.titles) shown.push_back(title.substr(0, title.find(' ')));
+  EXPECT_EQ(shown, sorted);
+  EXPECT_EQ(presenter.presented.size(), titles.size());
 }
 
 TEST_F(AlphabeticalJobTest, EscOrF9TypedAheadStopsTheListing) {

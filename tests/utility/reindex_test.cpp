@@ -6,6 +6,7 @@
 #include "catalog/data_files.h"
 #include "ndx/index_engine.h"
 #include "ndx/ndx_test_support.h"
+#include "support/file_size_limit.h"
 #include "support/scenario.h"
 #include "utility/reindex.h"
 #include "utility/utility_error.h"
@@ -124,6 +125,39 @@ TEST_F(Reindex, ALargeCatalogueGivesTreesTheIndependentReaderReads) {
   }
 }
 
+// A catalogue with more records than the rebuild holds in memory is sorted in runs on disk and merged: the same
+// index bytes as a rebuild in memory, for stretches read by one thread and by several, equal keys across the
+// stretches in entry order, and nothing left beside the indexes.
+TEST_F(Reindex, ACatalogueLargerThanItsMemoryGivesTheSameIndexBytes) {
+  constexpr int Count = 20000;
+  std::vector<std::string> titles;
+  std::vector<std::string> stars;
+  for (int i = 0; i < Count; ++i) {
+    titles.push_back("Title " + std::to_string((i * 7919) % 50));
+    stars.push_back(i % 3 == 0 ? "" : "Star " + std::to_string(i % 101));
+  }
+  std::vector<Stored> entries;
+  for (int i = 0; i < Count; ++i) entries.push_back({titles[i].c_str(), stars[i].c_str(), "Director", i % 10 == 9 ? 9 : 2});
+  storeCatalogue(entries);
+  utility::reindexCatalog(drives);
+  const std::vector<std::string> members = {"VIDEOS01.NDX", "VIDEOS02.NDX", "VIDEOS03.NDX"};
+  std::vector<std::vector<std::uint8_t>> inMemory;
+  for (const std::string& file : members) inMemory.push_back(directory.read(file));
+
+  for (const std::uint32_t recordsInMemory : {997u, 17000u}) {
+    const utility::ReindexResult result = utility::reindexCatalog(drives, {}, recordsInMemory);
+    for (std::size_t k = 0; k < members.size(); ++k) {
+      EXPECT_EQ(directory.read(members[k]), inMemory[k]) << members[k] << " from stretches of " << recordsInMemory;
+      entriesOf(members[k]);
+    }
+    EXPECT_EQ(result.indexes[0].keys, static_cast<std::size_t>(Count));
+    EXPECT_EQ(result.indexes[1].keys, static_cast<std::size_t>(Count - (Count + 2) / 3));
+    std::size_t files = 0;
+    for ([[maybe_unused]] const auto& file : std::filesystem::directory_iterator(directory.path())) ++files;
+    EXPECT_EQ(files, 4u) << "the data file and the three indexes";
+  }
+}
+
 TEST_F(Reindex, UsesTheCatalogueNamedInTheSettingsAndRefusesANameWithADigit) {
   directory.write("KORNIX.KXF", settingsBytes(7, 0, "TAPES.DAT"));
   directory.write("TAPES.DAT", {});
@@ -157,6 +191,26 @@ TEST_F(Reindex, AFailedRebuildLeavesTheOldIndexesAndNoTemporaryFile) {
   EXPECT_EQ(directory.read("VIDEOS01.NDX"), before) << "member 1 was built, yet not put in place";
   EXPECT_FALSE(directory.exists("VIDEOS01.NDX.new"));
   EXPECT_FALSE(directory.exists("VIDEOS02.NDX.new"));
+}
+
+TEST_F(Reindex, RunsThatCannotBeWrittenFailTheRebuildAndLeaveTheOldIndexes) {
+  std::vector<Stored> entries(40, Stored{"Alien", "Weaver", "Scott", 2});
+  storeCatalogue(entries);
+  utility::reindexCatalog(drives);
+  const auto before = directory.read("VIDEOS01.NDX");
+  entries.push_back({"Brazil", "Pryce", "Gilliam", 2});
+  storeCatalogue(entries);
+  {
+    const FileSizeLimit limit(64);  // more than the settings' records, less than a run
+    try {
+      utility::reindexCatalog(drives, {}, 10);
+      FAIL() << "rebuilt without room for the runs";
+    } catch (const utility::UtilityError& error) {
+      EXPECT_STREQ(error.what(), "VIDEOS01.NDX: the disk is full");
+    }
+  }
+  EXPECT_EQ(directory.read("VIDEOS01.NDX"), before);
+  EXPECT_FALSE(directory.exists("VIDEOS01.NDX.new"));
 }
 
 TEST_F(Reindex, ReportsProgressUpToTheWholeWork) {

@@ -1,0 +1,164 @@
+#include "catalog/listing_read_ahead.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <iterator>
+#include <limits>
+#include <span>
+#include <utility>
+
+#include "catalog/entry_number_sort.h"
+
+namespace kornix::catalog {
+
+namespace {
+
+// The places whose records are read from the data files at a time, in the order of their numbers.
+constexpr std::size_t ChunkPlaces = 1 << 16;
+// The buffers through which the runs are merged, and those through which the windows' parts are written.
+constexpr std::size_t MergeBufferBytes = 4u << 20;
+constexpr std::size_t BucketBufferBytes = 16u << 20;
+// What a window's part is read back through at a time.
+constexpr std::size_t WindowReadBytes = 1u << 20;
+constexpr std::size_t PlaceBytes = 2 * sizeof(std::uint32_t);
+
+void putWord(std::vector<std::uint8_t>& bytes, std::uint32_t word) {
+  std::array<std::uint8_t, sizeof word> raw;
+  std::memcpy(raw.data(), &word, sizeof word);
+  bytes.insert(bytes.end(), raw.begin(), raw.end());
+}
+
+std::uint32_t wordAt(const std::uint8_t* bytes) {
+  std::uint32_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  return word;
+}
+
+}  // namespace
+
+ListingReadAhead::ListingReadAhead(DataFiles& files, std::size_t windowBytes)
+    : files_(files),
+      slotBytes_(PlaceBytes + files.entryBytes()),
+      windowPlaces_(static_cast<std::uint32_t>(std::clamp<std::size_t>(windowBytes / files.entryBytes(), 1,
+                                                                        std::numeric_limits<std::uint32_t>::max()))) {}
+
+void ListingReadAhead::add(std::uint32_t entry) {
+  window_.push_back(entry);
+  if (window_.size() == windowPlaces_) endWindow();
+}
+
+// A window is kept for as long as the listing is short; the first window beyond sends every window to the runs.
+void ListingReadAhead::endWindow() {
+  windowSizes_.push_back(static_cast<std::uint32_t>(window_.size()));
+  kept_.push_back(std::exchange(window_, {}));
+  if (windowSizes_.size() <= WindowsReadEach) return;
+  if (!runs_) runs_ = std::make_unique<console::SortedRuns<Placement>>(files_.directory(), "the listing's entries");
+  const auto firstKept = static_cast<std::uint32_t>(windowSizes_.size() - kept_.size());
+  for (std::uint32_t k = 0; k < kept_.size(); ++k) spillWindow(firstKept + k, std::exchange(kept_[k], {}));
+  kept_.clear();
+}
+
+// The window's entries in the order of their numbers go to a run of their own; the last window's, which may not
+// be full, stay in memory.
+void ListingReadAhead::spillWindow(std::uint32_t window, const std::vector<std::uint32_t>& entries) {
+  std::vector<std::uint64_t> numbered(entries.size());
+  for (std::size_t place = 0; place < entries.size(); ++place) {
+    numbered[place] = numberedPlace(entries[place], static_cast<std::uint32_t>(place));
+  }
+  sortByEntryNumber(numbered);
+  lastRun_.clear();
+  for (const std::uint64_t value : numbered) lastRun_.push_back({entryOf(value), window, placeOf(value)});
+  if (entries.size() == windowPlaces_) {
+    runs_->add(lastRun_);
+    lastRun_.clear();
+  }
+}
+
+void ListingReadAhead::finish() {
+  if (!window_.empty()) endWindow();
+  if (!runs_) return;
+  std::uint64_t start = 0;
+  for (const std::uint32_t size : windowSizes_) {
+    windowStarts_.push_back(start);
+    start += std::uint64_t{size} * slotBytes_;
+  }
+  spill_ = std::make_unique<console::SpillFile>(files_.directory(), "the listing's records");
+  buckets_.resize(windowSizes_.size());
+  bucketEnds_ = windowStarts_;
+  bucketBytes_ = std::max(slotBytes_, BucketBufferBytes / std::max<std::size_t>(1, buckets_.size()));
+
+  std::vector<Placement> chunk;
+  runs_->merge(lastRun_, byEntry, [&](const Placement& placement) {
+    chunk.push_back(placement);
+    if (chunk.size() == ChunkPlaces) {
+      distribute(chunk);
+      chunk.clear();
+    }
+    return true;
+  }, MergeBufferBytes);
+  distribute(chunk);
+  for (std::uint32_t window = 0; window < buckets_.size(); ++window) flushBucket(window);
+  buckets_ = {};
+  lastRun_ = {};
+}
+
+// Reads the records of placements in the order of their numbers and adds each to its window's bucket.
+void ListingReadAhead::distribute(const std::vector<Placement>& placements) {
+  std::vector<std::uint32_t> entries;
+  for (const Placement& placement : placements) {
+    if (placement.entry != 0) entries.push_back(placement.entry);
+  }
+  files_.readAhead(entries);
+  const std::vector<std::uint8_t> none(files_.entryBytes(), 0);
+  std::size_t read = 0;
+  for (const Placement& placement : placements) {
+    const std::span<const std::uint8_t> records =
+        placement.entry == 0 ? std::span<const std::uint8_t>(none) : files_.readAheadRecords(read++);
+    std::vector<std::uint8_t>& bucket = buckets_[placement.window];
+    putWord(bucket, placement.place);
+    putWord(bucket, placement.entry);
+    bucket.insert(bucket.end(), records.begin(), records.end());
+    if (bucket.size() >= bucketBytes_) flushBucket(placement.window);
+  }
+}
+
+void ListingReadAhead::flushBucket(std::uint32_t window) {
+  std::vector<std::uint8_t>& bucket = buckets_[window];
+  spill_->write(bucketEnds_[window], bucket);
+  bucketEnds_[window] += bucket.size();
+  bucket.clear();
+}
+
+std::vector<std::uint32_t> ListingReadAhead::nextWindow() {
+  if (nextWindow_ >= windowSizes_.size()) return {};
+  const std::uint32_t window = nextWindow_++;
+  if (runs_) return windowFromSpill(window);
+  std::vector<std::uint32_t> entries = std::exchange(kept_[window], {});
+  std::vector<std::uint32_t> read;
+  std::copy_if(entries.begin(), entries.end(), std::back_inserter(read), [](std::uint32_t entry) { return entry != 0; });
+  files_.readAhead(read);
+  return entries;
+}
+
+std::vector<std::uint32_t> ListingReadAhead::windowFromSpill(std::uint32_t window) {
+  const std::uint32_t places = windowSizes_[window];
+  const std::size_t entryBytes = files_.entryBytes();
+  const std::span<std::uint8_t> storage = files_.readAheadStorage(places);
+  std::vector<std::uint32_t> entries(places, 0);
+  std::vector<std::uint8_t> block(std::max<std::size_t>(1, WindowReadBytes / slotBytes_) * slotBytes_);
+  const std::uint64_t end = windowStarts_[window] + std::uint64_t{places} * slotBytes_;
+  for (std::uint64_t at = windowStarts_[window]; at < end; at += block.size()) {
+    const std::span<std::uint8_t> slots = std::span(block).first(std::min<std::uint64_t>(block.size(), end - at));
+    spill_->read(at, slots);
+    for (std::size_t slot = 0; slot < slots.size(); slot += slotBytes_) {
+      const std::uint32_t place = wordAt(&slots[slot]);
+      entries[place] = wordAt(&slots[slot + sizeof place]);
+      std::copy_n(&slots[slot + PlaceBytes], entryBytes, &storage[place * entryBytes]);
+    }
+  }
+  files_.placedReadAhead(entries);
+  return entries;
+}
+
+}  // namespace kornix::catalog
