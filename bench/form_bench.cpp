@@ -30,7 +30,7 @@ constexpr int TimedSaves = 5'000;
 constexpr int CountedSaves = 200;
 
 // System calls counted while `counting` is on, by the kind of file they go to.
-enum Kind { Data, Control, Index, Other, Kinds };
+enum Kind { Data, Control, Index, Journal, Directory, Other, Kinds };
 struct Calls {
   std::array<long, Kinds> writes{};
   std::array<long, Kinds> flushes{};
@@ -47,6 +47,8 @@ Kind kindOf(int fd) {
   if (extension == ".DAT" || extension == ".DA2" || extension == ".DA3") return Data;
   if (extension == ".KXR") return Control;
   if (extension == ".NDX") return Index;
+  if (extension == ".KXJ") return Journal;
+  if (std::filesystem::is_directory(path)) return Directory;
   return Other;
 }
 
@@ -144,11 +146,14 @@ void reportCosts(const fs::path& directory, bool indexesOn) {
   for (int n = 1001; n <= 1000 + CountedSaves; ++n) catalogue.save(n);
   counting = false;
   const auto per = [](long total) { return static_cast<double>(total) / CountedSaves; };
+  long flushes = 0;
+  for (const long kind : calls.flushes) flushes += kind;
   std::printf("  one save, indexes %s: %.2f data-record writes, %.2f control writes, %.2f index page writes, "
-              "%.2f flushes (data %.2f, control %.2f, index %.2f), %.2f index page reads\n",
+              "%.2f journal writes, %.2f flushes (data %.2f, control %.2f, index %.2f, journal %.2f, directory "
+              "%.2f), %.2f index page reads\n",
               indexesOn ? "on " : "off", per(calls.writes[Data]), per(calls.writes[Control]), per(calls.writes[Index]),
-              per(calls.flushes[Data] + calls.flushes[Control] + calls.flushes[Index]), per(calls.flushes[Data]),
-              per(calls.flushes[Control]), per(calls.flushes[Index]),
+              per(calls.writes[Journal]), per(flushes), per(calls.flushes[Data]), per(calls.flushes[Control]),
+              per(calls.flushes[Index]), per(calls.flushes[Journal]), per(calls.flushes[Directory]),
               per(static_cast<long>(catalogue.state.indexes.engine().pageReads() - readsBefore)));
 }
 
@@ -157,7 +162,7 @@ void reportCosts(const fs::path& directory, bool indexesOn) {
 int main() {
   const fs::path home = fs::current_path();
   const fs::path directory = fs::temp_directory_path() / ("kornix-form-bench-" + std::to_string(::getpid()));
-  std::printf("saving new entries at level PROFESSIONAL (%d saves, each durable before its index keys)\n", TimedSaves);
+  std::printf("saving new entries at level PROFESSIONAL (%d saves, each one journaled change)\n", TimedSaves);
   std::printf("  indexes off: %.0f saves per second\n", savesPerSecond(directory, false));
   std::printf("  indexes on:  %.0f saves per second\n", savesPerSecond(directory, true));
   reportCosts(directory, false);

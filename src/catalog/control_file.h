@@ -44,6 +44,9 @@ class ControlFile {
   // Makes label n absent again (zero bytes, as in a record never written), so that its default is used.
   void clearLabel(int field);
 
+  // Keeps in `journal` the records a save writes: the entry count's and the entry written last's.
+  void keepSavedRecords(console::RollbackJournal& journal);
+
   // Makes what was written durable.
   void sync() { file_.sync(); }
 

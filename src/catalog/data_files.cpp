@@ -10,6 +10,7 @@
 #include "catalog/level.h"
 #include "catalog/new_entry.h"
 #include "console/platform_error.h"
+#include "invariant.h"
 
 namespace kornix::catalog {
 namespace {
@@ -79,8 +80,8 @@ void DataFiles::readInto(std::uint32_t entry, CatalogRecord& record) {
 
 void DataFiles::rewrite(std::uint32_t entry, CatalogRecord record) {
   forgetReadAhead();
-  // The DAT record, whose status word makes the entry one in use, goes last. When a record cannot be written,
-  // those written before it are put back, so that the entry is never left half saved.
+  // The DAT record, whose status word makes the entry one in use, goes last (data files 2). When a record cannot
+  // be written, those written before it are put back, so that the entry is never left half saved.
   std::vector<std::pair<console::RecordFile*, console::RecordFile::Snapshot>> written;
   const auto writePart = [&](console::RecordFile& file, RecordPart part) {
     console::RecordFile::Snapshot before = file.snapshot(entry);
@@ -96,6 +97,8 @@ void DataFiles::rewrite(std::uint32_t entry, CatalogRecord record) {
       record.setDa3Status(entrystatus::InUse);
       writePart(da3_, RecordPart::Da3);
     }
+    KORNIX_ASSERT(written.size() == std::size_t{da2_.isOpen()} + std::size_t{da3_.isOpen()},
+                  "data files 2: the DAT record goes last");
     record.setStatus(entrystatus::InUse);
     dat_.write(entry, record.part(RecordPart::Dat));
   } catch (const console::PlatformError&) {
@@ -117,8 +120,7 @@ void DataFiles::writeNew(EntryNumber entry, const CatalogRecord& fromForm, Contr
   CatalogRecord lastRecord = readDat(last);
   lastRecord.setNextEntry(entry);
 
-  // The new entry is in its files before anything points to it: then the link of the entry written last,
-  // then the control record.
+  // The new entry is in its files before anything points to it (data files 3).
   rewrite(entry, newEntryRecord(lastRecord.part(RecordPart::Dat), fromForm, last, entry));
 
   if (last != entry) dat_.write(last, lastRecord.part(RecordPart::Dat));
@@ -216,6 +218,21 @@ bool DataFiles::takeReadAhead(std::uint32_t entry, CatalogRecord& record) {
     if (inFiles) bytes = bytes.subspan(length);
   }
   return true;
+}
+
+void DataFiles::keepRewrite(EntryNumber entry, console::RollbackJournal& journal) {
+  for (console::RecordFile* file : {&dat_, &da2_, &da3_}) {
+    if (file->isOpen()) file->keepRecord(entry, journal);
+  }
+}
+
+void DataFiles::keepWriteNew(EntryNumber entry, EntryNumber lastEntry, console::RollbackJournal& journal) {
+  keepRewrite(entry, journal);
+  dat_.keepRecord(lastEntry, journal);
+}
+
+void DataFiles::keepToggleDeleted(EntryNumber entry, console::RollbackJournal& journal) {
+  dat_.keepRecord(entry, journal);
 }
 
 void DataFiles::sync() {

@@ -15,6 +15,17 @@
 
 namespace kornix::catalog {
 
+// What the data files hold and how they are written, cited as "data files N" where the code relies on it:
+// 1. Entry n is record n of each file of the level; a record beyond a file's end reads as zero bytes.
+// 2. An entry's DAT record, whose status word makes the entry one in use, is written after its DA2 and DA3
+//    records.
+// 3. A new entry is written whole before anything points to it: then the link of the entry written last, then
+//    control record 5.
+// 4. A write that fails while extending a file leaves the file at its length, so the program never leaves a
+//    record cut short. What a power cut leaves of a change is put back whole from the catalogue's journal
+//    (state::CatalogueChange): each write here is kept there before it is made (the keep operations name what
+//    rewrite, writeNew and toggleDeleted overwrite).
+
 // The open data files of a catalogue: DAT always, DA2 and DA3 as its level asks. Entry n is record n of each.
 // File errors raise PlatformError.
 class DataFiles {
@@ -72,6 +83,11 @@ class DataFiles {
       entry = *entry < last ? nextStoredEntry(*entry + 1) : std::nullopt;
     }
   }
+
+  // Keep in `journal` what rewrite(entry), writeNew(entry) after `lastEntry` and toggleDeleted(entry) overwrite.
+  void keepRewrite(EntryNumber entry, console::RollbackJournal& journal);
+  void keepWriteNew(EntryNumber entry, EntryNumber lastEntry, console::RollbackJournal& journal);
+  void keepToggleDeleted(EntryNumber entry, console::RollbackJournal& journal);
 
   // Makes what was written durable.
   void sync();

@@ -12,6 +12,7 @@
 
 #include "console/mbf.h"
 #include "console/platform_error.h"
+#include "console/rollback_journal.h"
 
 namespace kornix::console {
 
@@ -275,6 +276,11 @@ void RecordFile::restore(const Snapshot& snapshot) {
     fileSize_ = snapshot.fileSize;
     bufferFirst_ = 0;
   }
+}
+
+void RecordFile::keepRecord(std::uint32_t number, RollbackJournal& journal) {
+  journal.keepSize(path_, fileSize_);
+  if (std::uint64_t{number - 1} * length_ < fileSize_) journal.keepBytes(path_, std::uint64_t{number - 1} * length_, view(number));
 }
 
 bool RecordFile::cutBackTo(std::uint64_t size) { return ::ftruncate(fd_, static_cast<off_t>(size)) == 0; }

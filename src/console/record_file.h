@@ -11,6 +11,8 @@
 
 namespace kornix::console {
 
+class RollbackJournal;
+
 // One fixed-length record and its fields: text left-justified and padded with blanks (or cut) to its width,
 // integers as 2 bytes little-endian two's complement, single and double precision numbers in Microsoft Binary
 // Format. Offsets count from 0.
@@ -104,6 +106,9 @@ class RecordFile {
   Snapshot snapshot(std::uint32_t number);
   // Writes the record of the snapshot back and cuts off what the file has grown by since.
   void restore(const Snapshot& snapshot);
+
+  // Keeps in `journal` what writing record n would overwrite: the file's size and the record's bytes within it.
+  void keepRecord(std::uint32_t number, RollbackJournal& journal);
 
   // Makes what was written durable (fdatasync). A file that no longer has a name on its disk (removed while
   // open) raises PlatformError 71, disk not ready, as what was written to it is lost.

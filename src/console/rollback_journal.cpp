@@ -62,11 +62,15 @@ Integer getLittleEndian(const std::uint8_t* bytes) {
   return value;
 }
 
-std::string absolutePath(const std::string& file) {
+std::filesystem::path absolutePath(const std::string& file) {
   std::error_code error;
   std::filesystem::path path = std::filesystem::absolute(file, error);
   if (error) throwErrno(error.value(), "find", file);
-  return path.lexically_normal().string();
+  return path.lexically_normal();
+}
+
+std::filesystem::path directoryPathOf(const std::string& journal) {
+  return absolutePath(journal).parent_path();
 }
 
 std::string directoryOf(const std::string& path) {
@@ -177,44 +181,69 @@ std::vector<FoundRecord> readRecords(int fd, const std::string& path) {
   return records;
 }
 
-// The files a journal puts back, each opened once; a file that no longer exists has nothing to put back.
+// The files a journal puts back, each opened for reading once, and for writing only when it differs from what
+// the journal holds: a change cut off before it wrote anything is undone on files that may only be read. A file
+// that no longer exists has nothing to put back.
 class FilesToRestore {
  public:
-  const FileDescriptor* open(const std::string& file) {
-    auto found = files_.find(file);
-    if (found == files_.end()) {
+  // The file open for reading, or -1 when it does not exist.
+  int reader(const std::string& file) {
+    const Target& target = opened(file);
+    return target.reader ? target.reader->get() : -1;
+  }
+  int writer(const std::string& file) {
+    Target& target = opened(file);
+    if (!target.writer) {
       const int fd = ::open(file.c_str(), O_WRONLY | O_CLOEXEC);
-      if (fd < 0 && errno != ENOENT) throwErrno(errno, "open", file);
-      found = files_.emplace(file, fd < 0 ? std::nullopt : std::optional<FileDescriptor>(fd)).first;
+      if (fd < 0) throwErrno(errno, "open", file);
+      target.writer.emplace(fd);
     }
-    return found->second ? &*found->second : nullptr;
+    return target.writer->get();
   }
   void syncAll() {
-    for (const auto& [file, fd] : files_) {
-      if (fd && ::fdatasync(fd->get()) != 0) throwErrno(errno, "sync", file);
+    for (const auto& [file, target] : files_) {
+      if (target.writer && ::fdatasync(target.writer->get()) != 0) throwErrno(errno, "sync", file);
     }
   }
 
  private:
-  std::map<std::string, std::optional<FileDescriptor>> files_;
+  struct Target {
+    std::optional<FileDescriptor> reader;
+    std::optional<FileDescriptor> writer;
+  };
+  Target& opened(const std::string& file) {
+    const auto [found, isNew] = files_.try_emplace(file);
+    if (isNew) {
+      const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd < 0 && errno != ENOENT) throwErrno(errno, "open", file);
+      if (fd >= 0) found->second.reader.emplace(fd);
+    }
+    return found->second;
+  }
+
+  std::map<std::string, Target> files_;
 };
 
 void restore(const FoundRecord& record, int journal, const std::string& journalPath, FilesToRestore& files) {
-  const FileDescriptor* target = files.open(record.file);
-  if (!target) return;
+  const int reader = files.reader(record.file);
+  if (reader < 0) return;
   if (record.kind == SizeRecord) {
-    if (sizeOf(target->get(), record.file) > record.offset &&
-        ::ftruncate(target->get(), static_cast<off_t>(record.offset)) != 0) {
+    if (sizeOf(reader, record.file) > record.offset &&
+        ::ftruncate(files.writer(record.file), static_cast<off_t>(record.offset)) != 0) {
       throwErrno(errno, "truncate", record.file);
     }
     return;
   }
-  std::vector<std::uint8_t> chunk;
+  std::vector<std::uint8_t> kept;
+  std::vector<std::uint8_t> now;
   for (std::uint64_t done = 0; done < record.length;) {
-    chunk.resize(static_cast<std::size_t>(std::min<std::uint64_t>(CopyChunk, record.length - done)));
-    if (!readAt(journal, chunk, record.dataAt + done, journalPath)) throwErrno(EIO, "read", journalPath);
-    writeAt(target->get(), chunk, record.offset + done, record.file);
-    done += chunk.size();
+    kept.resize(static_cast<std::size_t>(std::min<std::uint64_t>(CopyChunk, record.length - done)));
+    if (!readAt(journal, kept, record.dataAt + done, journalPath)) throwErrno(EIO, "read", journalPath);
+    now.resize(kept.size());
+    if (!readAt(reader, now, record.offset + done, record.file) || now != kept) {
+      writeAt(files.writer(record.file), kept, record.offset + done, record.file);
+    }
+    done += kept.size();
   }
 }
 
@@ -277,6 +306,7 @@ RollbackJournal& RollbackJournal::operator=(RollbackJournal&& other) noexcept {
     close();
     fd_ = std::exchange(other.fd_, -1);
     path_ = std::move(other.path_);
+    directory_ = std::move(other.directory_);
     end_ = other.end_;
     unsynced_ = other.unsynced_;
     nameDurable_ = other.nameDurable_;
@@ -295,6 +325,7 @@ void RollbackJournal::close() {
 RollbackJournal RollbackJournal::begin(const std::string& path) {
   RollbackJournal journal;
   journal.path_ = path;
+  journal.directory_ = directoryPathOf(path);
   journal.fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (journal.fd_ < 0) throwErrno(errno, "create", path);
   try {
@@ -323,10 +354,17 @@ std::uint64_t RollbackJournal::keptSize(const std::string& file, std::uint64_t s
   return kept->second;
 }
 
-void RollbackJournal::keepSize(const std::string& file, std::uint64_t size) { keptSize(absolutePath(file), size); }
+// Files are named in the journal from its own directory, so that a catalogue moved with its journal is put back
+// where it now is.
+std::string RollbackJournal::storedName(const std::string& file) const {
+  std::filesystem::path relative = absolutePath(file).lexically_relative(directory_);
+  return relative.empty() ? absolutePath(file).string() : relative.string();
+}
+
+void RollbackJournal::keepSize(const std::string& file, std::uint64_t size) { keptSize(storedName(file), size); }
 
 void RollbackJournal::keepBytes(const std::string& file, std::uint64_t offset, std::span<const std::uint8_t> bytes) {
-  const std::string path = absolutePath(file);
+  const std::string path = storedName(file);
   const auto size = sizes_.find(path);
   if (size == sizes_.end()) throw std::logic_error("bytes of " + path + " kept before its size");
   if (offset >= size->second || bytes.empty()) return;
@@ -343,28 +381,27 @@ void RollbackJournal::keepBytes(const std::string& file, std::uint64_t offset, s
 }
 
 void RollbackJournal::keepRange(const std::string& file, std::uint64_t offset, std::uint64_t length) {
-  const std::string path = absolutePath(file);
-  const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0 && errno != ENOENT) throwErrno(errno, "open", path);
-  const std::uint64_t size = keptSize(path, fd.get() < 0 ? 0 : sizeOf(fd.get(), path));
+  const FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0 && errno != ENOENT) throwErrno(errno, "open", file);
+  const std::uint64_t size = keptSize(storedName(file), fd.get() < 0 ? 0 : sizeOf(fd.get(), file));
   if (offset >= size || length == 0) return;
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::min(length, size - offset)));
-  if (!readAt(fd.get(), bytes, offset, path)) throwErrno(EIO, "read", path);
-  keepBytes(path, offset, bytes);
+  if (!readAt(fd.get(), bytes, offset, file)) throwErrno(EIO, "read", file);
+  keepBytes(file, offset, bytes);
 }
 
 void RollbackJournal::keepWholeFile(const std::string& file) {
-  const std::string path = absolutePath(file);
-  const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0 && errno != ENOENT) throwErrno(errno, "open", path);
-  const std::uint64_t size = keptSize(path, fd.get() < 0 ? 0 : sizeOf(fd.get(), path));
+  const std::string path = storedName(file);
+  const FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0 && errno != ENOENT) throwErrno(errno, "open", file);
+  const std::uint64_t size = keptSize(path, fd.get() < 0 ? 0 : sizeOf(fd.get(), file));
   if (size == 0 || !kept_.emplace(path, 0, size).second) return;
   try {
     RecordWriter writer(*this, BytesRecord, path, 0, size);
     std::vector<std::uint8_t> chunk;
     for (std::uint64_t done = 0; done < size;) {
       chunk.resize(static_cast<std::size_t>(std::min<std::uint64_t>(CopyChunk, size - done)));
-      if (!readAt(fd.get(), chunk, done, path)) throwErrno(EIO, "read", path);
+      if (!readAt(fd.get(), chunk, done, file)) throwErrno(EIO, "read", file);
       writer.data(chunk);
       done += chunk.size();
     }
@@ -404,7 +441,9 @@ bool RollbackJournal::playBack(const std::string& path) {
   if (::fstat(fd.get(), &status) != 0) throwErrno(errno, "stat", path);
   if (!S_ISREG(status.st_mode)) throwErrno(EISDIR, "open", path);
 
-  const std::vector<FoundRecord> records = readRecords(fd.get(), path);
+  std::vector<FoundRecord> records = readRecords(fd.get(), path);
+  const std::filesystem::path directory = directoryPathOf(path);
+  for (FoundRecord& record : records) record.file = (directory / record.file).lexically_normal().string();
   FilesToRestore files;
   // The latest record first: the first bytes kept of a place and the first size kept of a file are the ones
   // from before the change, and they are written last.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <span>
@@ -27,8 +28,8 @@ namespace kornix::console {
 //      opens the files calls `playBack(path)` first: it puts the files back from a journal left over and
 //      removes it (true), or finds none (false).
 // A journal dropped without finish() or rollBack() stays on disk, to be played back by the next program.
-// Files are named by path; a relative path is taken from the current directory when it is kept. Failures
-// raise PlatformError naming the journal or the file.
+// Files are named by path; the journal names them from its own directory, so that files moved together with
+// their journal are put back where they now are. Failures raise PlatformError naming the journal or the file.
 //
 // What a power cut may leave of the journal: the records up to its last makeDurable(), and any of those after
 // it. Each record carries a checksum, and the journal counts as ending at its first record that is cut short
@@ -75,10 +76,12 @@ class RollbackJournal {
   class RecordWriter;
   // The size kept for the file: the first one kept counts.
   std::uint64_t keptSize(const std::string& file, std::uint64_t size);
+  std::string storedName(const std::string& file) const;
   void close();
 
   int fd_ = -1;
   std::string path_;
+  std::filesystem::path directory_;  // the journal's, absolute
   std::uint64_t end_ = 0;          // bytes of the journal written whole
   bool unsynced_ = false;          // records written since the last makeDurable()
   bool nameDurable_ = false;       // the directory has been flushed since the journal was created

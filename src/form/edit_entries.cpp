@@ -11,6 +11,7 @@
 #include "form/glyphs.h"
 #include "form/key_loop.h"
 #include "form/working_copy.h"
+#include "state/catalogue_change.h"
 
 namespace kornix::form {
 
@@ -104,8 +105,12 @@ Continuation browse(state::ProgramState& state, int step) {
 
 // F4: the DAT status word toggled between deleted and not; nothing typed is written, the indexes keep the keys.
 Continuation deleteOrUndelete(state::ProgramState& state) {
-  state.catalog.dataFiles.toggleDeleted(state.catalog.entryNumber);
-  state.catalog.dataFiles.sync();
+  const catalog::EntryNumber entry = state.catalog.entryNumber;
+  state::CatalogueChange change(state.catalog, state.indexes, state.platform.drives);
+  state.catalog.dataFiles.keepToggleDeleted(entry, change.journal());
+  change.writesBegin();
+  state.catalog.dataFiles.toggleDeleted(entry);
+  change.done();
   loadEntry(state, state.catalog.entryNumber);
   state.console.discardKey();
   return Continuation::EditFormResumed;

@@ -1,11 +1,14 @@
 #include "form/entry_save.h"
 
+#include <optional>
 #include <string>
 
 #include "catalog/catalog_record.h"
 #include "form/field_slots.h"
+#include "form/form_session.h"
 #include "form/save_index_update.h"
 #include "form/working_copy.h"
+#include "state/catalogue_change.h"
 
 namespace kornix::form {
 
@@ -28,16 +31,31 @@ catalog::CatalogRecord recordFromForm(const state::ProgramState& state) {
   return record;
 }
 
+// What the save overwrites in the data files and the control file, kept before the first write.
+void keepWhatTheSaveOverwrites(state::ProgramState& state, catalog::EntryNumber entry,
+                               console::RollbackJournal& journal) {
+  state::Catalog& catalog = state.catalog;
+  if (state.form.mode() == FormMode::NewEntry) {
+    catalog.dataFiles.keepWriteNew(entry, catalog.lastEntry, journal);
+    catalog.control.keepSavedRecords(journal);
+  } else {
+    catalog.dataFiles.keepRewrite(entry, journal);
+  }
+}
+
+// A new entry is counted by its save, in the same flush as control record 5, so that it is found after a crash
+// or a closed terminal as well as after the form is left.
 void writeRecords(state::ProgramState& state, catalog::EntryNumber entry, const catalog::CatalogRecord& record) {
   state::Catalog& catalog = state.catalog;
   if (state.form.mode() == FormMode::NewEntry) {
     catalog.dataFiles.writeNew(entry, record, catalog.control, catalog.lastEntry);
-    catalog.dataFiles.sync();
-    catalog.control.sync();
   } else {
     catalog.dataFiles.rewrite(entry, record);
-    catalog.dataFiles.sync();
   }
+  if (state.form.mode() == FormMode::NewEntry || state.form.mode() == FormMode::EditEntry) {
+    catalog.entryNumber += 1;
+  }
+  if (state.form.mode() == FormMode::NewEntry) countEntriesBeforeEntryNumber(catalog);
 }
 
 }  // namespace
@@ -50,18 +68,34 @@ SaveOutcome saveEntry(state::ProgramState& state, IndexUpkeep upkeep) {
 
   const catalog::EntryNumber entry = state.catalog.entryNumber;
   const catalog::CatalogRecord record = recordFromForm(state);
-  writeRecords(state, entry, record);
-  if (form.mode() == FormMode::NewEntry || form.mode() == FormMode::EditEntry) state.catalog.entryNumber += 1;
-  emptyForm(form.grid, state.catalog.level);
-
-  if (upkeep == IndexUpkeep::Skip || (upkeep == IndexUpkeep::AsSwitched && state.settings.indexSwitch == 0)) {
-    return SaveOutcome::Saved;
-  }
+  const bool indexesInStep =
+      upkeep == IndexUpkeep::Update || (upkeep == IndexUpkeep::AsSwitched && state.settings.indexSwitch != 0);
   // An entry of the alphabetical listing is brought in step like any other: the listing goes on from where its
   // old key stood.
   const bool existedBefore = form.mode() != FormMode::NewEntry;
-  return updateIndexesOnSave(state, record, static_cast<std::int32_t>(entry), existedBefore) ? SaveOutcome::Saved
-                                                                                           : SaveOutcome::IndexFailed;
+  const auto record32 = static_cast<std::int32_t>(entry);
+  std::optional<state::CatalogueChange> change(std::in_place, state.catalog, state.indexes, state.platform.drives);
+  keepWhatTheSaveOverwrites(state, entry, change->journal());
+  change->writesBegin();
+  writeRecords(state, entry, record);
+  emptyForm(form.grid, state.catalog.level);
+  int additionStatus = 0;
+  if (indexesInStep) {
+    const int removalStatus = existedBefore ? removeOldKeysOnSave(state, record32) : 0;
+    if (removalStatus != 0) {
+      // The user is told and goes on with a key: what is saved so far is done first, the additions are a
+      // change of their own.
+      change->done();
+      showRemovalFailure(state, removalStatus);
+      change.emplace(state.catalog, state.indexes, state.platform.drives);
+    }
+    additionStatus = addKeysOnSave(state, record, record32);
+  }
+  change->done();
+  change.reset();
+  if (additionStatus == 0) return SaveOutcome::Saved;
+  showAdditionFailure(state, additionStatus);
+  return SaveOutcome::IndexFailed;
 }
 
 }  // namespace kornix::form

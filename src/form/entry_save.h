@@ -18,10 +18,12 @@ enum class IndexUpkeep {
 
 // F5: saves the entry on the form as entry `EntryNumber` in the files of the level, with status `InUse`. In
 // `NewEntry` the entry is chained behind the entry written last; in every other mode it is the record read at
-// the last load, links and reserved bytes kept. The records (and control record 5) are durable before the
-// indexes are touched; then, as `upkeep` says, the old keys are removed (for an entry that existed before) and
-// the saved ones added. In `NewEntry` and `EditEntry` `EntryNumber` then moves on by one. The form is empty
-// afterwards. What follows a save is the caller's.
+// the last load, links and reserved bytes kept; a new entry is counted (control records 1 and 5). Then, as
+// `upkeep` says, the old keys are removed (for an entry that existed before) and the saved ones added. In
+// `NewEntry` and `EditEntry` `EntryNumber` then moves on by one. The form is empty afterwards. All of it is one
+// change of the catalogue (state::CatalogueChange): when the user is told anything after the records are
+// written, everything the save changed is on disk, and a save cut off before is undone whole. What follows a
+// save is the caller's.
 SaveOutcome saveEntry(state::ProgramState& state, IndexUpkeep upkeep = IndexUpkeep::AsSwitched);
 
 }  // namespace kornix::form

@@ -25,9 +25,12 @@ state::Continuation leaveForm(state::ProgramState& state) {
 }
 
 void writeEntryCount(state::ProgramState& state) {
-  state::Catalog& catalog = state.catalog;
+  countEntriesBeforeEntryNumber(state.catalog);
+  state.catalog.control.sync();
+}
+
+void countEntriesBeforeEntryNumber(state::Catalog& catalog) {
   catalog.control.setEntryCount(catalog.entryNumber - 1);
-  catalog.control.sync();
   catalog.entryCount = catalog.entryNumber - 1;
 }
 

@@ -16,6 +16,8 @@ state::Continuation leaveForm(state::ProgramState& state);
 
 // Writes `EntryNumber` - 1 as the entry count into the control file, durably, and into the count in memory.
 void writeEntryCount(state::ProgramState& state);
+// The same, for a change that makes the control file durable itself.
+void countEntriesBeforeEntryNumber(state::Catalog& catalog);
 
 // F3: prints the shown entry as it was loaded, with "PRINTING... " on row 22 while it prints.
 void printShownEntry(state::ProgramState& state);

@@ -28,6 +28,8 @@ void clearIndexMessages(console::Screen& screen) {
   }
 }
 
+}  // namespace
+
 // The old keys could not all be removed: the user is told, and the save goes on.
 void showRemovalFailure(state::ProgramState& state, int status) {
   console::Screen& screen = state.screen();
@@ -49,19 +51,14 @@ void showAdditionFailure(state::ProgramState& state, int status) {
   state.console.waitKey();
 }
 
-}  // namespace
+int removeOldKeysOnSave(state::ProgramState& state, std::int32_t entry) {
+  const index::Removal removal = index::removeOldKeys(state.indexes, state.form.oldKeys, entry);
+  if (removal.keyNotFound) clearIndexMessages(state.screen());
+  return removal.status;
+}
 
-bool updateIndexesOnSave(state::ProgramState& state, const catalog::CatalogRecord& saved, std::int32_t entry,
-                         bool existedBefore) {
-  if (existedBefore) {
-    const index::Removal removal = index::removeOldKeys(state.indexes, state.form.oldKeys, entry);
-    if (removal.keyNotFound) clearIndexMessages(state.screen());
-    if (removal.status != 0) showRemovalFailure(state, removal.status);
-  }
-  const int status = index::addEntryKeys(state.indexes, keysOf(saved), entry);
-  if (status == 0) return true;
-  showAdditionFailure(state, status);
-  return false;
+int addKeysOnSave(state::ProgramState& state, const catalog::CatalogRecord& saved, std::int32_t entry) {
+  return index::addEntryKeys(state.indexes, keysOf(saved), entry);
 }
 
 }  // namespace kornix::form

@@ -1,7 +1,10 @@
 #include "index/index_set.h"
 
+#include <cerrno>
+
 #include "console/dos_path.h"
 #include "console/platform_error.h"
+#include "console/rollback_journal.h"
 
 namespace kornix::index {
 
@@ -21,6 +24,30 @@ ndx::PathResolver resolverFor(const console::DriveMap& drives) {
 }  // namespace
 
 IndexSet::IndexSet(const console::DriveMap& drives) : engine_(resolverFor(drives)) {}
+
+void IndexSet::journalChangesTo(console::RollbackJournal* journal) {
+  if (!journal) return engine_.observeWriteBacks({});
+  engine_.observeWriteBacks([journal](const std::string& path, std::uint64_t sizeBefore,
+                                      std::span<const ndx::OriginalPage> pages) {
+    try {
+      journal->keepSize(path, sizeBefore);
+      for (const ndx::OriginalPage& page : pages) {
+        journal->keepBytes(path, std::uint64_t{page.number} * page.bytes.size(), page.bytes);
+      }
+      journal->makeDurable();
+      return 0;
+    } catch (const console::PlatformError& error) {
+      return error.systemError() != 0 ? error.systemError() : EIO;
+    }
+  });
+}
+
+void IndexSet::sync() {
+  for (const Member& member : members_) {
+    if (member.handle == 0) continue;
+    if (const int error = engine_.sync(member.handle)) console::throwErrno(error, "sync", member.fileName);
+  }
+}
 
 void IndexSet::close() {
   for (Member& member : members_) {

@@ -8,6 +8,7 @@
 
 namespace kornix::console {
 class DriveMap;
+class RollbackJournal;
 }
 
 namespace kornix::index {
@@ -44,6 +45,13 @@ class IndexSet {
   Reopened reopen(const std::string& dataFileName, int indexSwitch);
   // Closes every member; their statuses are not looked at.
   void close();
+
+  // From now on, until called with none, every page a member's write-back overwrites is kept in `journal`
+  // and made durable there before the write-back begins. A failure to keep it stops the write-back: the
+  // index operation answers the status for the errno of the failure.
+  void journalChangesTo(console::RollbackJournal* journal);
+  // Makes what was written to the open members durable; raises PlatformError naming the member's file.
+  void sync();
 
   const Member& member(int k) const { return members_.at(static_cast<std::size_t>(k - 1)); }
   // All three members are open.

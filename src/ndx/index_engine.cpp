@@ -16,6 +16,7 @@ namespace kornix::ndx {
 struct IndexEngine::Impl {
   PathResolver resolver;
   PageWriter writer;
+  WriteBackObserver observer;
   std::array<std::unique_ptr<IndexTree>, MaxOpenIndexes> trees;
   std::uint64_t closedPageReads = 0;
 
@@ -46,7 +47,12 @@ int IndexEngine::open(std::string_view name, int& handle, IndexHeader* header) {
   }
   const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
   if (fd < 0) return statusFromErrno(errno);
-  const int opened = IndexTree::open(fd, impl_->writer, *free, header);
+  Impl& impl = *impl_;
+  PageFile::BeforeWriteBack beforeWriteBack = [&impl, path](std::uint64_t sizeBefore,
+                                                            std::span<const OriginalPage> pages) {
+    return impl.observer ? impl.observer(path, sizeBefore, pages) : 0;
+  };
+  const int opened = IndexTree::open(fd, impl_->writer, *free, header, std::move(beforeWriteBack));
   if (opened == status::Ok) handle = static_cast<int>(free - trees.begin()) + 1;
   return opened;
 }
@@ -74,6 +80,13 @@ int IndexEngine::remove(int handle, std::string_view key, std::int32_t record) {
 int IndexEngine::step(int handle, std::string& key, std::int32_t& record, int mode) {
   IndexTree* tree = impl_->treeOf(handle);
   return tree ? tree->step(key, record, mode) : status::NotOpen;
+}
+
+void IndexEngine::observeWriteBacks(WriteBackObserver observer) { impl_->observer = std::move(observer); }
+
+int IndexEngine::sync(int handle) {
+  IndexTree* tree = impl_->treeOf(handle);
+  return tree ? tree->sync() : EBADF;
 }
 
 std::uint64_t IndexEngine::pageReads() const {

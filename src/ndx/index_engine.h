@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -60,6 +61,19 @@ using PathResolver = std::function<int(const std::string& name, std::string& pat
 // with errno set. The engine writes its pages through ::pwrite; a test puts a failing writer in its place.
 using PageWriter = std::function<ssize_t(int fd, const void* bytes, std::size_t size, off_t offset)>;
 
+// A page that a write-back overwrites, as the file holds it before.
+struct OriginalPage {
+  std::uint32_t number;
+  std::span<const std::uint8_t> bytes;  // the page's 512 bytes
+};
+
+// Told before a write-back's first write what it overwrites in the index file at `path` (as it was opened):
+// the file's size, and the pages within it that it writes, page 0 (the header) among them when it changes.
+// Answers 0, or an errno that stops the write-back before its first write: the operation then answers the
+// status for it, with the file as it was.
+using WriteBackObserver =
+    std::function<int(const std::string& path, std::uint64_t sizeBefore, std::span<const OriginalPage> pages)>;
+
 // dBASE III .NDX index files, up to 25 open at once, each known by a handle from 1 to 25 (0: not open).
 // Every operation answers with a status (namespace status). Changed pages and the header are written back at
 // the end of each add and delete, so a program that ends between operations leaves a valid file; an add or
@@ -86,6 +100,12 @@ class IndexEngine {
   // record number; on failure both keep their values. Find: the first entry whose key begins with `key`,
   // compared over the length of `key`; an empty key finds the first entry; 122 when none.
   int step(int handle, std::string& key, std::int32_t& record, int mode);
+
+  // From now on every write-back of every index tells `observer` first (none: nobody is told).
+  void observeWriteBacks(WriteBackObserver observer);
+  // Makes what was written to the index durable (fdatasync), when anything was written since the last sync.
+  // Answers 0, the errno of the failure, or EBADF when it is not open.
+  int sync(int handle);
 
   // Page reads from the file since the engine was made (for benchmarks and tests).
   std::uint64_t pageReads() const;

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <new>
 
+#include "invariant.h"
 #include "ndx/header_codec.h"
 #include "ndx/index_fault.h"
 
@@ -23,7 +24,8 @@ int rightmost(const NodeReader& node) { return node.isLeaf() ? node.count() - 1 
 
 }  // namespace
 
-int IndexTree::open(int fd, const PageWriter& writer, std::unique_ptr<IndexTree>& tree, IndexHeader* header) {
+int IndexTree::open(int fd, const PageWriter& writer, std::unique_ptr<IndexTree>& tree, IndexHeader* header,
+                    PageFile::BeforeWriteBack beforeWriteBack) {
   struct stat info {};
   if (::fstat(fd, &info) != 0) {
     const int error = errno;
@@ -43,7 +45,7 @@ int IndexTree::open(int fd, const PageWriter& writer, std::unique_ptr<IndexTree>
     return status::NotAnIndex;
   }
   try {
-    tree.reset(new IndexTree(fd, writer, decoded, page));
+    tree.reset(new IndexTree(fd, writer, std::move(beforeWriteBack), decoded, page));
   } catch (const IndexFault& fault) {
     return fault.status;
   } catch (const std::bad_alloc&) {
@@ -53,9 +55,10 @@ int IndexTree::open(int fd, const PageWriter& writer, std::unique_ptr<IndexTree>
   return status::Ok;
 }
 
-IndexTree::IndexTree(int fd, const PageWriter& writer, const DecodedHeader& decoded, const Page& header)
+IndexTree::IndexTree(int fd, const PageWriter& writer, PageFile::BeforeWriteBack beforeWriteBack,
+                     const DecodedHeader& decoded, const Page& header)
     : file_(
-          fd, writer, decoded.header.totalPages, header,
+          fd, writer, std::move(beforeWriteBack), decoded.header.totalPages, header,
           [this](const Page& page, std::uint32_t pages) { return NodeReader(page.data(), geometry_).isSound(pages); },
           [this](const Page& page) { return !NodeReader(page.data(), geometry_).isLeaf(); }),
       header_(header),
@@ -267,8 +270,11 @@ void IndexTree::insertAtPath(std::string_view key, std::int32_t record) {
   Page* rightPage = nullptr;
   const std::uint32_t right = appendPage(rightPage);
   node.assign(all, 0, leftCount, false);
-  NodeWriter(rightPage->data(), geometry_).assign(all, leftCount, all.count() - leftCount, false);
+  NodeWriter rightNode(rightPage->data(), geometry_);
+  rightNode.assign(all, leftCount, all.count() - leftCount, false);
   separator_.assign(node.lastKey());
+  KORNIX_ASSERT(order_.compare(separator_, NodeReader(rightPage->data(), geometry_).key(0)) <= 0,
+                "index tree 3: the keys of a split leaf stay in order");
   insertIntoParent(height() - 2, at.page, right);
 }
 
@@ -310,6 +316,7 @@ void IndexTree::growRoot(std::uint32_t left, std::uint32_t right) {
   node.insert(0, left, 0, separator_);
   node.setChild(1, right);
   path_.insert(path_.begin(), Position{root_, 0});
+  KORNIX_ASSERT(path_.size() <= MaxHeight, "index tree 1: one position for each level");
 }
 
 // ---- removing ----

@@ -16,19 +16,33 @@
 
 namespace kornix::ndx {
 
+// What the tree holds, cited as "index tree N" where the code relies on it:
+// 1. Every leaf lies at one depth, the tree's height; the path holds one position for each level, the root's
+//    first.
+// 2. A leaf holds 1 to keys-per-page entries (none only as the root of an empty tree); an interior page 1 to
+//    keys-per-page - 1 keys and one child more than keys.
+// 3. The key beside a child of an interior page is the largest key under that child; the keys of a page and of
+//    the leaves from left to right are in order, equal keys in the order they were added.
+// 4. `committedRoot_` and `committedHeight_` are the tree the file holds (page file 2): an operation changes
+//    the tree in the cache only, and either commits once, at its end, or is abandoned back to them.
+
 // The B-tree of one open index file and the entry that is current in it. Every operation answers a status;
 // a failure midway (a damaged page, a failed read or write) leaves the file as it was before the operation.
 class IndexTree {
  public:
   // Reads and checks the header and the root page of the open file `fd`, which the tree then owns and writes
   // through `writer`.
-  static int open(int fd, const PageWriter& writer, std::unique_ptr<IndexTree>& tree, IndexHeader* header);
+  // `beforeWriteBack` is told what each write-back overwrites before it begins (PageFile::commit).
+  static int open(int fd, const PageWriter& writer, std::unique_ptr<IndexTree>& tree, IndexHeader* header,
+                  PageFile::BeforeWriteBack beforeWriteBack = {});
 
   int add(std::string_view key, std::int32_t record);
   int remove(std::string_view key, std::int32_t record);
   int step(std::string& key, std::int32_t& record, int mode);
 
   std::uint64_t pageReads() const { return file_.pageReads(); }
+  // Answers 0 or the errno of the failure (PageFile::sync).
+  int sync() { return file_.sync(); }
 
  private:
   // Where a walk stands in one page: the entry of a leaf or the child of an interior page.
@@ -37,7 +51,8 @@ class IndexTree {
     int index = 0;
   };
 
-  IndexTree(int fd, const PageWriter& writer, const DecodedHeader& decoded, const Page& header);
+  IndexTree(int fd, const PageWriter& writer, PageFile::BeforeWriteBack beforeWriteBack,
+            const DecodedHeader& decoded, const Page& header);
 
   template <typename Operation>
   int guarded(Operation operation);

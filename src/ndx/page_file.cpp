@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <vector>
 
+#include "invariant.h"
 #include "ndx/index_engine.h"
 #include "ndx/index_fault.h"
 
@@ -24,10 +25,11 @@ constexpr std::uint32_t RunGap = 16;
 
 }  // namespace
 
-PageFile::PageFile(int fd, PageWriter writer, std::uint32_t totalPages, const Page& header, Check check,
-                   IsInterior isInterior)
+PageFile::PageFile(int fd, PageWriter writer, BeforeWriteBack beforeWriteBack, std::uint32_t totalPages,
+                   const Page& header, Check check, IsInterior isInterior)
     : fd_(fd),
       writer_(std::move(writer)),
+      beforeWriteBack_(std::move(beforeWriteBack)),
       totalPages_(totalPages),
       committedTotalPages_(totalPages),
       check_(std::move(check)),
@@ -130,7 +132,27 @@ int PageFile::putPage(std::uint32_t number, const Page& bytes) {
 }
 
 void PageFile::writePage(std::uint32_t number, const Page& bytes) {
+  unsynced_ = true;
   if (const int error = putPage(number, bytes)) throwErrno(error);
+}
+
+int PageFile::sync() {
+  if (!unsynced_) return 0;
+  if (::fdatasync(fd_) != 0) return errno;
+  unsynced_ = false;
+  return 0;
+}
+
+void PageFile::tellBeforeWriteBack(bool headerChanged, std::uint64_t sizeBefore) {
+  KORNIX_ASSERT(static_cast<std::size_t>(std::count_if(dirty_.begin(), dirty_.end(), [this](const Slot* slot) {
+                  return slot->number < committedTotalPages_;
+                })) == originals_.size(),
+                "page file 3: every page overwritten has its original");
+  std::vector<OriginalPage> pages;
+  pages.reserve(originals_.size() + 1);
+  if (headerChanged) pages.push_back({0, writtenHeader_});
+  for (const Original& original : originals_) pages.push_back({original.number, original.bytes});
+  if (const int error = beforeWriteBack_(sizeBefore, pages)) throwErrno(error);
 }
 
 std::uint64_t PageFile::fileSize() {
@@ -140,24 +162,26 @@ std::uint64_t PageFile::fileSize() {
 }
 
 void PageFile::commit(const Page& header, std::uint32_t newRoot) {
-  // A program may be stopped between any two writes (a power cut, a kill), with nothing put back. So the pages
-  // appended go first, in the order of the file, then the header that counts them (and may make one of them the
-  // root): no page ever points past the file's end as the header has it. Then the pages changed, in the reverse
-  // order of their first change: an operation changes a page before the one above it (a split climbs from the
-  // leaf), and a page that gains children or keys is written before the page that hands them over, so a tree
-  // stopped half way holds every key it held, some perhaps twice, until the next rebuild. A new root that was a
-  // page of the tree before (the root folds into its only child) is written before the header names it.
+  // A program may be stopped between any two writes (a power cut, a kill). So the pages appended go first, then
+  // the header that counts them (page file 1); then the pages changed (page file 4): an operation changes a page
+  // before the one above it (a split climbs from the leaf). A new root that was a page of the tree before (the
+  // root folds into its only child) is written before the header names it. Whoever is told before the first
+  // write (page file 3) can put all of it back.
   const auto changed = std::stable_partition(dirty_.begin(), dirty_.end(),
                                              [this](const Slot* slot) { return slot->number >= committedTotalPages_; });
   std::sort(dirty_.begin(), changed, [](const Slot* a, const Slot* b) { return a->number < b->number; });
+  KORNIX_ASSERT(changed - dirty_.begin() == static_cast<std::ptrdiff_t>(totalPages_ - committedTotalPages_) &&
+                    (changed == dirty_.begin() || dirty_.front()->number == committedTotalPages_),
+                "page file 1: the pages appended are written first, each of them");
   std::reverse(changed, dirty_.end());
   const auto rootChanged =
       std::find_if(changed, dirty_.end(), [newRoot](const Slot* slot) { return slot->number == newRoot; });
   const auto beforeHeader =
       static_cast<std::size_t>((rootChanged == dirty_.end() ? changed : rootChanged + 1) - dirty_.begin());
   const bool extends = totalPages_ > committedTotalPages_;
-  const std::uint64_t sizeBefore = extends ? fileSize() : 0;
+  const std::uint64_t sizeBefore = extends || beforeWriteBack_ ? fileSize() : 0;
   const bool headerChanged = header != writtenHeader_;
+  if (beforeWriteBack_ && (headerChanged || !dirty_.empty())) tellBeforeWriteBack(headerChanged, sizeBefore);
   std::size_t begun = 0;  // pages whose write was begun
   bool headerAttempted = false;
   const auto writePages = [&](std::size_t end) {
@@ -217,6 +241,11 @@ void PageFile::rollback() {
   dirty_.clear();
   originals_.clear();
   totalPages_ = committedTotalPages_;
+  trim();
+}
+
+void PageFile::release() {
+  KORNIX_ASSERT(dirty_.empty() && originals_.empty(), "page file 2: a read-only operation changes no page");
   trim();
 }
 

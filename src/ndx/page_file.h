@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <list>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -11,6 +12,21 @@
 #include "ndx/index_engine.h"
 
 namespace kornix::ndx {
+
+// What an index file and its cache hold, cited as "page file N" where the code relies on it:
+// 1. Page 0 is the header; pages 1 to the header's page count - 1 are node pages. The pages an operation
+//    appends are written first, in the order of the file, then the header that counts them: the header never
+//    counts a page the file lacks.
+// 2. Between operations no page is dirty and no original is kept: every operation ends in commit() or
+//    rollback().
+// 3. Before a write-back's first write, BeforeWriteBack is told every page within the file that it overwrites,
+//    as the file holds it (the original of each dirty page below the committed page count; the header when it
+//    changes): with those and the file's size, a rollback journal puts the file back.
+// 4. The pages changed follow the header, in the reverse order of their first change, a page that takes over
+//    keys or children before the page that hands them over (writeFirst): a file cut off between two writes
+//    without a journal still holds every key it held, some perhaps twice.
+// 5. A page in the cache is the file's page unless it is dirty; a failed write-back puts back what it wrote,
+//    and rollback() forgets the dirty pages.
 
 using Page = std::array<std::uint8_t, PageSize>;
 
@@ -26,12 +42,15 @@ class PageFile {
  public:
   using Check = std::function<bool(const Page&, std::uint32_t totalPages)>;
   using IsInterior = std::function<bool(const Page&)>;
+  // Told what a write-back overwrites before its first write (WriteBackObserver, without the path); answers
+  // 0 or the errno that stops it.
+  using BeforeWriteBack = std::function<int(std::uint64_t sizeBefore, std::span<const OriginalPage> pages)>;
 
-  // Takes over `fd`, whose page 0 holds `header`, and writes to it through `writer`. `check` judges every page
-  // read from the file; a page it refuses answers 120. `isInterior` tells the pages that the cache keeps in
-  // preference.
-  PageFile(int fd, PageWriter writer, std::uint32_t totalPages, const Page& header, Check check,
-           IsInterior isInterior);
+  // Takes over `fd`, whose page 0 holds `header`, and writes to it through `writer`, telling `beforeWriteBack`
+  // (when given) first. `check` judges every page read from the file; a page it refuses answers 120.
+  // `isInterior` tells the pages that the cache keeps in preference.
+  PageFile(int fd, PageWriter writer, BeforeWriteBack beforeWriteBack, std::uint32_t totalPages,
+           const Page& header, Check check, IsInterior isInterior);
   ~PageFile();
   PageFile(const PageFile&) = delete;
   PageFile& operator=(const PageFile&) = delete;
@@ -57,8 +76,11 @@ class PageFile {
   // from a page changed after it, and must hold them before that page lets them go.
   void writeFirst(std::uint32_t number);
   void rollback();
+  // Makes what commit() wrote durable (fdatasync) when anything was written since the last sync: 0 or the
+  // errno of the failure.
+  int sync();
   // Ends a read-only operation: lets the cache shrink back to its size.
-  void release() { trim(); }
+  void release();
 
  private:
   struct Slot {
@@ -81,6 +103,8 @@ class PageFile {
   int putPage(std::uint32_t number, const Page& bytes);
   void writePage(std::uint32_t number, const Page& bytes);
   void undoWrites(std::size_t pagesAttempted, bool headerAttempted, std::uint64_t sizeBefore);
+  // Tells beforeWriteBack_ what the write-back overwrites; raises the errno it answers.
+  void tellBeforeWriteBack(bool headerChanged, std::uint64_t sizeBefore);
   std::uint64_t fileSize();
 
   struct Original {
@@ -90,6 +114,8 @@ class PageFile {
 
   int fd_;
   PageWriter writer_;
+  BeforeWriteBack beforeWriteBack_;
+  bool unsynced_ = false;  // written since the last sync
   std::uint32_t totalPages_;
   std::uint32_t committedTotalPages_;
   Check check_;

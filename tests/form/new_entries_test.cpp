@@ -14,7 +14,7 @@ class NewEntries : public ::testing::Test {
   WorkingDirectory directory;
 };
 
-TEST_F(NewEntries, ThreeEntriesInARowAreChainedAndTheCountIsWrittenOnLeaving) {
+TEST_F(NewEntries, ThreeEntriesInARowAreChainedAndCountedAsTheyAreSaved) {
   RunResult result = runKornix("1Alpha{F5}Beta{F5}Gamma{F5}");
   EXPECT_EQ(result.waitingPicture(1, 14),
             "▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓ INFORMATION ENTRY SCREEN ▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓ ENTRY:          4\n"
@@ -33,7 +33,7 @@ TEST_F(NewEntries, ThreeEntriesInARowAreChainedAndTheCountIsWrittenOnLeaving) {
       << "the form opens again, empty, for the next number";
   EXPECT_EQ(result.waitingRow(25),
             " F3 - COPY LAST ENTRY                    F5 - SAVE                 F10 - MENU   ");
-  EXPECT_EQ(readControl().entryCount, 0) << "a save does not write the count";
+  EXPECT_EQ(readControl().entryCount, 3) << "every save counts its entry, so that a closed terminal loses none";
 
   forgetCatalogue();
   result = runKornix("1Alpha{F5}Beta{F5}Gamma{F5}{Esc}");

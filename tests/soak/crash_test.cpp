@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -202,7 +203,10 @@ TEST_P(Crash, LeavesEverySavedEntryWholeAndTheIndexesMendable) {
       }
     }
 
-    const RunResult opened = runKornix("");
+    // A save the kill cut short is put back from its journal at the start, on a screen that waits for a key.
+    const bool cutShort = std::filesystem::exists("VIDEOS.KXJ");
+    const RunResult opened = runKornix(cutShort ? "x" : "");
+    EXPECT_FALSE(std::filesystem::exists("VIDEOS.KXJ"));
     EXPECT_EQ(opened.waitingText(5, 28, 22), " <1> Make New Entries ");
     EXPECT_EQ(opened.waitingText(25, 42, 3), "ON ");
 

@@ -17,6 +17,7 @@ std::vector<std::uint8_t> controlWithCount(double count) {
 
 // A save cut off after it wrote the control file: its journal is left over with the control file's old bytes.
 void leaveCutOffChange(const WorkingDirectory& directory) {
+  directory.write("VIDEOS.DAT", std::vector<std::uint8_t>(3 * 200, 0));
   directory.write("VIDEOS.KXR", controlWithCount(2));
   console::RollbackJournal journal = console::RollbackJournal::begin("VIDEOS.KXJ");
   journal.keepRange("VIDEOS.KXR", 0, 15 * 14);

@@ -188,6 +188,29 @@ TEST_F(RollbackJournalTest, LeftoverOrLinkAtTheNameIsNeverOverwrittenNorFollowed
   EXPECT_EQ(fileBytes(data_), "0123456789");
 }
 
+TEST_F(RollbackJournalTest, FilesMovedWithTheirJournalArePutBackWhereTheyNowAre) {
+  journaledChange();
+  TemporaryDirectory moved;
+  for (const char* name : {"FILMS.DAT", "FILMS01.NDX", "FILMS.KXJ"}) {
+    std::filesystem::rename(directory_.file(name), moved.file(name));
+  }
+  EXPECT_TRUE(RollbackJournal::playBack(moved.file("FILMS.KXJ")));
+  EXPECT_EQ(fileBytes(moved.file("FILMS.DAT")), "0123456789");
+  EXPECT_EQ(fileBytes(moved.file("FILMS01.NDX")), "abcdefghijklmnop");
+}
+
+// A change whose first write was refused (a write-protected file) is undone without writing to the file.
+TEST_F(RollbackJournalTest, FilesTheChangeNeverReachedAreOnlyRead) {
+  RollbackJournal journal = RollbackJournal::begin(journal_);
+  journal.keepRange(data_, 0, 4);
+  journal.makeDurable();
+  std::filesystem::permissions(data_, std::filesystem::perms::owner_read);
+  const auto modified = std::filesystem::last_write_time(data_);
+  journal.rollBack();
+  EXPECT_FALSE(std::filesystem::exists(journal_));
+  EXPECT_EQ(std::filesystem::last_write_time(data_), modified);
+}
+
 TEST_F(RollbackJournalTest, BytesBeforeTheirSizeAreRefused) {
   RollbackJournal journal = RollbackJournal::begin(journal_);
   EXPECT_THROW(journal.keepBytes(data_, 0, bytesOf("01")), std::logic_error);

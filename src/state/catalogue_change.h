@@ -1,0 +1,38 @@
+#pragma once
+
+#include "console/rollback_journal.h"
+#include "state/program_state.h"
+
+namespace kornix::state {
+
+// One change of the catalogue's files (a save, a deletion toggled), all or nothing across failures, kills and
+// power cuts, through the catalogue's rollback journal:
+//   1. made, it begins the journal (a journal left over fails with PlatformError: the catalogue must be
+//      recovered first), and the index set keeps in it every page its write-backs overwrite, made durable
+//      before each write-back;
+//   2. the caller keeps what its writes of data and control records overwrite (`journal()`, and the keep
+//      operations of DataFiles and ControlFile), then calls `writesBegin()` before the first of them;
+//   3. `done()` makes every file durable and finishes the journal: from then on the change is there, and only
+//      then may the user be told so;
+//   4. a change left without done() (a failure raised) is put back as the journal has it, at once; when even
+//      that fails, the journal stays on disk for the next start-up to play back. Every way out of a platform
+//      failure opens the catalogue afresh, so nothing cached of the files put back is read again.
+class CatalogueChange {
+ public:
+  CatalogueChange(Catalog& catalog, index::IndexSet& indexes, const console::DriveMap& drives);
+  ~CatalogueChange();
+  CatalogueChange(const CatalogueChange&) = delete;
+  CatalogueChange& operator=(const CatalogueChange&) = delete;
+
+  console::RollbackJournal& journal() { return journal_; }
+  void writesBegin() { journal_.makeDurable(); }
+  void done();
+
+ private:
+  Catalog& catalog_;
+  index::IndexSet& indexes_;
+  console::RollbackJournal journal_;
+  bool done_ = false;
+};
+
+}  // namespace kornix::state

@@ -1,0 +1,224 @@
+// The C library's file calls, interposed: the test program defines them, so every call the program's own code
+// makes reaches these first, and they reach the C library's through dlsym(RTLD_NEXT).
+#undef _FORTIFY_SOURCE
+#include "durability/disk_recorder.h"
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <mutex>
+#include <optional>
+#include <utility>
+
+namespace kornix::testing {
+namespace {
+
+struct Recording {
+  std::mutex lock;
+  std::optional<std::filesystem::path> directory;
+  bool quiet = false;
+  std::vector<DiskOp> ops;
+};
+
+Recording& recording() {
+  static Recording* theRecording = new Recording;  // outlives every static that may write a file at exit
+  return *theRecording;
+}
+
+template <typename Function>
+Function real(const char* name) {
+  void* found = ::dlsym(RTLD_NEXT, name);
+  if (!found) {
+    std::fprintf(stderr, "disk recorder: no %s in the C library\n", name);
+    std::abort();
+  }
+  return reinterpret_cast<Function>(found);
+}
+
+bool flushing() {
+  Recording& r = recording();
+  std::lock_guard guard(r.lock);
+  return !r.quiet && !r.directory;
+}
+
+// The name of `path` when it lies in the directory recorded.
+std::optional<std::string> watchedName(const std::filesystem::path& path) {
+  Recording& r = recording();
+  if (!r.directory) return std::nullopt;
+  const std::filesystem::path absolute = std::filesystem::absolute(path).lexically_normal();
+  if (absolute.parent_path() != *r.directory) return std::nullopt;
+  return absolute.filename().string();
+}
+
+std::optional<std::filesystem::path> pathOf(int fd) {
+  char link[64];
+  std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+  char target[4096];
+  const int saved = errno;
+  const ssize_t length = ::readlink(link, target, sizeof target - 1);
+  errno = saved;
+  if (length <= 0) return std::nullopt;
+  return std::filesystem::path(std::string(target, static_cast<std::size_t>(length)));
+}
+
+bool isDirectory(int fd) {
+  struct stat status {};
+  return ::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+void add(DiskOp op) {
+  Recording& r = recording();
+  r.ops.push_back(std::move(op));
+}
+
+// Records the call on `fd` when it is a file of the directory recorded.
+template <typename MakeOp>
+void recordOn(int fd, MakeOp makeOp) {
+  Recording& r = recording();
+  std::lock_guard guard(r.lock);
+  if (!r.directory) return;
+  const std::optional<std::filesystem::path> path = pathOf(fd);
+  if (!path) return;
+  if (isDirectory(fd)) {
+    if (std::filesystem::absolute(*path).lexically_normal() == *r.directory) {
+      add({.kind = DiskOp::Kind::SyncDirectory, .name = {}, .to = {}, .offset = 0, .bytes = {}});
+    }
+    return;
+  }
+  if (const std::optional<std::string> name = watchedName(*path)) add(makeOp(*name));
+}
+
+void recordByName(const char* path, DiskOp op) {
+  Recording& r = recording();
+  std::lock_guard guard(r.lock);
+  if (const std::optional<std::string> name = watchedName(path)) {
+    op.name = *name;
+    add(std::move(op));
+  }
+}
+
+int recordedSync(int fd, int (*next)(int)) {
+  recordOn(fd, [](const std::string& name) {
+    return DiskOp{.kind = DiskOp::Kind::Sync, .name = name, .to = {}, .offset = 0, .bytes = {}};
+  });
+  return flushing() ? next(fd) : 0;
+}
+
+}  // namespace
+
+void DiskRecorder::record(const std::filesystem::path& directory) {
+  Recording& r = recording();
+  std::lock_guard guard(r.lock);
+  r.directory = std::filesystem::absolute(directory).lexically_normal();
+  r.ops.clear();
+}
+
+std::vector<DiskOp> DiskRecorder::stop() {
+  Recording& r = recording();
+  std::lock_guard guard(r.lock);
+  r.directory.reset();
+  return std::exchange(r.ops, {});
+}
+
+void DiskRecorder::quiet(bool on) {
+  Recording& r = recording();
+  std::lock_guard guard(r.lock);
+  r.quiet = on;
+}
+
+void DiskRecorder::keyWait() {
+  Recording& r = recording();
+  std::lock_guard guard(r.lock);
+  if (r.directory) add({.kind = DiskOp::Kind::KeyWait, .name = {}, .to = {}, .offset = 0, .bytes = {}});
+}
+
+}  // namespace kornix::testing
+
+using kornix::testing::DiskOp;
+
+extern "C" {
+
+ssize_t pwrite(int fd, const void* bytes, size_t size, off_t offset) {
+  static const auto next = kornix::testing::real<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite");
+  const ssize_t written = next(fd, bytes, size, offset);
+  if (written > 0) {
+    const auto* first = static_cast<const std::uint8_t*>(bytes);
+    kornix::testing::recordOn(fd, [&](const std::string& name) {
+      return DiskOp{.kind = DiskOp::Kind::Write,
+                    .name = name,
+                    .to = {},
+                    .offset = static_cast<std::uint64_t>(offset),
+                    .bytes = std::vector<std::uint8_t>(first, first + written)};
+    });
+  }
+  return written;
+}
+
+int ftruncate(int fd, off_t length) {
+  static const auto next = kornix::testing::real<int (*)(int, off_t)>("ftruncate");
+  const int result = next(fd, length);
+  if (result == 0) {
+    kornix::testing::recordOn(fd, [&](const std::string& name) {
+      return DiskOp{.kind = DiskOp::Kind::Truncate,
+                    .name = name,
+                    .to = {},
+                    .offset = static_cast<std::uint64_t>(length),
+                    .bytes = {}};
+    });
+  }
+  return result;
+}
+
+int fdatasync(int fd) {
+  static const auto next = kornix::testing::real<int (*)(int)>("fdatasync");
+  return kornix::testing::recordedSync(fd, next);
+}
+
+int fsync(int fd) {
+  static const auto next = kornix::testing::real<int (*)(int)>("fsync");
+  return kornix::testing::recordedSync(fd, next);
+}
+
+int open(const char* path, int flags, ...) {
+  static const auto next = kornix::testing::real<int (*)(const char*, int, ...)>("open");
+  mode_t mode = 0;
+  if (flags & (O_CREAT | O_TMPFILE)) {
+    va_list arguments;
+    va_start(arguments, flags);
+    mode = static_cast<mode_t>(va_arg(arguments, int));
+    va_end(arguments);
+  }
+  const bool existed = (flags & O_CREAT) && ::access(path, F_OK) == 0;
+  const int fd = next(path, flags, mode);
+  if (fd >= 0 && (flags & O_CREAT) && !existed) {
+    kornix::testing::recordByName(path, {.kind = DiskOp::Kind::Create, .name = {}, .to = {}, .offset = 0, .bytes = {}});
+  }
+  return fd;
+}
+
+int unlink(const char* path) {
+  static const auto next = kornix::testing::real<int (*)(const char*)>("unlink");
+  const int result = next(path);
+  if (result == 0) {
+    kornix::testing::recordByName(path, {.kind = DiskOp::Kind::Unlink, .name = {}, .to = {}, .offset = 0, .bytes = {}});
+  }
+  return result;
+}
+
+int rename(const char* from, const char* to) {
+  static const auto next = kornix::testing::real<int (*)(const char*, const char*)>("rename");
+  const int result = next(from, to);
+  if (result == 0) {
+    kornix::testing::recordByName(
+        from, {.kind = DiskOp::Kind::Rename, .name = {}, .to = std::filesystem::path(to).filename().string(),
+               .offset = 0, .bytes = {}});
+  }
+  return result;
+}
+
+}  // extern "C"

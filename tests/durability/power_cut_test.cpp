@@ -1,0 +1,276 @@
+// Power cuts during saves. kornix saves 50 changes at a level with the indexes on (new entries whose keys split
+// leaves and grow the root, edits, a deletion toggled) while every write, truncation, sync, creation, removal
+// and rename of its directory is recorded; then every state a power cut may leave (the cut after each recorded
+// call; of what was not yet synced, every subset when it is small, random subsets when not) is put in a
+// directory of its own and opened as kornix opens a catalogue (a journal left over played back). Each state must
+// be, in the catalogue's files, exactly as the files were when kornix last waited for its user, or as they were
+// when it next did: a save reported done is there whole (records, count, every index), the one being made is
+// there whole or not at all; and every index is a sound tree holding the keys of the entries. The sizes, for
+// make soak: KORNIX_POWER_CUT_STRIDE (every how many calls a cut is tried), KORNIX_POWER_CUT_SUBSETS (random
+// subsets a cut), KORNIX_POWER_CUT_ALL_SUBSETS (up to how many calls not synced every subset is tried),
+// KORNIX_POWER_CUT_SEED.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "catalog/catalog_journal.h"
+#include "catalog/catalog_names.h"
+#include "catalog/control_file.h"
+#include "catalog/data_files.h"
+#include "catalog/level.h"
+#include "console/console.h"
+#include "console/key_script.h"
+#include "console/scripted_terminal.h"
+#include "durability/disk_recorder.h"
+#include "durability/power_cut.h"
+#include "index/index_keys.h"
+#include "index/index_set.h"
+#include "ndx/tree_check.h"
+#include "startup/program_loop.h"
+#include "support/scenario.h"
+#include "utility/utility_catalog.h"
+
+namespace kornix::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::uint64_t fromEnvironment(const char* name, std::uint64_t fallback) {
+  const char* value = std::getenv(name);
+  return value && *value ? std::strtoull(value, nullptr, 10) : fallback;
+}
+
+const std::vector<std::string> CatalogueFiles{"VIDEOS.DAT",   "VIDEOS.DA2",   "VIDEOS.DA3",  "VIDEOS.KXR",
+                                              "VIDEOS01.NDX", "VIDEOS02.NDX", "VIDEOS03.NDX"};
+const std::string JournalFile = "VIDEOS.KXJ";
+
+// The scripted keys, telling the recorder each time the program waits for one.
+class MarkingTerminal final : public console::Terminal {
+ public:
+  explicit MarkingTerminal(std::string_view keys) : scripted_(console::parseKeyScript(keys)) {}
+  std::optional<console::KeyStroke> pollBusy(const console::Screen& screen) override {
+    return scripted_.pollBusy(screen);
+  }
+  std::optional<console::KeyStroke> pollIdle(const console::Screen& screen) override {
+    DiskRecorder::keyWait();
+    return scripted_.pollIdle(screen);
+  }
+  console::KeyStroke waitKey(const console::Screen& screen) override {
+    DiskRecorder::keyWait();
+    return scripted_.waitKey(screen);
+  }
+  void finish(const console::Screen& screen) override { scripted_.finish(screen); }
+
+ private:
+  console::ScriptedTerminal scripted_;
+};
+
+// 44 new entries whose titles come in no order (their keys split leaves everywhere and grow the root), five
+// edits, one deletion toggled: 50 changes.
+std::string fiftyChanges() {
+  std::string keys = "1";
+  for (int i = 0; i < 44; ++i) {
+    const int n = (i * 37) % 101;
+    keys += "A FILM OF THE COLLECTION NUMBERED " + std::to_string(n) + "{Down}STAR " + std::to_string(i) +
+            "{Down}DIRECTOR " + std::to_string(n % 7) + "{F5}";
+  }
+  keys += "{Esc}2";
+  for (const int entry : {3, 17, 30, 8, 44}) keys += std::to_string(entry) + "{Enter}EDITED " + std::to_string(entry) + "{F5}";
+  keys += "12{Enter}{F4}{Esc}";
+  return keys;
+}
+
+Files filesIn(const fs::path& directory) {
+  Files files;
+  for (const fs::directory_entry& entry : fs::directory_iterator(directory)) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    files[entry.path().filename().string()] = {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  return files;
+}
+
+void putFiles(const fs::path& directory, const Files& files) {
+  for (const fs::directory_entry& entry : fs::directory_iterator(directory)) fs::remove(entry.path());
+  for (const auto& [name, bytes] : files) {
+    std::ofstream(directory / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+}
+
+// A missing file counts as an empty one: the program creates it empty when it opens it.
+Files catalogueFilesOf(const Files& files) {
+  Files kept;
+  for (const std::string& name : CatalogueFiles) {
+    const auto found = files.find(name);
+    kept[name] = found == files.end() ? std::vector<std::uint8_t>{} : found->second;
+  }
+  return kept;
+}
+
+// What breaks the rules of a catalogue in the current directory: an unsound index, an index key that is not its
+// entry's, an entry in use or deleted whose key an index lacks, a count that hides an entry, a journal left.
+std::vector<std::string> catalogueProblems(int level) {
+  std::vector<std::string> problems;
+  if (fs::exists(JournalFile)) problems.push_back("the journal is still there");
+  catalog::ControlFile control;
+  control.open("VIDEOS.KXR");
+  const double count = control.entryCount();
+  catalog::DataFiles data;
+  data.open(catalog::deriveCatalogNames("VIDEOS.DAT"), level, console::DriveMap{});
+  std::vector<catalog::CatalogRecord> entries;
+  for (std::uint32_t entry = 1; entry <= data.recordCount(); ++entry) entries.push_back(data.read(entry));
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const int status = entries[i].status();
+    if (status != catalog::entrystatus::Empty && static_cast<double>(i + 1) > count) {
+      problems.push_back("entry " + std::to_string(i + 1) + " beyond the count " + std::to_string(count));
+    }
+  }
+  for (int member = 1; member <= index::IndexSet::Members; ++member) {
+    const std::string file = CatalogueFiles[static_cast<std::size_t>(3 + member)];
+    const ndx::TreeCheck check = ndx::checkTree(file);
+    for (const std::string& problem : check.problems) problems.push_back(file + ": " + problem);
+    std::vector<bool> indexed(entries.size(), false);
+    for (const ndx::IndexEntry& key : check.entries) {
+      const auto entry = static_cast<std::size_t>(key.record);
+      if (entry < 1 || entry > entries.size() ||
+          entries[entry - 1].field(index::keyField(member)).substr(0, index::IndexSet::KeyLength) != key.key) {
+        problems.push_back(file + ": key \"" + key.key + "\" is not entry " + std::to_string(key.record) + "'s");
+        continue;
+      }
+      indexed[entry - 1] = true;
+    }
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      const std::string key = entries[i].field(index::keyField(member)).substr(0, index::IndexSet::KeyLength);
+      if (entries[i].status() == catalog::entrystatus::InUse && !index::isBlankKey(key) && !indexed[i]) {
+        problems.push_back(file + ": lacks entry " + std::to_string(i + 1));
+      }
+    }
+  }
+  return problems;
+}
+
+std::string describe(const std::vector<std::string>& problems) {
+  std::string text;
+  for (std::size_t i = 0; i < problems.size() && i < 5; ++i) text += "\n  " + problems[i];
+  return text;
+}
+
+class PowerCut : public ::testing::TestWithParam<int> {
+ protected:
+  // A catalogue of the level with its three indexes made and switched on.
+  void makeCatalogue() {
+    directory_.write("KORNIX.KXF", settingsBytes(7, 0, "", 1));
+    directory_.write("VIDEOS.DAT", {});
+    catalog::ControlFile control;
+    control.open("VIDEOS.KXR");
+    control.setLevel(GetParam());
+    control.close();
+    const CommandResult reindexed = runUtilityCommand({"reindex"});
+    ASSERT_EQ(reindexed.status, 0) << reindexed.err;
+  }
+
+  // kornix run on the keys, everything it does to the files of its directory recorded.
+  PowerCutLog recordedRun(const std::string& keys) {
+    Files initial = filesIn(directory_.path());
+    DiskRecorder::record(directory_.path());
+    {
+      MarkingTerminal terminal(keys);
+      console::Console console(terminal);
+      state::Platform platform;
+      platform.chain = [](const std::string&) { throw std::runtime_error("chained away"); };
+      startup::runProgram(console, std::move(platform));
+    }
+    return PowerCutLog(std::move(initial), DiskRecorder::stop());
+  }
+
+  WorkingDirectory directory_;
+  TemporaryDirectory cutStates_;
+};
+
+TEST_P(PowerCut, EverySaveReportedDoneSurvivesAndNoneIsLeftHalfDone) {
+  makeCatalogue();
+  const PowerCutLog log = recordedRun(fiftyChanges());
+  const int level = GetParam();
+
+  // The catalogue's files each time kornix waited for its user, each checked once.
+  std::vector<std::size_t> waits{0};  // the start counts as one
+  std::vector<Files> told{catalogueFilesOf(log.fullState(0))};
+  for (std::size_t i = 0; i < log.size(); ++i) {
+    if (log.op(i).kind != DiskOp::Kind::KeyWait) continue;
+    waits.push_back(i);
+    told.push_back(catalogueFilesOf(log.fullState(i)));
+  }
+  waits.push_back(log.size());
+  told.push_back(catalogueFilesOf(log.fullState(log.size())));
+  ASSERT_GE(waits.size(), 50u);
+
+  const CurrentDirectory inCutStates(cutStates_.path());
+  DiskRecorder::quiet(true);
+  {
+    putFiles(cutStates_.path(), told.back());
+    const std::vector<std::string> problems = catalogueProblems(level);
+    ASSERT_TRUE(problems.empty()) << "the catalogue at the end" << describe(problems);
+    catalog::DataFiles data;
+    data.open(catalog::deriveCatalogNames("VIDEOS.DAT"), level, console::DriveMap{});
+    ASSERT_EQ(data.recordCount(), 44u) << "every new entry saved";
+  }
+
+  const std::size_t stride = fromEnvironment("KORNIX_POWER_CUT_STRIDE", 3);
+  const std::size_t randomSubsets = fromEnvironment("KORNIX_POWER_CUT_SUBSETS", 1);
+  const std::size_t allSubsetsUpTo = fromEnvironment("KORNIX_POWER_CUT_ALL_SUBSETS", 3);
+  std::mt19937_64 random(fromEnvironment("KORNIX_POWER_CUT_SEED", 1) * 10 + static_cast<std::uint64_t>(level));
+  std::size_t states = 0;
+  std::size_t played = 0;
+  std::size_t wait = 0;  // the first key wait at or after the cut
+  for (std::size_t position = random() % stride; position <= log.size(); position += stride) {
+    while (waits[wait] < position) ++wait;
+    const Files& before = told[waits[wait] == position ? wait : wait - 1];
+    const Files& after = told[wait];
+    const std::size_t pending = log.pending(position).size();
+    std::vector<std::vector<bool>> subsets;
+    if (pending <= allSubsetsUpTo) {
+      for (std::uint64_t mask = 0; mask < (std::uint64_t{1} << pending); ++mask) {
+        std::vector<bool> kept(pending);
+        for (std::size_t i = 0; i < pending; ++i) kept[i] = (mask >> i & 1) != 0;
+        subsets.push_back(std::move(kept));
+      }
+    } else {
+      subsets.push_back(std::vector<bool>(pending, false));
+      subsets.push_back(std::vector<bool>(pending, true));
+      for (std::size_t n = 0; n < randomSubsets; ++n) {
+        std::vector<bool> kept(pending);
+        for (std::size_t i = 0; i < pending; ++i) kept[i] = random() % 2 == 0;
+        subsets.push_back(std::move(kept));
+      }
+    }
+    for (const std::vector<bool>& kept : subsets) {
+      putFiles(cutStates_.path(), log.cutState(position, kept));
+      ++states;
+      if (catalog::recoverCatalogue(catalog::deriveCatalogNames("VIDEOS.DAT"), console::DriveMap{})) ++played;
+      const Files recovered = catalogueFilesOf(filesIn(cutStates_.path()));
+      const std::vector<std::string> problems = catalogueProblems(level);
+      const std::string where = "a power cut after call " + std::to_string(position) + " of " +
+                                std::to_string(log.size()) + ", " + std::to_string(pending) + " calls not synced";
+      ASSERT_TRUE(problems.empty()) << where << describe(problems);
+      ASSERT_TRUE(recovered == before || recovered == after)
+          << where << ": the catalogue is neither as kornix last told its user nor as it next did";
+    }
+  }
+  DiskRecorder::quiet(false);
+  std::cout << catalog::levelName(level) << ": " << log.size() << " calls recorded, " << states
+            << " power-cut states checked, " << played << " with a journal played back\n";
+  EXPECT_GT(played, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, PowerCut,
+                         ::testing::Values(catalog::CollectorLevel, catalog::AdvancedLevel,
+                                           catalog::ProfessionalLevel),
+                         [](const auto& level) { return std::string(catalog::levelName(level.param)); });
+
+}  // namespace
+}  // namespace kornix::testing
