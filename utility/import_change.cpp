@@ -22,8 +22,7 @@ bool isThere(const std::string& path) {
 }  // namespace
 
 ImportChange::ImportChange(const console::DriveMap& drives, const CatalogInUse& where, bool withIndexes)
-    : drives_(drives),
-      where_(where),
+    : where_(where),
       withIndexes_(withIndexes),
       paths_(catalog::catalogueFilePaths(where.names, drives,
                                          withIndexes ? std::span<const std::string>(where.indexFiles)

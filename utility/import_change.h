@@ -42,7 +42,6 @@ class ImportChange {
   void rollBack();
 
  private:
-  const console::DriveMap& drives_;
   const CatalogInUse& where_;
   bool withIndexes_;
   catalog::CatalogueFilePaths paths_;
