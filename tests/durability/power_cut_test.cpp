@@ -11,14 +11,10 @@
 // KORNIX_POWER_CUT_SEED.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
-#include "catalog/catalog_journal.h"
 #include "catalog/catalog_names.h"
 #include "catalog/control_file.h"
 #include "catalog/data_files.h"
@@ -26,11 +22,10 @@
 #include "console/console.h"
 #include "console/key_script.h"
 #include "console/scripted_terminal.h"
+#include "durability/catalogue_state.h"
+#include "durability/cut_sampling.h"
 #include "durability/disk_recorder.h"
 #include "durability/power_cut.h"
-#include "index/index_keys.h"
-#include "index/index_set.h"
-#include "ndx/tree_check.h"
 #include "startup/program_loop.h"
 #include "support/scenario.h"
 #include "utility/utility_catalog.h"
@@ -39,15 +34,6 @@ namespace kornix::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::uint64_t fromEnvironment(const char* name, std::uint64_t fallback) {
-  const char* value = std::getenv(name);
-  return value && *value ? std::strtoull(value, nullptr, 10) : fallback;
-}
-
-const std::vector<std::string> CatalogueFiles{"VIDEOS.DAT",   "VIDEOS.DA2",   "VIDEOS.DA3",  "VIDEOS.KXR",
-                                              "VIDEOS01.NDX", "VIDEOS02.NDX", "VIDEOS03.NDX"};
-const std::string JournalFile = "VIDEOS.KXJ";
 
 // The scripted keys, telling the recorder each time the program waits for one.
 class MarkingTerminal final : public console::Terminal {
@@ -83,81 +69,6 @@ std::string fiftyChanges() {
   for (const int entry : {3, 17, 30, 8, 44}) keys += std::to_string(entry) + "{Enter}EDITED " + std::to_string(entry) + "{F5}";
   keys += "12{Enter}{F4}{Esc}";
   return keys;
-}
-
-Files filesIn(const fs::path& directory) {
-  Files files;
-  for (const fs::directory_entry& entry : fs::directory_iterator(directory)) {
-    std::ifstream in(entry.path(), std::ios::binary);
-    files[entry.path().filename().string()] = {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
-  return files;
-}
-
-void putFiles(const fs::path& directory, const Files& files) {
-  for (const fs::directory_entry& entry : fs::directory_iterator(directory)) fs::remove(entry.path());
-  for (const auto& [name, bytes] : files) {
-    std::ofstream(directory / name, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  }
-}
-
-// A missing file counts as an empty one: the program creates it empty when it opens it.
-Files catalogueFilesOf(const Files& files) {
-  Files kept;
-  for (const std::string& name : CatalogueFiles) {
-    const auto found = files.find(name);
-    kept[name] = found == files.end() ? std::vector<std::uint8_t>{} : found->second;
-  }
-  return kept;
-}
-
-// What breaks the rules of a catalogue in the current directory: an unsound index, an index key that is not its
-// entry's, an entry in use or deleted whose key an index lacks, a count that hides an entry, a journal left.
-std::vector<std::string> catalogueProblems(int level) {
-  std::vector<std::string> problems;
-  if (fs::exists(JournalFile)) problems.push_back("the journal is still there");
-  catalog::ControlFile control;
-  control.open("VIDEOS.KXR");
-  const double count = control.entryCount();
-  catalog::DataFiles data;
-  data.open(catalog::deriveCatalogNames("VIDEOS.DAT"), level, console::DriveMap{});
-  std::vector<catalog::CatalogRecord> entries;
-  for (std::uint32_t entry = 1; entry <= data.recordCount(); ++entry) entries.push_back(data.read(entry));
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    const int status = entries[i].status();
-    if (status != catalog::entrystatus::Empty && static_cast<double>(i + 1) > count) {
-      problems.push_back("entry " + std::to_string(i + 1) + " beyond the count " + std::to_string(count));
-    }
-  }
-  for (int member = 1; member <= index::IndexSet::Members; ++member) {
-    const std::string file = CatalogueFiles[static_cast<std::size_t>(3 + member)];
-    const ndx::TreeCheck check = ndx::checkTree(file);
-    for (const std::string& problem : check.problems) problems.push_back(file + ": " + problem);
-    std::vector<bool> indexed(entries.size(), false);
-    for (const ndx::IndexEntry& key : check.entries) {
-      const auto entry = static_cast<std::size_t>(key.record);
-      if (entry < 1 || entry > entries.size() ||
-          entries[entry - 1].field(index::keyField(member)).substr(0, index::IndexSet::KeyLength) != key.key) {
-        problems.push_back(file + ": key \"" + key.key + "\" is not entry " + std::to_string(key.record) + "'s");
-        continue;
-      }
-      indexed[entry - 1] = true;
-    }
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-      const std::string key = entries[i].field(index::keyField(member)).substr(0, index::IndexSet::KeyLength);
-      if (entries[i].status() == catalog::entrystatus::InUse && !index::isBlankKey(key) && !indexed[i]) {
-        problems.push_back(file + ": lacks entry " + std::to_string(i + 1));
-      }
-    }
-  }
-  return problems;
-}
-
-std::string describe(const std::vector<std::string>& problems) {
-  std::string text;
-  for (std::size_t i = 0; i < problems.size() && i < 5; ++i) text += "\n  " + problems[i];
-  return text;
 }
 
 class PowerCut : public ::testing::TestWithParam<int> {
@@ -220,47 +131,21 @@ TEST_P(PowerCut, EverySaveReportedDoneSurvivesAndNoneIsLeftHalfDone) {
     ASSERT_EQ(data.recordCount(), 44u) << "every new entry saved";
   }
 
-  const std::size_t stride = fromEnvironment("KORNIX_POWER_CUT_STRIDE", 3);
-  const std::size_t randomSubsets = fromEnvironment("KORNIX_POWER_CUT_SUBSETS", 1);
-  const std::size_t allSubsetsUpTo = fromEnvironment("KORNIX_POWER_CUT_ALL_SUBSETS", 3);
-  std::mt19937_64 random(fromEnvironment("KORNIX_POWER_CUT_SEED", 1) * 10 + static_cast<std::uint64_t>(level));
   std::size_t states = 0;
   std::size_t played = 0;
   std::size_t wait = 0;  // the first key wait at or after the cut
-  for (std::size_t position = random() % stride; position <= log.size(); position += stride) {
+  forEachCut(log, CutSampling::fromEnvironment({}), static_cast<std::uint64_t>(level),
+             [&](std::size_t position, const std::vector<bool>& kept) {
     while (waits[wait] < position) ++wait;
     const Files& before = told[waits[wait] == position ? wait : wait - 1];
     const Files& after = told[wait];
-    const std::size_t pending = log.pending(position).size();
-    std::vector<std::vector<bool>> subsets;
-    if (pending <= allSubsetsUpTo) {
-      for (std::uint64_t mask = 0; mask < (std::uint64_t{1} << pending); ++mask) {
-        std::vector<bool> kept(pending);
-        for (std::size_t i = 0; i < pending; ++i) kept[i] = (mask >> i & 1) != 0;
-        subsets.push_back(std::move(kept));
-      }
-    } else {
-      subsets.push_back(std::vector<bool>(pending, false));
-      subsets.push_back(std::vector<bool>(pending, true));
-      for (std::size_t n = 0; n < randomSubsets; ++n) {
-        std::vector<bool> kept(pending);
-        for (std::size_t i = 0; i < pending; ++i) kept[i] = random() % 2 == 0;
-        subsets.push_back(std::move(kept));
-      }
-    }
-    for (const std::vector<bool>& kept : subsets) {
-      putFiles(cutStates_.path(), log.cutState(position, kept));
-      ++states;
-      if (catalog::recoverCatalogue(catalog::deriveCatalogNames("VIDEOS.DAT"), console::DriveMap{})) ++played;
-      const Files recovered = catalogueFilesOf(filesIn(cutStates_.path()));
-      const std::vector<std::string> problems = catalogueProblems(level);
-      const std::string where = "a power cut after call " + std::to_string(position) + " of " +
-                                std::to_string(log.size()) + ", " + std::to_string(pending) + " calls not synced";
-      ASSERT_TRUE(problems.empty()) << where << describe(problems);
-      ASSERT_TRUE(recovered == before || recovered == after)
-          << where << ": the catalogue is neither as kornix last told its user nor as it next did";
-    }
-  }
+    const PlayedBack cut = playBackCut(log, position, kept, level);
+    ++states;
+    if (cut.journalPlayedBack) ++played;
+    ASSERT_TRUE(cut.problems.empty()) << cut.where << describe(cut.problems);
+    ASSERT_TRUE(cut.catalogue == before || cut.catalogue == after)
+        << cut.where << ": the catalogue is neither as kornix last told its user nor as it next did";
+  });
   DiskRecorder::quiet(false);
   std::cout << catalog::levelName(level) << ": " << log.size() << " calls recorded, " << states
             << " power-cut states checked, " << played << " with a journal played back\n";

@@ -15,7 +15,7 @@ echo "soak: random use of $keys keys a case from seed $seed, 30 kills a level, 1
 status=0
 KORNIX_RANDOM_USE_KEYS_PER_CASE=$keys KORNIX_RANDOM_USE_KEYS_PER_RUN=10000 KORNIX_RANDOM_USE_SEED=$seed \
 KORNIX_CRASH_ROUNDS=30 KORNIX_CRASH_SEED=$seed KORNIX_LONG_RUN_SAVES=100000 KORNIX_LONG_RUN_SCAN=1000000 \
-KORNIX_POWER_CUT_STRIDE=1 KORNIX_POWER_CUT_SUBSETS=8 KORNIX_POWER_CUT_ALL_SUBSETS=8 KORNIX_POWER_CUT_SEED=$seed \
+KORNIX_POWER_CUT_STRIDE=1 KORNIX_POWER_CUT_SUBSETS=8 KORNIX_POWER_CUT_ALL_SUBSETS=8 KORNIX_POWER_CUT_SEED=$seed KORNIX_POWER_CUT_IMPORT_ROWS=30000 \
   ctest --test-dir "$build" -L 'soak|durability' -j 6 --timeout 7200 -V --output-log "$log" >/dev/null || status=1
 grep -E ' keys in [0-9]+ runs| kills, |: peak resident memory | power-cut states checked' "$log" |
   sed -E 's/^[0-9]+: /  /' || true

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "durability/power_cut.h"
+
+namespace kornix::testing {
+
+// The files of the catalogue VIDEOS.DAT and its journal.
+extern const std::vector<std::string> CatalogueFiles;
+extern const std::string JournalFile;
+
+std::uint64_t fromEnvironment(const char* name, std::uint64_t fallback);
+
+Files filesIn(const std::filesystem::path& directory);
+// Makes the directory hold exactly `files`.
+void putFiles(const std::filesystem::path& directory, const Files& files);
+// The catalogue's files among `files`; a missing file counts as an empty one, as the program creates it empty
+// when it opens it.
+Files catalogueFilesOf(const Files& files);
+
+// What breaks the rules of a catalogue of the level in the current directory: a count that hides an entry, a
+// journal left, an unsound index; and, for indexes kept up to date, an index key that is not its entry's or an
+// entry in use whose key an index lacks.
+std::vector<std::string> catalogueProblems(int level, bool indexesUpToDate = true);
+// The first few problems, one a line.
+std::string describe(const std::vector<std::string>& problems);
+
+// What became of the state a power cut after the first `position` calls of the log leaves (of the calls
+// pending then, those `kept` marks lasting), put in the current directory and opened as kornix opens a
+// catalogue at the level.
+struct PlayedBack {
+  Files catalogue;  // the catalogue's files after the opening
+  bool journalPlayedBack = false;
+  std::vector<std::string> problems;
+  std::string where;  // the cut, told for a failure
+};
+PlayedBack playBackCut(const PowerCutLog& log, std::size_t position, const std::vector<bool>& kept, int level,
+                       bool indexesUpToDate = true);
+
+}  // namespace kornix::testing
