@@ -1,5 +1,7 @@
 #include "support/bench_tools.h"
 
+#include "support/program_runs.h"
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <unistd.h>
@@ -38,21 +40,7 @@ double gnuSortSeconds(const std::filesystem::path& input, const std::filesystem:
 
 double programSeconds(const std::filesystem::path& directory, const std::vector<std::string>& arguments,
                       const std::filesystem::path& input) {
-  std::vector<char*> argv;
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, input.c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  const auto start = Clock::now();
-  pid_t pid = 0;
-  require(posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0, arguments[0].c_str());
-  posix_spawn_file_actions_destroy(&actions);
-  int wstatus = 0;
-  require(waitpid(pid, &wstatus, 0) == pid && WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 0, arguments[0].c_str());
-  return secondsSince(start);
+  return runProgram(directory, arguments, input).seconds;
 }
 
 }  // namespace kornix::bench

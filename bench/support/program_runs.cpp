@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 
 fs::path buildDirectory() { return fs::read_symlink("/proc/self/exe").parent_path().parent_path(); }
 
-Run runProgram(const fs::path& directory, const std::vector<std::string>& arguments) {
+Run runProgram(const fs::path& directory, const std::vector<std::string>& arguments, const fs::path& input) {
   std::vector<char*> argv;
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
@@ -27,10 +27,10 @@ Run runProgram(const fs::path& directory, const std::vector<std::string>& argume
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, input.c_str(), O_RDONLY, 0);
   const auto start = Clock::now();
   pid_t pid = 0;
-  require(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0, "starting a program");
+  require(posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0, arguments[0].c_str());
   posix_spawn_file_actions_destroy(&actions);
   int status = 0;
   struct rusage usage {};

@@ -15,10 +15,12 @@ struct Run {
 // The directory the benchmark programs were built in, which holds kornix and kornix-utility.
 std::filesystem::path buildDirectory();
 
-// Runs `arguments` (the program's path first) in `directory`, its input empty and its output thrown away; ends the
-// benchmark unless it exits with 0. The system counts into a program's peak the benchmark's own peak before
-// the program replaced it, so a benchmark that measures peaks keeps its own memory small (`ownPeakKilobytes`).
-Run runProgram(const std::filesystem::path& directory, const std::vector<std::string>& arguments);
+// Runs `arguments` (the program first: a path, or a name looked up in PATH) in `directory`, its input read from
+// `input` and its output thrown away; ends the benchmark unless it exits with 0. The system counts into a
+// program's peak the benchmark's own peak before the program replaced it, so a benchmark that measures peaks
+// keeps its own memory small (`ownPeakKilobytes`).
+Run runProgram(const std::filesystem::path& directory, const std::vector<std::string>& arguments,
+               const std::filesystem::path& input = "/dev/null");
 
 // The peak resident set of the benchmark itself so far.
 long ownPeakKilobytes();
