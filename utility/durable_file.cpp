@@ -5,9 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <ostream>
 
+#include "console/own_file.h"
 #include "console/platform_error.h"
 #include "utility/descriptor_output.h"
 #include "utility/redirection_target.h"
@@ -77,46 +77,27 @@ void writeInPlace(const std::filesystem::path& file, const std::function<void(st
   if (::close(fd) != 0) console::throwErrno(errno, "close", file.string());
 }
 
-// Creates the temporary file under the program's own name beside `file`: a stale one left by an earlier run is
-// removed first (a link there is removed, never followed), and the name is created anew or not at all.
-int createTemporary(const std::filesystem::path& temporary, mode_t mode) {
-  if (::unlink(temporary.c_str()) != 0 && errno != ENOENT) console::throwErrno(errno, "remove", temporary.string());
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-  if (fd < 0) console::throwErrno(errno, "create", temporary.string());
-  return fd;
-}
-
-// A plain file, new or replaced: written whole under a temporary name in its directory, made durable and renamed
-// into place, so that it is either as it was or completely new.
+// A plain file, new or replaced: written whole under a temporary name of the program's own in its directory, made
+// durable and renamed into place, so that it is either as it was or completely new.
 void replaceFile(const RedirectionTarget& target, const std::function<void(std::ostream&)>& write) {
-  const std::filesystem::path temporary = temporaryNameFor(target.path);
-  const bool replacing = target.kind == RedirectionTarget::Kind::ReplaceFile;
-  const int fd = createTemporary(temporary, replacing ? S_IRUSR | S_IWUSR : 0666);
+  console::OwnFile temporary = console::OwnFile::create(temporaryNameFor(target.path).string());
   try {
-    if (replacing) {
+    if (target.kind == RedirectionTarget::Kind::ReplaceFile) {
       // The owner first: a change of owner clears the set-user-ID and set-group-ID bits that fchmod then sets.
       // Only the superuser may give a file away; anyone else keeps the file as theirs.
       if (target.owner != ::geteuid() || target.group != ::getegid()) {
-        [[maybe_unused]] const int ignored = ::fchown(fd, target.owner, target.group);
+        [[maybe_unused]] const int ignored = ::fchown(temporary.descriptor(), target.owner, target.group);
       }
-      if (::fchmod(fd, target.mode) != 0) console::throwErrno(errno, "set the permissions of", temporary.string());
+      if (::fchmod(temporary.descriptor(), target.mode) != 0) {
+        console::throwErrno(errno, "set the permissions of", temporary.path());
+      }
     }
-    writeThrough(fd, temporary, write);
-    if (::fdatasync(fd) != 0) console::throwErrno(errno, "sync", temporary.string());
+    writeThrough(temporary.descriptor(), temporary.path(), write);
+    temporary.sync();
+    temporary.renameOver(target.path.string());
+    syncDirectory(directoryOf(target.path));
   } catch (...) {
-    ::close(fd);
-    std::remove(temporary.c_str());
-    throw;
-  }
-  if (::close(fd) != 0) {
-    const int error = errno;
-    std::remove(temporary.c_str());
-    console::throwErrno(error, "close", temporary.string());
-  }
-  try {
-    renameDurably(temporary, target.path);
-  } catch (...) {
-    std::remove(temporary.c_str());
+    temporary.remove();
     throw;
   }
 }
