@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <ostream>
 
+#include "console/directory_sync.h"
 #include "console/own_file.h"
 #include "console/platform_error.h"
 #include "utility/descriptor_output.h"
@@ -14,26 +15,20 @@
 
 namespace kornix::utility {
 
-namespace {
-
-void syncPath(const std::filesystem::path& path, int flags, const char* operation) {
-  const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
-  if (fd < 0) console::throwErrno(errno, operation, path.string());
-  const int synced = (flags & O_DIRECTORY) ? ::fsync(fd) : ::fdatasync(fd);
-  const int error = errno;
-  ::close(fd);
-  if (synced != 0) console::throwErrno(error, operation, path.string());
-}
-
-}  // namespace
-
 std::filesystem::path directoryOf(const std::filesystem::path& file) {
   return file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
 }
 
-void syncFile(const std::filesystem::path& file) { syncPath(file, O_RDONLY, "sync"); }
+void syncFile(const std::filesystem::path& file) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) console::throwErrno(errno, "sync", file.string());
+  const int synced = ::fdatasync(fd);
+  const int error = errno;
+  ::close(fd);
+  if (synced != 0) console::throwErrno(error, "sync", file.string());
+}
 
-void syncDirectory(const std::filesystem::path& directory) { syncPath(directory, O_RDONLY | O_DIRECTORY, "sync"); }
+void syncDirectory(const std::filesystem::path& directory) { console::syncDirectory(directory.string()); }
 
 void renameInPlace(const std::filesystem::path& from, const std::filesystem::path& to) {
   if (std::rename(from.c_str(), to.c_str()) != 0) console::throwErrno(errno, "rename", to.string());

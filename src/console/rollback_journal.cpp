@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "console/directory_sync.h"
 #include "console/platform_error.h"
 
 namespace kornix::console {
@@ -79,15 +80,7 @@ std::string directoryOf(const std::string& path) {
 }
 
 // A new name, or a name removed, lasts only once its directory is flushed.
-void syncDirectoryOf(const std::string& path) {
-  const std::string directory = directoryOf(path);
-  const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) throwErrno(errno, "open", directory);
-  const int synced = ::fsync(fd);
-  const int error = errno;
-  ::close(fd);
-  if (synced != 0 && error != EINVAL) throwErrno(error, "sync", directory);
-}
+void syncDirectoryOf(const std::string& path) { syncDirectory(directoryOf(path)); }
 
 void writeAt(int fd, std::span<const std::uint8_t> bytes, std::uint64_t offset, const std::string& path) {
   std::size_t done = 0;
