@@ -1,5 +1,7 @@
 #include "menu/index_set_messages.h"
 
+#include <string>
+
 #include "console/fitted_row.h"
 #include "ndx/status_text.h"
 
@@ -24,8 +26,8 @@ void showUnusableIndexes(console::Console& console, const index::IndexSet::Reope
                      "THE INDEX FEATURE OR REBUILD YOUR INDEXES.", "", ""});
   screen.write("Push any key to continue... ");
   const int promptColumn = screen.cursorColumn();
-  console::writeAt(screen, TroubleRow, 1,
-          console::fittedRow(reopened.failedFile + ": " + ndx::indexStatusText(reopened.failedStatus)));
+  const std::string trouble = reopened.failedFile + ": " + ndx::indexStatusText(reopened.failedStatus);
+  console::writeAt(screen, TroubleRow, 1, console::fittedRow(trouble));
   screen.locate(console::Screen::Rows, promptColumn);
   console.waitKey();
 }
