@@ -7,6 +7,8 @@ SOAK_SECONDS ?= 60
 SOAK_KEYS ?= 500000
 JOBS := $(shell nproc)
 CMAKE_FLAGS := -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The project's own builds (tests, sanitizer, fuzz) fail on any warning; a user's or packager's build does not.
+OWN_FLAGS := $(CMAKE_FLAGS) -DKORNIX_WERROR=ON
 PREFIX ?= /usr/local
 DESTDIR ?=
 
@@ -24,7 +26,7 @@ build: deps
 	@cmake --build $(BUILD) -j $(JOBS) --target kornix kornix-utility
 
 build-all: deps-full
-	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DBUILD_TESTING=ON >/dev/null
+	@cmake -S . -B $(BUILD) $(OWN_FLAGS) -DBUILD_TESTING=ON >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
 run: build
@@ -37,12 +39,12 @@ test: build-all test-asan fuzz
 	@ctest --test-dir $(FUZZ_BUILD) --output-on-failure -j $(JOBS)
 
 test-asan: deps-full
-	@cmake -S . -B $(ASAN_BUILD) $(CMAKE_FLAGS) -DKORNIX_SANITIZE=ON >/dev/null
+	@cmake -S . -B $(ASAN_BUILD) $(OWN_FLAGS) -DKORNIX_SANITIZE=ON >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 
 # The libFuzzer targets of fuzz/, built with clang; `make test` runs each over its seed corpus.
 fuzz: deps-full
-	@cmake -S . -B $(FUZZ_BUILD) $(CMAKE_FLAGS) -DCMAKE_CXX_COMPILER=clang++ -DKORNIX_FUZZ=ON >/dev/null
+	@cmake -S . -B $(FUZZ_BUILD) $(OWN_FLAGS) -DCMAKE_CXX_COMPILER=clang++ -DKORNIX_FUZZ=ON >/dev/null
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS)
 
 # The soak tests at their soak sizes (SOAK_KEYS keys of random use a case, kills, long runs), then each fuzz
