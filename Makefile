@@ -3,6 +3,8 @@
 BUILD := build
 ASAN_BUILD := build-asan
 FUZZ_BUILD := build-fuzz
+DEB_BUILD := build-deb
+VERSION := $(shell sed -n 's/^project.kornix VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 SOAK_SECONDS ?= 60
 SOAK_KEYS ?= 500000
 JOBS := $(shell nproc)
@@ -12,7 +14,7 @@ OWN_FLAGS := $(CMAKE_FLAGS) -DKORNIX_WERROR=ON
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: deps deps-full build build-all run test test-asan fuzz soak bench install clean
+.PHONY: deps deps-full build build-all run test test-asan fuzz soak bench install clean deb dist build-types
 
 deps:
 	@./scripts/install-deps.sh lean
@@ -63,5 +65,21 @@ install:
 	  { echo "Nothing to install in $(BUILD)/: run 'make build' first (as yourself, not as root)." >&2; exit 1; }
 	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" --strip
 
+# The Debian package (dpkg-buildpackage -us -uc -b on a copy of the tree): kornix_VERSION_ARCH.deb and its
+# .changes in build-deb/, the tree itself left as it was.
+deb:
+	@./scripts/install-deps.sh deb
+	@./scripts/build-deb.sh . $(DEB_BUILD) $(JOBS)
+
+# The upstream tarball, kornix-VERSION.tar.gz, of the committed tree (HEAD), everything under kornix-VERSION/.
+dist:
+	@git archive --format=tar.gz --prefix=kornix-$(VERSION)/ -o kornix-$(VERSION).tar.gz HEAD
+	@echo "kornix-$(VERSION).tar.gz"
+
+# The programs built as packagers build them, each failing on any warning: every CMake build type with GCC and
+# clang, and Debian's flags (a few minutes; not part of `make test`).
+build-types: deps-full
+	@./scripts/check-build-types.sh . $(JOBS)
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(DEB_BUILD)

@@ -1,17 +1,20 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a build needs, when any is missing.
 #   install-deps.sh lean   what the two programs need to build and run: a C++ compiler, CMake, Ninja, ncursesw
+#   install-deps.sh deb    besides, the Debian tools that build and check the package (make deb)
 #   install-deps.sh full   besides, what the tests, the sanitizer and fuzz builds and the benchmarks need
 # As root it installs them; otherwise it prints the command to run and fails.
 set -euo pipefail
 lean=(cmake ninja-build g++ libncurses-dev)
-full=("${lean[@]}" clang libclang-rt-dev libgtest-dev libgmock-dev libbenchmark-dev tmux libdbd-xbase-perl coreutils
+deb=("${lean[@]}" debhelper dpkg-dev lintian fakeroot git)
+full=("${deb[@]}" clang libclang-rt-dev libgtest-dev libgmock-dev libbenchmark-dev tmux libdbd-xbase-perl coreutils
       locales man-db groff-base binutils sqlite3)
 case "${1:-}" in
   lean) packages=("${lean[@]}") ;;
+  deb) packages=("${deb[@]}") ;;
   full) packages=("${full[@]}") ;;
   *)
-    echo "usage: $0 lean|full" >&2
+    echo "usage: $0 lean|deb|full" >&2
     exit 2
     ;;
 esac
