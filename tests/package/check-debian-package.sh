@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds the Debian package as `make deb` does, has lintian check the .deb and the .changes (no error, no
-# warning), and runs both programs from the unpacked package: their versions against debian/changelog, a start
-# to each menu and back on scripted keys, then the sample catalogue set up as the README's first steps do it
-# (level PROFESSIONAL, import, reindex, index on, check) and exported back to the very bytes it came from.
+# Builds the Debian package as `make deb` does, without a compiler warning, has lintian check the .deb and the
+# .changes (no error, no warning), and runs both programs from the unpacked package: their versions against
+# debian/changelog, a start to each menu and back on scripted keys, then the sample catalogue set up as the
+# README's first steps do it (level PROFESSIONAL, import, reindex, index on, check) and exported back to the very
+# bytes it came from.
 # Usage: check-debian-package.sh SOURCE_DIR
 set -euo pipefail
 source_dir=$(cd "$1" && pwd)
@@ -28,6 +29,9 @@ done
 
 version=$(dpkg-parsechangelog -l "$source_dir/debian/changelog" -S Version)
 run "$source_dir/scripts/build-deb.sh" "$source_dir" "$work/out" 4
+# The package builds with Debian's flags (build type None, -O2, hardening): the compiler has nothing to say.
+compiler_warnings=$(grep -E ': warning: ' "$work/log" || true)
+[ -z "$compiler_warnings" ] || fail "the package's build warns: $compiler_warnings"
 deb=$(echo "$work/out"/kornix_"$version"_*.deb)
 changes=$(echo "$work/out"/kornix_"$version"_*.changes)
 
