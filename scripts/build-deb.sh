@@ -14,9 +14,10 @@ rm -rf "$tree"
 mkdir -p "$tree"
 if git -C "$source_dir" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
   git -C "$source_dir" ls-files -z --cached --others --exclude-standard |
-    (cd "$source_dir" && xargs -0 tar --no-recursion --ignore-failed-read -cf - 2>/dev/null) | tar -xf - -C "$tree"
+    tar -C "$source_dir" --null --no-recursion --ignore-failed-read -T - -cf - 2>/dev/null | tar -xf - -C "$tree"
 else
-  tar -C "$source_dir" --exclude='./build' --exclude='./build-*' --exclude='./catalog' -cf - . | tar -xf - -C "$tree"
+  tar -C "$source_dir" --exclude='./build' --exclude='./build-*' --exclude='./obj-*' --exclude='./catalog' -cf - . |
+    tar -xf - -C "$tree"
 fi
 rm -f "$out"/kornix_"$version"_*.deb "$out"/kornix-dbgsym_"$version"_*.*deb "$out"/kornix_"$version"_*.changes \
   "$out"/kornix_"$version"_*.buildinfo
