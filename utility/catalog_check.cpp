@@ -53,7 +53,10 @@ Key keyOf(std::string_view text, std::int32_t record) {
 // A key as the user reads it: in quotes, trailing blanks dropped.
 std::string shownKey(std::string_view key) {
   const std::size_t end = key.find_last_not_of(' ');
-  return "\"" + console::cp437ToUtf8(end == std::string_view::npos ? std::string_view{} : key.substr(0, end + 1)) + "\"";
+  std::string shown = "\"";
+  shown += console::cp437ToUtf8(end == std::string_view::npos ? std::string_view{} : key.substr(0, end + 1));
+  shown += '"';
+  return shown;
 }
 
 // The problems found, each kind listed up to a number and counted beyond it.
