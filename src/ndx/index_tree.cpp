@@ -59,7 +59,10 @@ IndexTree::IndexTree(int fd, const PageWriter& writer, PageFile::BeforeWriteBack
                      const DecodedHeader& decoded, const Page& header)
     : file_(
           fd, writer, std::move(beforeWriteBack), decoded.header.totalPages, header,
-          [this](const Page& page, std::uint32_t pages) { return NodeReader(page.data(), geometry_).isSound(pages); },
+          [this](const Page& page, std::uint32_t pages) {
+            const NodeReader node(page.data(), geometry_);
+            return node.isSound(pages) && node.keysInOrder(order_);
+          },
           [this](const Page& page) { return !NodeReader(page.data(), geometry_).isLeaf(); }),
       header_(header),
       geometry_(decoded.geometry),
