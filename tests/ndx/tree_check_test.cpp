@@ -1,5 +1,7 @@
 #include "ndx/tree_check.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -92,9 +94,20 @@ TEST_F(TreeCheckTest, AChildPointingPastTheEndIsReported) {
   EXPECT_NE(check.problems.front().find("outside the file"), std::string::npos) << check.problems.front();
 }
 
-TEST(TreeCheck, AMissingFileCannotBeRead) {
+// What is not an index file is named, without waiting on a FIFO nobody writes or reading a directory.
+TEST(TreeCheck, AMissingFileOrOneThatIsNoPlainFileIsRefusedByName) {
   testing::TempDir dir;
-  EXPECT_EQ(checkTree(dir.path() / "NONE.NDX").problems, std::vector<std::string>{"cannot be read"});
+  ASSERT_EQ(::mkfifo((dir.path() / "FIFO.NDX").c_str(), 0600), 0);
+  std::filesystem::create_directory(dir.path() / "DIR.NDX");
+  struct Case {
+    const char* name;
+    const char* problem;
+  };
+  for (const Case& c : {Case{"NONE.NDX", "cannot be read: No such file or directory"},
+                        Case{"FIFO.NDX", "is a FIFO, not an index file"},
+                        Case{"DIR.NDX", "is a directory, not an index file"}}) {
+    EXPECT_EQ(checkTree(dir.path() / c.name).problems, std::vector<std::string>{c.problem}) << c.name;
+  }
 }
 
 }  // namespace
