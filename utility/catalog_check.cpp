@@ -445,6 +445,14 @@ class CatalogCheck {
     }
   }
 
+  // What the entry a key names is when it is none in use or deleted.
+  static std::string whatEntryIs(std::int32_t record) {
+    if (record >= 1 && static_cast<std::uint32_t>(record) > catalog::HighestEntryNumber) {
+      return "beyond the highest entry number, " + std::to_string(catalog::HighestEntryNumber);
+    }
+    return "no entry in use or deleted";
+  }
+
   // The wrong keys in the order of keys and entries, a key met again as there twice; then the entries whose keys
   // are missing, in entry order. A wrong key of an entry whose own key is missing tells how the entry changed,
   // once.
@@ -464,7 +472,7 @@ class CatalogCheck {
           problems_.add(kind, file + ": the key " + shown + " of " + entry + " is there twice");
           break;
         case WrongKey::Kind::NoEntry:
-          problems_.add(kind, file + ": the key " + shown + " of " + entry + ", which is no entry in use or deleted");
+          problems_.add(kind, file + ": the key " + shown + " of " + entry + ", which is " + whatEntryIs(wrong.key.record));
           break;
         case WrongKey::Kind::OfABlankField:
           problems_.add(kind, file + ": the key " + shown + " of " + entry + " is not its " + field + ", which is blank");

@@ -244,6 +244,33 @@ TEST_F(CatalogCheck, ListsTheEmptiedEntriesThatStillHoldTheirData) {
   EXPECT_EQ(runUtilityCommand({"check"}).status, 0);
 }
 
+// Keys that name entries the catalogue does not have: the number of the damage, and where it lies.
+TEST(CatalogCheckOfAPhantomEntry, NamesAKeyBeyondTheDataFileOrTheEntryLimit) {
+  WorkingDirectory directory;
+  storeEntries(catalog::CollectorLevel, {entry("Zulu", "", ""), entry("Alien", "", "")});
+  utility::reindexCatalog({});
+  utility::switchIndexes({}, true);
+  std::filesystem::copy_file(ndx::testing::fixtureDir() / "damaged" / "small-phantom-entry.ndx", "VIDEOS01.NDX",
+                             std::filesystem::copy_options::overwrite_existing);
+  {
+    ndx::IndexEngine engine;
+    int handle = 0;
+    ASSERT_EQ(engine.open("VIDEOS01", handle), ndx::status::Ok);
+    ASSERT_EQ(engine.add(handle, paddedKey("Zz"), 16'777'217), ndx::status::Ok);
+    ASSERT_EQ(engine.add(handle, paddedKey("Zz"), 3), ndx::status::Ok);
+  }
+  const std::uintmax_t size = std::filesystem::file_size("VIDEOS.DAT");
+  const CommandResult command = runUtilityCommand({"check"});
+  EXPECT_EQ(command.status, 1);
+  EXPECT_EQ(command.out,
+            "VIDEOS01.NDX: the key \"Metropolis\" of entry 2147483647, which is beyond the highest entry number, "
+            "16777216\n"
+            "VIDEOS01.NDX: the key \"Zz\" of entry 3, which is no entry in use or deleted\n"
+            "VIDEOS01.NDX: the key \"Zz\" of entry 16777217, which is beyond the highest entry number, 16777216\n"
+            "2 records and 3 index files checked: 3 problem lines.\n");
+  EXPECT_EQ(std::filesystem::file_size("VIDEOS.DAT"), size);
+}
+
 TEST(CatalogCheckWithoutCatalogue, SaysThereIsNone) {
   WorkingDirectory directory;
   const CommandResult command = runUtilityCommand({"check"});
