@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "ndx/geometry.h"
@@ -37,8 +38,26 @@ std::string kindOf(mode_t mode) {
   return "not a plain file";
 }
 
+// The pages a walk has reached, a bit each, kept in blocks of 4096 pages that are made as pages in them are
+// reached: a sparse file whose few pages lie far apart costs a block for each page reached, no more.
+class SeenPages {
+ public:
+  // Marks the page; false when it was marked before.
+  bool mark(std::uint32_t page) {
+    std::vector<bool>& block = blocks_[page / BlockPages];
+    if (block.empty()) block.resize(BlockPages);
+    if (block[page % BlockPages]) return false;
+    block[page % BlockPages] = true;
+    return true;
+  }
+
+ private:
+  static constexpr std::uint32_t BlockPages = 4096;
+  std::unordered_map<std::uint32_t, std::vector<bool>> blocks_;
+};
+
 // Reads the file a page at a time, as the walk reaches the pages: memory for one page a level of the tree and
-// one bit a page of the file, however large the file.
+// the pages reached, however large the file.
 class TreeWalk {
  public:
   TreeWalk(int fd, std::uint64_t size, TreeCheck& check, const EntryVisitor& visit)
@@ -78,7 +97,6 @@ class TreeWalk {
       return;
     }
     root_ = root;
-    seen_.assign(pagesInFile(), false);
     walk(root, 0);
     check_.height = leafDepth_ ? *leafDepth_ + 1 : 0;
   }
@@ -127,11 +145,10 @@ class TreeWalk {
       problem(where + "child outside the file");
       return {};
     }
-    if (seen_[page]) {
+    if (!seen_.mark(page)) {
       problem(where + "reached twice");
       return {};
     }
-    seen_[page] = true;
     if (depth > DeepestTree) {
       problem(where + "deeper than any tree");
       return {};
@@ -184,7 +201,7 @@ class TreeWalk {
   std::size_t group_ = 0;
   int keysPerPage_ = 0;
   bool numeric_ = false;
-  std::vector<bool> seen_;
+  SeenPages seen_;
   std::optional<int> leafDepth_;
   std::optional<std::string> last_;
 };
