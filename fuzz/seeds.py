@@ -87,7 +87,7 @@ def ndx_seeds():
     operations = bytes(range(0, 48 * 5, 5))  # 12 operations of 4 bytes
     for name in ['empty.ndx', 'small.ndx', 'small-unique.ndx', 'mid.ndx', 'years.ndx',
                  'damaged/small-bad-count.ndx', 'damaged/small-short.ndx',
-                 # Found by fuzzing: a leaf whose keys are out of order once broke the tree's order on a split.
+                 # The fault fuzzing found: a leaf whose keys are out of order once broke the tree's order on a split.
                  'damaged/mid-leaf-out-of-order.ndx',
                  # A key naming record 2,147,483,647.
                  'damaged/small-phantom-entry.ndx']:

@@ -72,6 +72,7 @@ Continuation JobRun::run() {
         continue;
       }
       entry = candidate.entry;
+      // An index may name any number, the entries by number are those of their range.
       if (!job_.source->scansByNumber() && !holdsEntry(entry)) {
         revealScreen();
         reportEntryBeyondData(state_.console, entry, state_.catalog.dataFiles.recordCount());

@@ -15,7 +15,7 @@ std::vector<char> bytesOf(const std::filesystem::path& file) {
 }
 
 // mid.ndx with the entries of its sixth leaf (page 32, "DESERT 21" to "Desert of Wild Island") in reverse order,
-// as a fuzzer made it: the page is refused as damaged when it is read, so no operation works on keys out of
+// the fault a fuzzer found: the page is refused as damaged when it is read, so no operation works on keys out of
 // order and none changes the file; the other leaves stay usable.
 TEST(LeafOutOfOrder, IsRefusedWhenReadAndNeverWritten) {
   testing::TempDir dir;
