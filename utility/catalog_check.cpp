@@ -169,7 +169,7 @@ class CatalogCheck {
       std::error_code error;
       if (!std::filesystem::exists(std::filesystem::symlink_status(leftover, error))) continue;
       notes.push_back(leftover.filename().string() +
-                      ": left by a change that did not finish; not used, the next change replaces it.");
+                      ": left by an unfinished change; unused, the next one replaces it.");
     }
     return notes;
   }

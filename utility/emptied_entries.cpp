@@ -38,7 +38,7 @@ std::vector<std::string> EmptiedEntries::notes(const std::string& dataFile) cons
   std::vector<std::string> lines;
   for (const auto& [entry, title] : listed_) {
     lines.push_back(dataFile + ", entry " + std::to_string(entry) + " " + shownTitle(title) +
-                    ": emptied (status 0) but its data is still there");
+                    ": emptied (status 0), its data still there");
   }
   if (unlisted_ > 0) lines.push_back(dataFile + ": " + std::to_string(unlisted_) + " more emptied entries like these");
   if (!lines.empty()) {

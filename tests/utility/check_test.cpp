@@ -220,7 +220,7 @@ TEST_F(CatalogCheck, NamesTheFilesAnUnfinishedChangeLeftBehind) {
   }
   const utility::CheckReport report = utility::checkCatalog({});
   EXPECT_TRUE(report.sound()) << listed(report);
-  const std::string note = ": left by a change that did not finish; not used, the next change replaces it.";
+  const std::string note = ": left by an unfinished change; unused, the next one replaces it.";
   EXPECT_EQ(report.notes, (std::vector<std::string>{"VIDEOS.DAT.new" + note, "VIDEOS02.NDX.new" + note,
                                                     "KORNIX.KXF.new" + note}));
   EXPECT_EQ(runUtilityCommand({"check"}).status, 0);
@@ -238,8 +238,8 @@ TEST_F(CatalogCheck, ListsTheEmptiedEntriesThatStillHoldTheirData) {
   const utility::CheckReport report = utility::checkCatalog({});
   EXPECT_TRUE(report.sound()) << listed(report);
   EXPECT_EQ(report.notes,
-            (std::vector<std::string>{"VIDEOS.DAT, entry 3 \"Brazil\": emptied (status 0) but its data is still there",
-                                      "VIDEOS.DAT, entry 4 \"Alien\": emptied (status 0) but its data is still there",
+            (std::vector<std::string>{"VIDEOS.DAT, entry 3 \"Brazil\": emptied (status 0), its data still there",
+                                      "VIDEOS.DAT, entry 4 \"Alien\": emptied (status 0), its data still there",
                                       "An emptied entry is brought back, as it was, with kornix-utility undelete N."}));
   EXPECT_EQ(runUtilityCommand({"check"}).status, 0);
 }
