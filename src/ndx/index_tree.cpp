@@ -32,6 +32,10 @@ int IndexTree::open(int fd, const PageWriter& writer, std::unique_ptr<IndexTree>
     ::close(fd);
     return statusFromErrno(error);
   }
+  if (!S_ISREG(info.st_mode)) {  // a FIFO or a device is no index file
+    ::close(fd);
+    return status::NotAnIndex;
+  }
   Page page{};
   const ssize_t got = ::pread(fd, page.data(), PageSize, 0);
   if (got != PageSize) {

@@ -1,4 +1,8 @@
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
+
+#include <chrono>
 
 #include <fstream>
 #include <iterator>
@@ -61,6 +65,20 @@ TEST(LeafOutOfOrder, IsRefusedWhenReadAndNeverWritten) {
   EXPECT_GT(steps, 100);
   engine.close(handle);
   EXPECT_EQ(bytesOf(copy), before);
+}
+
+// A FIFO or a device in an index's place is not an index, and its open waits for nobody.
+TEST(IndexOfAnotherKind, IsRefusedAtOnce) {
+  testing::TempDir dir;
+  ASSERT_EQ(::mkfifo((dir.path() / "FIFO.NDX").c_str(), 0600), 0);
+  for (const std::filesystem::path& file : {dir.path() / "FIFO.NDX", std::filesystem::path("/dev/null")}) {
+    IndexEngine engine(testing::everyNameTo(file));
+    int handle = 0;
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(engine.open("X", handle), status::NotAnIndex) << file;
+    EXPECT_EQ(handle, 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1)) << file;
+  }
 }
 
 }  // namespace
