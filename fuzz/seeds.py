@@ -86,7 +86,11 @@ def records_seeds():
 def ndx_seeds():
     operations = bytes(range(0, 48 * 5, 5))  # 12 operations of 4 bytes
     for name in ['empty.ndx', 'small.ndx', 'small-unique.ndx', 'mid.ndx', 'years.ndx',
-                 'damaged/small-bad-count.ndx', 'damaged/small-short.ndx']:
+                 'damaged/small-bad-count.ndx', 'damaged/small-short.ndx',
+                 # The fault fuzzing found: a leaf whose keys are out of order once broke the tree's order on a split.
+                 'damaged/mid-leaf-out-of-order.ndx',
+                 # A key naming record 2,147,483,647.
+                 'damaged/small-phantom-entry.ndx']:
         with open(os.path.join(FIXTURES, name), 'rb') as source:
             write('ndx', os.path.basename(name), source.read() + operations)
 
@@ -107,6 +111,10 @@ def startup_seeds():
     write('startup', 'level-dialog', seed([settings(), control(1, 3, 3), dat, index], ['6', 'F5', 'Esc']))
     write('startup', 'file-name-dialog', seed([settings(), control(5, 3, 3), dat, b'not an index'],
                                               ['Enter', '5', 'A', '7', 'Enter', 'A', 'Enter']))
+    with open(os.path.join(FIXTURES, 'damaged', 'small-phantom-entry.ndx'), 'rb') as source:
+        phantom = source.read()
+    write('startup', 'index-naming-a-phantom-entry', seed([settings(), control(1, 2, 2), dat[:400], phantom],
+                                                          ['3', 'F1', 'F5', 'F1', 'F5', 'Esc']))
     write('startup', 'colours', seed([settings(15, 1, 'B:FILMS.DAT'), control(3, 0, 0), b'', b''], ['Enter', 'F1']))
 
 

@@ -106,6 +106,7 @@ void checkCatalogScreen(UtilityScreen& screen, const console::DriveMap& drives) 
     std::vector<std::string> lines = {"", count(report.records) + " records and " + std::to_string(report.indexesChecked) +
                                               " index files checked.", ""};
     lines.insert(lines.end(), report.problems.begin(), report.problems.end());
+    lines.insert(lines.end(), report.notes.begin(), report.notes.end());
     lines.push_back(report.sound() ? "No problems found." : "");
     if (!report.sound()) lines.push_back(std::to_string(report.problems.size()) + " problem lines.");
     screen.showLines(lines);

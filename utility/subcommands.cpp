@@ -129,6 +129,7 @@ int check(const Command& command) {
     report = checkCatalog(command.drives, [&bar](std::uint64_t done, std::uint64_t total) { bar.show(done, total); });
   }
   for (const std::string& problem : report.problems) command.out << problem << '\n';
+  for (const std::string& note : report.notes) command.out << note << '\n';
   command.out << report.records << " records and " << report.indexesChecked << " index files checked: "
               << (report.sound() ? "no problems found" : std::to_string(report.problems.size()) + " problem lines")
               << ".\n";

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "catalog/catalog_record.h"
+#include "catalog/entry_number.h"
 #include "report/report_output.h"
 #include "search/job_screens.h"
 #include "search/search_screen_places.h"
@@ -32,6 +33,10 @@ class JobRun {
   Answer presentRecord(std::uint32_t entry);
   form::IndexUpkeep upkeepOfSave() const;
   std::optional<Continuation> onNoEntry(const Candidate& candidate);
+  // Whether the data files hold the entry an index names: a record number beyond them is damage.
+  bool holdsEntry(std::uint32_t entry) const {
+    return entry <= state_.catalog.dataFiles.recordCount() && entry <= catalog::HighestEntryNumber;
+  }
   std::optional<Continuation> offerNonIndexedSearch();
   void switchToSequentialScan();
   void goOn();
@@ -67,6 +72,12 @@ Continuation JobRun::run() {
         continue;
       }
       entry = candidate.entry;
+      // An index may name any number, the entries by number are those of their range.
+      if (!job_.source->scansByNumber() && !holdsEntry(entry)) {
+        revealScreen();
+        reportEntryBeyondData(state_.console, entry, state_.catalog.dataFiles.recordCount());
+        return Continuation::StartOver;
+      }
       state_.catalog.entryNumber = entry;
       answer = examine(entry);
     }
