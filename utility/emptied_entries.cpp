@@ -20,7 +20,11 @@ bool holdsText(const catalog::CatalogRecord& record) {
 
 std::string shownTitle(const std::string& title) {
   const std::size_t end = title.find_last_not_of(std::string(" \0", 2));
-  return "\"" + console::cp437ToUtf8(end == std::string::npos ? std::string() : title.substr(0, end + 1)) + "\"";
+  // Built by appending: GCC 12 takes a prefix put before a string for an overlapping copy (-Wrestrict).
+  std::string shown = "\"";
+  shown += console::cp437ToUtf8(end == std::string::npos ? std::string() : title.substr(0, end + 1));
+  shown += '"';
+  return shown;
 }
 
 }  // namespace
