@@ -132,22 +132,18 @@ struct RangeRead {
     try {
       catalog::DataFiles data;
       data.open(names, catalog::CollectorLevel, drives);
-      std::array<catalog::FieldLocation, Members> fields;
-      for (int member = 1; member <= Members; ++member) {
-        fields[static_cast<std::size_t>(member - 1)] = catalog::fieldLocation(index::keyField(member));
-      }
       // The holes of a sparse data file hold only empty records, which have no keys.
       data.forEachStoredEntry(first, last, [&](catalog::EntryNumber entry) {
         const std::span<const std::uint8_t> bytes = data.viewDat(entry);
         if (indexedStatus(catalog::statusOf(bytes))) {
-          for (std::size_t k = 0; k < fields.size(); ++k) {
-            const std::string_view key(reinterpret_cast<const char*>(bytes.data()) + fields[k].offset, fields[k].width);
-            if (!index::isBlankKey(key)) out[k][found[k]++] = SortableKey::of(key, entry);
+          const std::array<std::string_view, Members> keys = index::keysOfRecord(bytes);
+          for (std::size_t k = 0; k < keys.size(); ++k) {
+            if (!index::isBlankKey(keys[k])) out[k][found[k]++] = SortableKey::of(keys[k], entry);
           }
         }
         if ((entry - first) % RecordsBetweenReports == 0) read.store(entry - first, std::memory_order_relaxed);
       });
-      for (std::size_t k = 0; k < fields.size(); ++k) std::sort(out[k], out[k] + found[k], inIndexOrder);
+      for (std::size_t k = 0; k < out.size(); ++k) std::sort(out[k], out[k] + found[k], inIndexOrder);
       read.store(last - first + 1, std::memory_order_relaxed);
     } catch (...) {
       failure = std::current_exception();
