@@ -416,8 +416,7 @@ class CatalogCheck {
   }
 
   std::string keyFieldOf(int member, catalog::EntryNumber entry) {
-    const catalog::FieldLocation& at = catalog::fieldLocation(index::keyField(member));
-    return catalog_.data.readPart(catalog::RecordPart::Dat, entry).text(at.offset, at.width);
+    return std::string(index::keysOfRecord(catalog_.data.viewDat(entry))[static_cast<std::size_t>(member - 1)]);
   }
 
   // F4 keeps an entry's keys when it empties the entry (status 0), so that it can be brought back as it was:
@@ -496,7 +495,7 @@ class CatalogCheck {
     }
     stored_.forEach([&](catalog::EntryNumber entry, std::size_t place) {
       if (!isIndexed(statuses_[place]) || keys.found[place] || told[place]) return;
-      const std::string text = catalog_.data.read(entry).field(index::keyField(keys.member));
+      const std::string text = keyFieldOf(keys.member, entry);
       if (index::isBlankKey(text)) return;
       problems_.add(kind, file + ": entry " + std::to_string(entry) + " is missing with its " + field + " " +
                               shownKey(text));
