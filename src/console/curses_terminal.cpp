@@ -11,6 +11,7 @@
 
 #include "console/cp437.h"
 #include "console/terminal_locale.h"
+#include "console/terminal_type.h"
 #include "console/terminfo_keys.h"
 
 #define NCURSES_WIDECHAR 1
@@ -93,9 +94,10 @@ CursesTerminal::CursesTerminal(const Device& device) : inputFd_(::fileno(device.
   if (!::isatty(inputFd_) || !::isatty(::fileno(device.output))) {
     throw std::runtime_error("standard input and output must be a terminal (or give the keys with --keys FILE)");
   }
+  if (const auto problem = unfitTerminalType(device.type, ::fileno(device.output))) throw std::runtime_error(*problem);
   takeTerminalCharacterType();
   terminal_ = newterm(device.type ? device.type->c_str() : nullptr, device.output, device.input);
-  if (terminal_ == nullptr) throw std::runtime_error("cannot use this terminal (is TERM set?)");
+  if (terminal_ == nullptr) throw std::runtime_error("cannot use this terminal (TERM=" + terminalTypeName(device.type) + ")");
   set_term(terminal_);
   active_ = true;
   cursesActive = 1;
@@ -331,11 +333,19 @@ std::vector<std::string> tooSmallMessage(int columns, int rows) {
        {"kornix needs a terminal of at least " + std::to_string(CursesTerminal::MinimumColumns) + " columns and " +
             std::to_string(CursesTerminal::MinimumRows) + " rows.",
         "This window has " + std::to_string(columns) + " columns and " + std::to_string(rows) + " rows.",
-        std::string("Please enlarge it: kornix goes on when it is big enough.")}) {
+        std::string("Make the window larger (drag its edge, or choose a smaller font); under tmux or screen, "
+                    "make the pane larger. kornix goes on when it is big enough."),
+        std::string("Esc, F10 or Ctrl-C leaves kornix.")}) {
     wrapInto(lines, sentence, columns);
   }
   lines.resize(std::min(lines.size(), static_cast<std::size_t>(std::max(rows, 0))));
   return lines;
+}
+
+std::string tooSmallEnding() {
+  return "left at the request to enlarge the window: kornix needs a terminal of at least " +
+         std::to_string(CursesTerminal::MinimumColumns) + " columns and " + std::to_string(CursesTerminal::MinimumRows) +
+         " rows";
 }
 
 bool leavesTooSmallWindow(KeyStroke key) {

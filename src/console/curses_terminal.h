@@ -112,7 +112,11 @@ struct MonochromeLook {
 };
 MonochromeLook monochromeLook(std::uint8_t attribute);
 
-// The request shown while the window is smaller than the screen, as lines that fit its width.
+// The request shown while the window is smaller than the screen, as lines that fit its width: the size needed,
+// the window's, how to get the size, and the keys that leave.
 std::vector<std::string> tooSmallMessage(int columns, int rows);
+
+// What the program says as it ends after the user left the request to enlarge the window.
+std::string tooSmallEnding();
 
 }  // namespace kornix::console
