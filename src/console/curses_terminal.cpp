@@ -333,8 +333,8 @@ std::vector<std::string> tooSmallMessage(int columns, int rows) {
        {"kornix needs a terminal of at least " + std::to_string(CursesTerminal::MinimumColumns) + " columns and " +
             std::to_string(CursesTerminal::MinimumRows) + " rows.",
         "This window has " + std::to_string(columns) + " columns and " + std::to_string(rows) + " rows.",
-        std::string("Make the window larger (drag its edge, or choose a smaller font); under tmux or screen, "
-                    "make the pane larger. kornix goes on when it is big enough."),
+        std::string("Please enlarge it: kornix goes on when it is big enough."),
+        std::string("Drag its edge or use a smaller font; in tmux or screen, enlarge the pane."),
         std::string("Esc, F10 or Ctrl-C leaves kornix.")}) {
     wrapInto(lines, sentence, columns);
   }

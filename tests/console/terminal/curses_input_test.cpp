@@ -42,10 +42,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(TooSmallWindow, AsksToEnlargeItWithinItsWidthAndHeight) {
   const std::vector<std::string> wide = tooSmallMessage(79, 25);
-  ASSERT_EQ(wide.size(), 3u);
+  ASSERT_EQ(wide.size(), 5u);
   EXPECT_EQ(wide[0], "kornix needs a terminal of at least 80 columns and 25 rows.");
   EXPECT_EQ(wide[1], "This window has 79 columns and 25 rows.");
   EXPECT_EQ(wide[2], "Please enlarge it: kornix goes on when it is big enough.");
+  EXPECT_EQ(wide[3], "Drag its edge or use a smaller font; in tmux or screen, enlarge the pane.");
+  EXPECT_EQ(wide[4], "Esc, F10 or Ctrl-C leaves kornix.");
 
   const std::vector<std::string> narrow = tooSmallMessage(20, 6);
   EXPECT_EQ(narrow.size(), 6u);
