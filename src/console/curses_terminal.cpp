@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <sstream>
 #include <stdexcept>
@@ -13,6 +14,7 @@
 #include "console/terminal_locale.h"
 #include "console/terminal_type.h"
 #include "console/terminfo_keys.h"
+#include "console/window_size_request.h"
 
 #define NCURSES_WIDECHAR 1
 #define NCURSES_NOMACROS 1
@@ -90,7 +92,7 @@ void wrapInto(std::vector<std::string>& lines, const std::string& text, int widt
 
 }  // namespace
 
-CursesTerminal::CursesTerminal(const Device& device) : inputFd_(::fileno(device.input)) {
+CursesTerminal::CursesTerminal(const Device& device) : inputFd_(::fileno(device.input)), output_(device.output) {
   if (!::isatty(inputFd_) || !::isatty(::fileno(device.output))) {
     throw std::runtime_error("standard input and output must be a terminal (or give the keys with --keys FILE)");
   }
@@ -117,7 +119,21 @@ CursesTerminal::CursesTerminal(const Device& device) : inputFd_(::fileno(device.
   }
 
   catchSignals();
+  askForTheScreensSize(terminalTypeName(device.type));
   fitToSize();
+}
+
+// Where the terminal takes it, a window too small is asked to grow (the most common size, 80 x 24, is one row
+// short); it is given its size back at the end if it is still as asked.
+void CursesTerminal::askForTheScreensSize(const std::string& terminalType) {
+  const WindowSize now{COLS, LINES};
+  const bool multiplexed = std::getenv("TMUX") != nullptr || std::getenv("STY") != nullptr;
+  const auto wanted = sizeToAskFor(now, {MinimumColumns, MinimumRows}, terminalType, multiplexed);
+  if (!wanted) return;
+  std::fputs(windowSizeRequest(*wanted).c_str(), output_);
+  std::fflush(output_);
+  sizeBeforeRequest_ = now;
+  requestedSize_ = *wanted;
 }
 
 void CursesTerminal::catchSignals() {
@@ -182,6 +198,11 @@ void CursesTerminal::release() {
   endwin();
   active_ = false;
   cursesActive = 0;
+  if (sizeBeforeRequest_ && WindowSize{COLS, LINES} == requestedSize_) {
+    std::fputs(windowSizeRequest(*sizeBeforeRequest_).c_str(), output_);
+    std::fflush(output_);
+  }
+  sizeBeforeRequest_.reset();
 }
 
 void CursesTerminal::show(const Screen& screen) {

@@ -14,6 +14,7 @@
 #include "console/screen.h"
 #include "console/terminal.h"
 #include "console/key_decoder.h"
+#include "console/window_size_request.h"
 
 struct screen;  // ncurses' SCREEN
 
@@ -25,7 +26,8 @@ namespace kornix::console {
 // F1 ... F10. Only what changed since the last draw is sent. A window smaller than the screen shows a request to
 // enlarge it and takes no keys until it is large enough, except Esc, F10 and Ctrl-C, which end the program.
 //
-// The terminal is given back on every way out. SIGTERM and SIGHUP ask the program to end: the next time it
+// A window of xterm's family that is too small is asked to grow to the screen's size, and given its size back at
+// the end (window_size_request.h). The terminal is given back on every way out. SIGTERM and SIGHUP ask the program to end: the next time it
 // waits for a key it ends as when its keys run out (InputExhausted), so nothing is left half-done, and
 // endingSignal() tells the caller to end by that signal once everything is closed. SIGINT and SIGQUIT give the
 // terminal back and end the program at once, as they would have. Signals ignored when the terminal is taken
@@ -65,6 +67,7 @@ class CursesTerminal final : public Terminal {
   void placeCursor(const Screen& screen);
   std::optional<KeyStroke> readKey(int timeoutMilliseconds);
   std::optional<KeyStroke> keyOf(DecodedInput input, bool waiting);
+  void askForTheScreensSize(const std::string& terminalType);
   void fitToSize();
   short colorPair(short foreground, short background);
   void release();
@@ -78,6 +81,9 @@ class CursesTerminal final : public Terminal {
 
   ::screen* terminal_ = nullptr;
   int inputFd_;
+  std::FILE* output_;
+  std::optional<WindowSize> sizeBeforeRequest_;  // the window's size before it was asked to grow
+  WindowSize requestedSize_;
   bool active_ = false;
   bool tooSmall_ = false;
   bool leftWhileTooSmall_ = false;
