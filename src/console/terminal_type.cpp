@@ -35,16 +35,21 @@ std::optional<std::string> unfitTerminalType(const std::optional<std::string>& t
   const std::string name = terminalTypeName(type);
   if (name.empty()) return "TERM is not set; " + needed();
   const std::string term = "TERM=" + name;
+  // The description is read for this look only: whatever terminal curses had in force stays in force.
+  TERMINAL* const inForce = cur_term;
   int status = 0;
-  if (setupterm(name.c_str(), outputDescriptor, &status) != OK) {
+  const int read = setupterm(name.c_str(), outputDescriptor, &status);
+  TERMINAL* const looked = cur_term != inForce ? cur_term : nullptr;
+  const bool hardCopy = looked && tigetflag("hc") > 0;
+  const bool generic = looked && tigetflag("gn") > 0;
+  const bool placesCursor = looked && hasString("cup");
+  set_curterm(inForce);
+  if (looked) del_curterm(looked);
+  if (read != OK) {
     if (status == 1) return term + " is a hard-copy terminal; " + needed();
     if (status == -1) return term + ": this system has no terminfo database; " + needed();
     return term + " is a terminal type this system has no terminfo entry for; " + needed() + ", or install its entry";
   }
-  const bool hardCopy = tigetflag("hc") > 0;
-  const bool generic = tigetflag("gn") > 0;
-  const bool placesCursor = hasString("cup");
-  del_curterm(cur_term);
   if (hardCopy) return term + " is a hard-copy terminal; " + needed();
   if (generic || !placesCursor) return term + " cannot place the cursor; " + needed();
   return std::nullopt;
