@@ -51,6 +51,12 @@ bool inputHungUp(int fd) {
   return ::poll(&input, 1, 0) == 1 && (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
+// Whole milliseconds from `now` until `then`, 0 once it has passed.
+int millisecondsFrom(KeyDecoder::Clock::time_point now, KeyDecoder::Clock::time_point then) {
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(then - now).count();
+  return static_cast<int>(std::max<decltype(left)>(0, left));
+}
+
 void setDefaultAction(int signalNumber) {
   struct sigaction standard {};
   standard.sa_handler = SIG_DFL;
@@ -277,12 +283,11 @@ std::optional<KeyStroke> CursesTerminal::readKey(int timeoutMilliseconds) {
     while (keys_.hasInput()) {
       if (const auto key = keyOf(keys_.take(), waiting)) return key;
     }
+    // Until the caller's timeout runs out, and no longer than the decoder may hold what it has.
     const auto now = KeyDecoder::Clock::now();
-    int wait = timeoutMilliseconds < 0 ? Forever
-                                       : static_cast<int>(std::max<std::int64_t>(
-                                             0, timeoutMilliseconds - duration_cast<milliseconds>(now - start).count()));
+    int wait = timeoutMilliseconds < 0 ? Forever : millisecondsFrom(now, start + milliseconds(timeoutMilliseconds));
     if (const auto due = keys_.deadline()) {
-      const auto untilDue = static_cast<int>(std::max<std::int64_t>(0, duration_cast<milliseconds>(*due - now).count() + 1));
+      const int untilDue = millisecondsFrom(now, *due) + 1;
       wait = wait == Forever ? untilDue : std::min(wait, untilDue);
     }
     timeout(wait);
