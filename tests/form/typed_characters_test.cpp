@@ -59,5 +59,27 @@ TEST_F(TypedCharacters, EndingInsertModeTheyAreDroppedWhereF5Saves) {
   }
 }
 
+// The screens that take F1 to F9 take the keys only: the characters of the same codes do nothing there.
+TEST_F(TypedCharacters, AreNoCommandsOfTheMainMenuOrTheLevelDialog) {
+  directory.write("KORNIX.KXF", settingsBytes(7, 0));
+  writeControl(1, 0);
+  const auto foreground = [&] { return recordInteger(directory.read("KORNIX.KXF"), 22, 1, 0); };
+  RunResult result = runKornix("{#169}");  // ⌐, the code of F1: the colour toggle
+  EXPECT_EQ(foreground(), 7);
+  result = runKornix("{#174}");  // «, the code of F6: single page mode
+  EXPECT_NE(result.waitingText(1, 2, 1), "\xB0");
+  EXPECT_EQ(result.waitingText(5, 28, 22), " <1> Make New Entries ");
+  runKornix("{F1}");
+  EXPECT_EQ(foreground(), 15) << "the key itself still toggles";
+
+  for (const char* typed : {"{#169}", "{#171}", "{#173}", "½"}) {
+    result = runKornix(std::string("6") + typed);
+    EXPECT_EQ(readControl().level, 1) << typed;
+    EXPECT_EQ(result.waitingText(5, 28, 22), " <1> Make New Entries ") << typed << ": back at the menu, as any key";
+  }
+  runKornix("6{F3}");
+  EXPECT_EQ(readControl().level, 3);
+}
+
 }  // namespace
 }  // namespace kornix::testing
