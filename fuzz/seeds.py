@@ -126,6 +126,14 @@ def key_script_seeds():
     write('key_script', 'overlong-line-end', b'{ahead}{u\xc0\x8a\x91\x9c\x99\x90\x93\x8cd}')
 
 
+def key_decoder_seeds():
+    write('key_decoder', 'xterm', b'\x1bOP\x1b[15~\x1b[1;5C\x1b[A\x1b[15;2~a')
+    write('key_decoder', 'rxvt-and-linux', b'\x1b[7$\x1b[11^\x1b\x1b[A\x1b[[A\x1bOc')
+    write('key_decoder', 'no-keys', b'\x1b[99~\x1b[200~\x1b[?62c\x1b[1;\x01\x1bOz\x1b[' + b'1' * 40 + b'~')
+    write('key_decoder', 'characters', '\u2310\u00ac\u00bd\u00bc\u00a1\u00ab\u00bb\u2591\u2592\u0141'.encode() +
+          b'\xbd\x7f\r\x1b1\x1b0\x1bx\xff\x1b')
+
+
 def csv_import_seeds():
     # The first byte: the level (0 COLLECTOR, 1 ADVANCED, 2 PROFESSIONAL, 3 none stored), 4 the indexes on,
     # 8 a catalogue of two entries to import into; the rest is the CSV file.
@@ -180,12 +188,13 @@ def csv_round_trip_seeds():
 
 
 if __name__ == '__main__':
-    for target in ['ndx', 'records', 'startup', 'key_script', 'csv_import', 'csv_round_trip']:
+    for target in ['ndx', 'records', 'startup', 'key_script', 'key_decoder', 'csv_import', 'csv_round_trip']:
         shutil.rmtree(os.path.join(HERE, 'corpus', target), ignore_errors=True)
     records_seeds()
     ndx_seeds()
     startup_seeds()
     key_script_seeds()
+    key_decoder_seeds()
     csv_import_seeds()
     csv_round_trip_seeds()
     sys.exit(0)

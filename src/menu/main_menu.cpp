@@ -76,12 +76,12 @@ Continuation runMainMenu(state::ProgramState& state) {
       look.moveSelection(*key);
       continue;
     }
-    if (key->is(console::keycode::F1)) return toggleColours(state);
+    if (key->isFunctionKey(1)) return toggleColours(state);
     if (key->is(console::keycode::Enter)) {
       look.showMessage(" FUNCTION LOADING ");
       return leadsTo(look.selection());
     }
-    if (key->is(console::keycode::F6)) {
+    if (key->isFunctionKey(6)) {
       state.settings.singlePageMode = !state.settings.singlePageMode;
       drawMenu(state, look);
       continue;

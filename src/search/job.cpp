@@ -234,7 +234,7 @@ std::optional<Continuation> JobRun::offerNonIndexedSearch() {
     endSearch(state_);
     return Continuation::SearchScreen;
   }
-  if (answer.is(key::F1)) return Continuation::NewEntryFromCriteria;
+  if (answer.isFunctionKey(1)) return Continuation::NewEntryFromCriteria;
   clearIndexMissOffer(state_.screen());
   switchToSequentialScan();
   return std::nullopt;
@@ -254,9 +254,9 @@ std::optional<Answer> JobRun::keysDuringScan(std::uint32_t entry) {
   revealScreen();
   if (showsProgress_) showScanProgress(state_.screen(), entry);
   while (const auto typed = state_.console.pollTypedAhead()) {
-    if (typed->is(key::F9)) return Answer::end(Continuation::SearchScreen);
+    if (typed->isFunctionKey(9)) return Answer::end(Continuation::SearchScreen);
     if (typed->is(key::Esc)) return Answer::end(Continuation::StartOver);
-    if (!typed->is(key::F8)) break;
+    if (!typed->isFunctionKey(8)) break;
     writeAt(state_.screen(), place::LegendRow, 25, "Push any key... ");
     state_.console.waitKey();
     blankAt(state_.screen(), place::LegendRow, 25, 16);
@@ -271,7 +271,7 @@ std::optional<Answer> JobRun::keysDuringRangeListing() {
   const auto typed = state_.console.pollTypedAhead();
   if (!typed) return std::nullopt;
   if (typed->is(key::Esc)) return Answer::end(Continuation::SearchScreen);
-  if (typed->is(key::F9)) state_.console.waitKey();
+  if (typed->isFunctionKey(9)) state_.console.waitKey();
   return std::nullopt;
 }
 
@@ -279,7 +279,7 @@ std::optional<Answer> JobRun::keysDuringAlphabeticalListing() {
   if (!typeAhead_.due()) return std::nullopt;
   revealScreen();
   const auto typed = state_.console.pollTypedAhead();
-  if (typed && (typed->is(key::Esc) || typed->is(key::F9))) return Answer::end(Continuation::SearchScreen);
+  if (typed && (typed->is(key::Esc) || typed->isFunctionKey(9))) return Answer::end(Continuation::SearchScreen);
   return std::nullopt;
 }
 
