@@ -7,6 +7,7 @@
 #include "utility/csv.h"
 #include "utility/csv_columns.h"
 #include "utility/durable_file.h"
+#include "utility/formula_guard.h"
 #include "utility/utility_error.h"
 
 namespace kornix::utility {
@@ -74,7 +75,7 @@ std::string cellOfField(std::string_view stored) {
 std::uint32_t exportCatalog(OpenCatalog& catalog, std::ostream& out) {
   const std::vector<FieldColumn> columns = fieldColumns(catalog.level, catalog.labels);
   std::vector<std::string> header = {std::string(EntryColumn), std::string(StatusColumn)};
-  for (const FieldColumn& column : columns) header.push_back(console::cp437ToUtf8(column.name));
+  for (const FieldColumn& column : columns) header.push_back(guardedCell(console::cp437ToUtf8(column.name)));
   writeCsvRecord(out, header);
 
   std::uint32_t exported = 0;
@@ -82,6 +83,7 @@ std::uint32_t exportCatalog(OpenCatalog& catalog, std::ostream& out) {
     catalog::CatalogRecord record;
     std::string row;
     std::string cell;
+    std::string guarded;
     // The holes of a sparse data file hold only empty records, which are not exported.
     catalog.data.forEachStoredEntry(1, catalog.data.recordCount(), [&](catalog::EntryNumber entry) {
       catalog.data.readInto(entry, record);
@@ -93,8 +95,10 @@ std::uint32_t exportCatalog(OpenCatalog& catalog, std::ostream& out) {
       for (const FieldColumn& column : columns) {
         cell.clear();
         appendCellOfField(cell, storedText(record, column.field));
+        guarded.clear();
+        appendGuardedCell(guarded, cell);
         row.push_back(',');
-        appendCsvField(row, cell);
+        appendCsvField(row, guarded);
       }
       row += "\r\n";
       out.write(row.data(), static_cast<std::streamsize>(row.size()));

@@ -164,7 +164,11 @@ void importScreen(UtilityScreen& screen, const console::DriveMap& drives, catalo
       screen.showLines({"", "", *file + " holds no entries; nothing was imported."});
       return;
     }
-    screen.showLines({"", "", importedText(result, count(result.entries), *file)});
+    std::vector<std::string> lines = {"", "", importedText(result, count(result.entries), *file)};
+    const std::vector<std::string> warnings = warningLines(result);
+    if (!warnings.empty()) lines.push_back("");
+    for (const std::string& warning : warnings) lines.push_back("Warning: " + namingFile(*file, warning));
+    screen.showLines(lines);
   });
 }
 

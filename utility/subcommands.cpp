@@ -37,6 +37,7 @@ struct Command {
   const UtilityCommandLine& line;
   const console::DriveMap& drives;
   std::ostream& out;
+  std::ostream& err;
   catalog::CatalogLock& lock;
 };
 
@@ -152,7 +153,11 @@ int exportCommand(const Command& command) {
 int importCommand(const Command& command) {
   wantArguments(command, 1, 1);
   const std::string& file = command.line.arguments.front();
-  const ImportResult result = importCatalog(command.drives, file, command.lock);
+  const ImportResult result = importCatalog(command.drives, file, command.lock,
+                                            command.line.strict ? UnplainValues::Refuse : UnplainValues::Warn);
+  for (const std::string& warning : warningLines(result)) {
+    command.err << "kornix-utility import: warning: " << namingFile(file, warning) << '\n';
+  }
   if (result.entries == 0) {
     command.out << file << " holds no entries; nothing was imported.\n";
   } else {
@@ -188,7 +193,7 @@ int runCommand(const UtilityCommandLine& commandLine, std::ostream& out, std::os
     if (const std::string undone = undoLeftoverChange(lock, drives); !undone.empty()) {
       err << "kornix-utility: " << undone << '\n';
     }
-    const int status = handler->second(Command{commandLine, drives, out, lock});
+    const int status = handler->second(Command{commandLine, drives, out, err, lock});
     out.flush();
     if (!out) throw UtilityError("standard output: the output could not be written");
     return status;
