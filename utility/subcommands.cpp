@@ -19,6 +19,7 @@
 #include "utility/progress_bar.h"
 #include "utility/reindex.h"
 #include "utility/transfer_messages.h"
+#include "utility/undelete.h"
 #include "utility/utility_error.h"
 
 namespace kornix::utility {
@@ -166,6 +167,19 @@ int importCommand(const Command& command) {
   return 0;
 }
 
+// "Entry 12 (Alien) is in use again." with what became of its keys.
+int undelete(const Command& command) {
+  wantArguments(command, 1, 1);
+  const std::string& number = command.line.arguments.front();
+  if (number.empty() || number.size() > 9 || number.find_first_not_of("0123456789") != std::string::npos) {
+    throw Usage("undelete: \"" + number + "\" is not an entry number");
+  }
+  holdExisting(command);
+  const Undeleted entry = undeleteEntry(command.drives, std::stoull(number));
+  command.out << undeletedText(entry) << '\n';
+  return 0;
+}
+
 using Handler = int (*)(const Command&);
 const std::map<std::string, Handler>& handlers() {
   static const std::map<std::string, Handler> table = {
@@ -175,6 +189,7 @@ const std::map<std::string, Handler>& handlers() {
       {"check", check},
       {"export", exportCommand},
       {"import", importCommand},
+      {"undelete", undelete},
   };
   return table;
 }

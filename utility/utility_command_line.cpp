@@ -64,6 +64,8 @@ std::string utilityUsageText() {
          "  import FILE      add the entries of a CSV file to the catalogue; a VALUE\n"
          "                   that a total reads otherwise than it looks (\"12,50\" counts\n"
          "                   as 12, \"$9\" as 0) is imported with a warning\n"
+         "  undelete N       make entry N, emptied by F4 twice in kornix (status 0) but\n"
+         "                   still holding its data, an entry in use again\n"
          "\n"
          "Options:\n"
          "  --drive X=DIR    the drive letter X: in file names means DIR (repeatable)\n"
