@@ -16,6 +16,7 @@
 #include "utility/import_change.h"
 #include "utility/import_rows.h"
 #include "utility/index_switch.h"
+#include "utility/shown_text.h"
 #include "utility/stop_signals.h"
 #include "utility/utility_error.h"
 #include "utility/work_ahead.h"
@@ -146,7 +147,7 @@ ImportResult importHeld(const console::DriveMap& drives, const std::string& file
   catalog::LabelTable labels;
   peekCatalog(drives, where, level, labels);
 
-  const std::string path = onFile(file, [&] { return drives.resolve(file, console::NameSpelling::System); });
+  const std::string path = onFile(shownText(file), [&] { return drives.resolve(file, console::NameSpelling::System); });
   const auto inFile = [&file](auto&& action) {
     try {
       return action();
@@ -154,7 +155,7 @@ ImportResult importHeld(const console::DriveMap& drives, const std::string& file
       throw UtilityError(namingFile(file, error.what()));
     }
   };
-  if (!std::filesystem::is_regular_file(path)) throw UtilityError(file + ": the file is not there");
+  if (!std::filesystem::is_regular_file(path)) throw UtilityError(shownText(file) + ": the file is not there");
   std::optional<ImportReader> reader;
   std::optional<CsvLayout> layout;
   inFile([&] {

@@ -8,6 +8,7 @@
 #include "state/field_text.h"
 #include "utility/csv_columns.h"
 #include "utility/formula_guard.h"
+#include "utility/shown_text.h"
 #include "utility/value_cell.h"
 
 namespace kornix::utility {
@@ -45,7 +46,7 @@ CsvLayout::CsvLayout(const std::vector<std::string>& header, int level, const ca
                      UnplainValues unplainValues)
     : header_(header), unplainValues_(unplainValues) {
   const std::vector<Field> fields = fieldsOfLevel(level);
-  const auto shown = [&header](std::size_t column) { return numbered(column) + " (\"" + header[column] + "\")"; };
+  const auto shown = [&header](std::size_t column) { return numbered(column) + " (" + quotedText(header[column]) + ")"; };
   const auto taken = [this](Field field) {
     return std::ranges::any_of(columns_, [field](const Column& column) { return column.field == field; });
   };
@@ -74,12 +75,12 @@ CsvLayout::CsvLayout(const std::vector<std::string>& header, int level, const ca
       continue;
     }
     if (taken(*field)) throw BadRow(1, shown(column) + ": that field has a column already");
-    columns_.push_back({column, *field, header[column]});
+    columns_.push_back({column, *field, shownText(header[column])});
   }
   // A name that stands for no field of the level, in an export's layout: the label of another catalogue.
   for (const auto& [column, ofAnotherLevel] : unnamed) {
     if (exportShape && !taken(fields[column - 2])) {
-      columns_.push_back({column, fields[column - 2], header[column]});
+      columns_.push_back({column, fields[column - 2], shownText(header[column])});
     } else if (ofAnotherLevel) {
       throw BadRow(1, shown(column) + ": the catalogue's level " + std::string(catalog::levelName(level)) +
                           " has no such field");
@@ -92,7 +93,7 @@ CsvLayout::CsvLayout(const std::vector<std::string>& header, int level, const ca
 std::string CsvLayout::columnName(std::size_t column) const {
   const auto named = std::ranges::find(columns_, column, &Column::index);
   if (named != columns_.end()) return named->name;
-  if (column < header_.size() && !header_[column].empty()) return header_[column];
+  if (column < header_.size() && !header_[column].empty()) return shownText(header_[column]);
   return numbered(column);
 }
 
@@ -109,7 +110,7 @@ ImportedEntry CsvLayout::entryOf(const std::vector<std::string>& row, std::uint6
     }
     entry.record.setField(column.field, text);
     if (column.field == Field::Value && !isPlainNumberOrText(text)) {
-      const std::string readAs = column.name + " is \"" + std::string(cell) + "\", which a total counts as " +
+      const std::string readAs = column.name + " is " + quotedText(cell) + ", which a total counts as " +
                                  amountText(state::valueOf(entry.record));
       if (unplainValues_ == UnplainValues::Refuse) {
         throw BadRow(rowNumber, readAs + " (write it as " + std::string(PlainNumberForm) + ")");
@@ -124,7 +125,7 @@ ImportedEntry CsvLayout::entryOf(const std::vector<std::string>& row, std::uint6
     } else if (status == "9") {
       entry.status = catalog::entrystatus::Deleted;
     } else {
-      throw BadRow(rowNumber, "STATUS is \"" + status + "\"; it must be 2 (in use) or 9 (deleted)");
+      throw BadRow(rowNumber, "STATUS is " + quotedText(status) + "; it must be 2 (in use) or 9 (deleted)");
     }
   }
   return entry;
@@ -191,7 +192,7 @@ std::string namingFile(const std::string& file, const std::string& message) {
   std::size_t start = 0;
   for (;;) {
     const std::size_t end = message.find('\n', start);
-    named += file + ", " + message.substr(start, end - start);
+    named += shownText(file) + ", " + message.substr(start, end - start);
     if (end == std::string::npos) return named;
     named += '\n';
     start = end + 1;

@@ -18,6 +18,7 @@
 #include "utility/leftover_change.h"
 #include "utility/progress_bar.h"
 #include "utility/reindex.h"
+#include "utility/shown_text.h"
 #include "utility/transfer_messages.h"
 #include "utility/undelete.h"
 #include "utility/utility_error.h"
@@ -86,7 +87,7 @@ int indexSwitch(const Command& command) {
 // line.
 std::string labelArgument(int field, const std::string& text) {
   const console::StrictCp437 converted = console::utf8ToCp437Strictly(text);
-  if (!converted.complete) throw Usage("labels: \"" + text + "\" holds a character that code page 437 cannot hold");
+  if (!converted.complete) throw Usage("labels: " + quotedText(text) + " holds a character that code page 437 cannot hold");
   if (const std::string problem = labelNameProblem(field, converted.text); !problem.empty()) {
     throw Usage("labels: " + problem);
   }
@@ -112,7 +113,7 @@ int labels(const Command& command) {
     field = std::stoi(arguments[0], &digits);
   } catch (const std::logic_error&) {
   }
-  if (digits == 0 || digits != arguments[0].size()) throw Usage("labels: \"" + arguments[0] + "\" is not a label number");
+  if (digits == 0 || digits != arguments[0].size()) throw Usage("labels: " + quotedText(arguments[0]) + " is not a label number");
   std::string name = arguments[1];
   for (std::size_t i = 2; i < arguments.size(); ++i) name += " " + arguments[i];
   const std::string wanted = labelArgument(field, name);
@@ -160,7 +161,7 @@ int importCommand(const Command& command) {
     command.err << "kornix-utility import: warning: " << namingFile(file, warning) << '\n';
   }
   if (result.entries == 0) {
-    command.out << file << " holds no entries; nothing was imported.\n";
+    command.out << shownText(file) << " holds no entries; nothing was imported.\n";
   } else {
     command.out << importedText(result, std::to_string(result.entries), file) << '\n';
   }
@@ -171,11 +172,10 @@ int importCommand(const Command& command) {
 int undelete(const Command& command) {
   wantArguments(command, 1, 1);
   const std::string& number = command.line.arguments.front();
-  if (number.empty() || number.size() > 9 || number.find_first_not_of("0123456789") != std::string::npos) {
-    throw Usage("undelete: \"" + number + "\" is not an entry number");
-  }
+  const std::optional<std::uint64_t> entryNumber = entryNumberOf(number);
+  if (!entryNumber) throw Usage("undelete: " + quotedText(number) + " is not an entry number");
   holdExisting(command);
-  const Undeleted entry = undeleteEntry(command.drives, std::stoull(number));
+  const Undeleted entry = undeleteEntry(command.drives, *entryNumber);
   command.out << undeletedText(entry) << '\n';
   return 0;
 }

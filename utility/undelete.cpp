@@ -111,6 +111,14 @@ Undeleted undeleteEntry(const console::DriveMap& drives, std::uint64_t entry) {
   return {number, withoutTrailingBlanks(record.field(catalog::Field::Title)), withIndexes};
 }
 
+std::optional<std::uint64_t> entryNumberOf(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return std::nullopt;
+  const std::string_view digits = text.substr(first, text.find_last_not_of(' ') - first + 1);
+  if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string_view::npos) return std::nullopt;
+  return std::stoull(std::string(digits));
+}
+
 std::string undeletedText(const Undeleted& entry) {
   std::string text = "Entry " + std::to_string(entry.entry);
   if (!entry.title.empty()) text += " (" + console::cp437ToUtf8(entry.title) + ")";

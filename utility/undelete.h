@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "catalog/catalog_record.h"
 #include "console/dos_path.h"
@@ -24,6 +26,9 @@ struct Undeleted {
 // all. Refused with UtilityError, nothing changed: no such entry in the data file, an entry in use or marked
 // deleted, an empty record, indexes switched on that cannot be used. Call it with the catalogue held.
 Undeleted undeleteEntry(const console::DriveMap& drives, std::uint64_t entry);
+
+// The entry number a text gives: digits alone, blanks around them aside; nothing for any other text.
+std::optional<std::uint64_t> entryNumberOf(std::string_view text);
 
 // What the command and the menu say when it is done: "Entry 12 (Alien) is in use again; its keys are in the
 // indexes."

@@ -113,6 +113,26 @@ TEST(Undelete, WithTheIndexesOffWritesOnlyTheEntry) {
   EXPECT_FALSE(directory.exists("VIDEOS01.NDX"));
 }
 
+TEST(UndeleteInTheMenu, IsItemSevenAndSaysWhatItDidOrWhyNot) {
+  WorkingDirectory directory;
+  storeCatalogue();
+  const std::vector<std::uint8_t> dataBefore = directory.read("VIDEOS.DAT");
+  emptyEntry(2);
+  MenuRun run = runMenu("{Up}");
+  EXPECT_EQ(run.text(17, 28, 33), " <7> Bring Back An Emptied Entry ");
+  EXPECT_EQ(run.waiting->shownCell(17, 28).attribute, 0x70) << "Up from item 1 selects item 7";
+
+  run = runMenu("71{Enter}");
+  EXPECT_TRUE(run.shows("entry 1 is in use already; nothing was changed")) << run.row(7);
+  run = runMenu("7x{Enter}");
+  EXPECT_TRUE(run.shows("\"x\" is not an entry number.")) << run.row(5);
+  run = runMenu("7{Enter}");
+  EXPECT_EQ(run.text(1, 22, 37), "  L I B R A R Y   U T I L I T I E S  ") << "Enter alone goes back";
+  run = runMenu("7 2{Enter}");
+  EXPECT_TRUE(run.shows("Entry 2 (Alien) is in use again.")) << run.row(7);
+  EXPECT_EQ(directory.read("VIDEOS.DAT"), dataBefore);
+}
+
 struct DataCase {
   const char* name;
   Field field;
