@@ -28,7 +28,8 @@ std::string refusal(const catalog::CatalogRecord& record, int level, const std::
       return "entry " + entry + " is empty: it holds no data to bring back";
     case catalog::entrystatus::InUse: return "entry " + entry + " is in use already";
     case catalog::entrystatus::Deleted:
-      return "entry " + entry + " is marked deleted: F4 on it in kornix (menu item 2) takes the mark away";
+      return "entry " + entry + " is marked deleted, not emptied: in kornix (menu item 2, entry " + entry +
+             ") F5 saves it as an entry in use, F4 empties it";
     default:
       return "entry " + entry + " has the status " + std::to_string(record.status()) +
              ", not 0: only an entry emptied by F4 is brought back";

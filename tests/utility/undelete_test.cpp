@@ -65,8 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "kornix-utility undelete: there is no entry 5: VIDEOS.DAT holds entries 1 to 4\n"},
         RefusalCase{"InUse", "1", 1, "kornix-utility undelete: entry 1 is in use already; nothing was changed\n"},
         RefusalCase{"MarkedDeleted", "3", 1,
-                    "kornix-utility undelete: entry 3 is marked deleted: F4 on it in kornix (menu item 2) takes the "
-                    "mark away; nothing was changed\n"},
+                    "kornix-utility undelete: entry 3 is marked deleted, not emptied: in kornix (menu item 2, entry 3) "
+                    "F5 saves it as an entry in use, F4 empties it; nothing was changed\n"},
         RefusalCase{"EmptyRecord", "4", 1,
                     "kornix-utility undelete: entry 4 is empty: it holds no data to bring back; nothing was changed\n"}),
     [](const auto& tested) { return std::string(tested.param.name); });
