@@ -84,7 +84,6 @@ std::uint32_t exportCatalog(OpenCatalog& catalog, std::ostream& out) {
     catalog::CatalogRecord record;
     std::string row;
     std::string cell;
-    std::string guarded;
     // The holes of a sparse data file hold only empty records, which are not exported.
     catalog.data.forEachStoredEntry(1, catalog.data.recordCount(), [&](catalog::EntryNumber entry) {
       catalog.data.readInto(entry, record);
@@ -96,10 +95,9 @@ std::uint32_t exportCatalog(OpenCatalog& catalog, std::ostream& out) {
       for (const FieldColumn& column : columns) {
         cell.clear();
         appendCellOfField(cell, storedText(record, column.field));
-        guarded.clear();
-        appendGuardedCell(guarded, cell);
+        if (needsFormulaGuard(cell)) cell.insert(cell.begin(), '\'');
         row.push_back(',');
-        appendCsvField(row, guarded);
+        appendCsvField(row, cell);
       }
       row += "\r\n";
       out.write(row.data(), static_cast<std::streamsize>(row.size()));

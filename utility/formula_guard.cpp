@@ -33,27 +33,22 @@ bool beginsAFormula(std::string_view cell) {
   }
 }
 
-// Whether the export writes the cell with a guard: it begins a formula, or it is guards before one.
-bool needsGuard(std::string_view cell) {
+}  // namespace
+
+// A cell that begins a formula, or guards before one.
+bool needsFormulaGuard(std::string_view cell) {
   const std::size_t guards = cell.find_first_not_of(Guard);
   return guards != std::string_view::npos && beginsAFormula(cell.substr(guards));
 }
 
-}  // namespace
-
-void appendGuardedCell(std::string& text, std::string_view cell) {
-  if (needsGuard(cell)) text.push_back(Guard);
-  text += cell;
-}
-
 std::string guardedCell(std::string_view cell) {
   std::string text;
-  appendGuardedCell(text, cell);
-  return text;
+  if (needsFormulaGuard(cell)) text.push_back(Guard);
+  return text.append(cell);
 }
 
 std::string_view unguardedCell(std::string_view cell) {
-  if (!cell.empty() && cell.front() == Guard && needsGuard(cell.substr(1))) return cell.substr(1);
+  if (!cell.empty() && cell.front() == Guard && needsFormulaGuard(cell.substr(1))) return cell.substr(1);
   return cell;
 }
 

@@ -11,12 +11,11 @@ namespace kornix::utility {
 // and an import takes exactly that one away again. A cell that begins with "'" before such a text gets one
 // more, so that every cell comes back as it was: export, then import, gives the same text.
 
+// Whether an export writes the cell with a "'" in front.
+bool needsFormulaGuard(std::string_view cell);
 // The cell as an export writes it.
 std::string guardedCell(std::string_view cell);
 // The cell as an import file's text gives it: one "'" in front of a cell that guardedCell would guard dropped.
 std::string_view unguardedCell(std::string_view cell);
-
-// Appends guardedCell(cell) to `text`.
-void appendGuardedCell(std::string& text, std::string_view cell);
 
 }  // namespace kornix::utility
