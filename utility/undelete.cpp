@@ -92,7 +92,7 @@ Undeleted undeleteEntry(const console::DriveMap& drives, std::uint64_t entry) {
   const bool withIndexes = readSettings(drives).indexSwitch == 1;
   if (withIndexes) openIndexes(indexes, drives, open.where);
 
-  onFile(dataFile, [&] {
+  try {
     state::CatalogueChange change(catalogue, indexes, drives);
     catalogue.dataFiles.keepRewrite(number, change.journal());
     change.writesBegin();
@@ -108,7 +108,10 @@ Undeleted undeleteEntry(const console::DriveMap& drives, std::uint64_t entry) {
       }
     }
     change.done();
-  });
+  } catch (const console::PlatformError& error) {
+    // The change is put back as the journal has it, or at the catalogue's next opening when even that fails.
+    throw UtilityError(dataFile + ": " + platformFailureText(error.code()) + "; nothing was changed");
+  }
   return {number, withoutTrailingBlanks(record.field(catalog::Field::Title)), withIndexes};
 }
 

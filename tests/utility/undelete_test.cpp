@@ -11,6 +11,7 @@
 #include "utility/reindex.h"
 #include "utility/undelete.h"
 #include "utility_catalog.h"
+#include "utility_process.h"
 
 namespace kornix::testing {
 namespace {
@@ -101,6 +102,24 @@ TEST_P(UndeleteWithIndexes, GivesBackTheEntryAsItWasWithItsKeysOnce) {
 
 INSTANTIATE_TEST_SUITE_P(Indexes, UndeleteWithIndexes, ::testing::Bool(),
                          [](const auto& tested) { return tested.param ? "RebuiltSince" : "AsF4LeftThem"; });
+
+// A journal that cannot be written (the file size limit of `ulimit -f`) stops the change before or as it
+// writes: every file is left as it was.
+TEST(Undelete, ThatFailsHalfWayLeavesEveryFileAsItWas) {
+  WorkingDirectory directory;
+  storeCatalogue();
+  utility::reindexCatalog({});
+  utility::switchIndexes({}, true);
+  emptyEntry(2);
+  const auto before = directoryBytes(directory);
+  for (const rlim_t limit : {rlim_t{100}, rlim_t{700}, rlim_t{1200}}) {
+    const UtilityProcess::Ended ended = runUtility(directory.path(), {"undelete", "2"}, {.fileSizeLimit = limit});
+    ASSERT_TRUE(ended.exited) << "ended by signal " << ended.status;
+    EXPECT_EQ(ended.status, 1) << limit;
+    EXPECT_NE(ended.err.find("nothing was changed"), std::string::npos) << ended.err;
+    EXPECT_EQ(directoryBytes(directory), before) << limit;
+  }
+}
 
 TEST(Undelete, WithTheIndexesOffWritesOnlyTheEntry) {
   WorkingDirectory directory;
