@@ -292,6 +292,16 @@ TEST(ImportWarnings, ListTwentyRowsThenCountTheRestAndTheCommandLineShowsThem) {
   EXPECT_EQ(directoryBytes(directory), before);
 }
 
+TEST(ImportWarnings, AreShownByTheMenusImportBelowWhatItDid) {
+  WorkingDirectory directory;
+  writeText(directory.path() / "in.csv", "TITLE,VALUE\r\nAlien,\"12,50\"\r\nBrazil,12.50\r\n");
+  const MenuRun run = runMenu("6in.csv{Enter}");
+  EXPECT_EQ(run.row(5).substr(0, 51), "2 entries imported from in.csv, numbered 1 to 2.   ");
+  EXPECT_TRUE(run.row(7).starts_with("Warning: in.csv, row 2: VALUE is \"12,50\", which a total counts as 12; "))
+      << run.row(7);
+  EXPECT_TRUE(run.row(8).starts_with("as it is")) << run.row(8);
+}
+
 TEST_F(ImportRefusal, ListsEveryBadRowUpToTwentyThenCountsTheRest) {
   std::string csv = "TITLE,VALUE\r\n";
   std::string expected;
