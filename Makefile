@@ -11,6 +11,7 @@ PREFIX ?= /usr/local
 DESTDIR ?=
 
 .PHONY: deps deps-full build build-all run test test-asan fuzz soak bench install clean
+.DEFAULT_GOAL := build
 
 deps:
 	@./scripts/install-deps.sh lean

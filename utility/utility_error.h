@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "console/platform_error.h"
+#include "ndx/status_text.h"
 
 namespace kornix::utility {
 
@@ -17,8 +18,8 @@ class UtilityError : public std::runtime_error {
 
 // What a platform error code (console/platform_error.h) means, in words: "the disk is full".
 std::string platformFailureText(int code);
-// What an index status (ndx/index_engine.h) means, in words: "it is not an index file".
-std::string indexStatusText(int status);
+// What an index status means, in words.
+using ndx::indexStatusText;
 
 // Runs `action`, which works on the file `name`; a PlatformError it raises becomes a UtilityError naming the file.
 template <typename Action>

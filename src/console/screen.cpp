@@ -173,6 +173,10 @@ void writeAt(Screen& screen, int row, int column, std::string_view text) {
   screen.write(text);
 }
 
+void writeWithinRow(Screen& screen, int row, int column, std::string_view text) {
+  writeAt(screen, row, column, text.substr(0, static_cast<std::size_t>(Screen::Columns - column + 1)));
+}
+
 void blankAt(Screen& screen, int row, int column, int width) {
   writeAt(screen, row, column, std::string(static_cast<std::size_t>(width), ' '));
 }

@@ -105,6 +105,9 @@ class Screen {
 
 // Writes `text` from the row and column in the current colours.
 void writeAt(Screen& screen, int row, int column, std::string_view text);
+// The same for a message that holds a name the user gave: what would pass column 80 is left out, never carried
+// onto the next row.
+void writeWithinRow(Screen& screen, int row, int column, std::string_view text);
 // Blanks `width` characters from the row and column.
 void blankAt(Screen& screen, int row, int column, int width);
 

@@ -59,16 +59,16 @@ void IndexSet::close() {
 IndexSet::Reopened IndexSet::reopen(const std::string& dataFileName, int indexSwitch) {
   close();
   const IndexNames names = indexNamesFor(dataFileName);
-  if (names.numberInName) return {Outcome::NumberInName, indexSwitch};
+  if (names.numberInName) return {Outcome::NumberInName, indexSwitch, {}, 0};
   for (int k = 0; k < Members; ++k) {
     Member& member = members_[static_cast<std::size_t>(k)];
     member.fileName = names.names[static_cast<std::size_t>(k)];
     indexStatus = engine_.open(member.fileName, member.handle);
     if (indexStatus == ndx::status::Ok) continue;
-    if (indexStatus == ndx::status::FileNotFound) return {Outcome::Off, 0};
-    return {Outcome::Unusable, indexSwitch};
+    if (indexStatus == ndx::status::FileNotFound) return {Outcome::Off, 0, {}, 0};
+    return {Outcome::Unusable, indexSwitch, member.fileName, indexStatus};
   }
-  return {Outcome::Opened, indexSwitch};
+  return {Outcome::Opened, indexSwitch, {}, 0};
 }
 
 }  // namespace kornix::index

@@ -34,6 +34,8 @@ class IndexSet {
   struct Reopened {
     Outcome outcome;
     int indexSwitch;  // the index switch to keep from now on: 0 when a file is missing, else as it was
+    std::string failedFile;  // Unusable: the member's file that could not be opened
+    int failedStatus;        // Unusable: the status of that open
   };
 
   // Index files are found like every other file of the catalogue: through the drive map, which must outlive

@@ -1,5 +1,10 @@
 #include "menu/index_set_messages.h"
 
+#include <string>
+
+#include "console/fitted_row.h"
+#include "ndx/status_text.h"
+
 namespace kornix::menu {
 
 namespace {
@@ -9,13 +14,21 @@ void showIndexOff(console::Screen& screen) {
   screen.write(" THE INDEX IS OFF... ");
 }
 
-void showUnusableIndexes(console::Console& console) {
+// Which index failed and why stands on the free row above the prompt, as the error screens name the file and
+// the system's reason.
+constexpr int TroubleRow = 24;
+
+void showUnusableIndexes(console::Console& console, const index::IndexSet::Reopened& reopened) {
   console::Screen& screen = console.screen();
   screen.clear();
   screen.locate(22, 1);
   screen.writeLines({"CAN'T USE and/or FIND THE INDEXES", "", "GO TO THE UTILITIES AND EITHER TURN ON", "",
                      "THE INDEX FEATURE OR REBUILD YOUR INDEXES.", "", ""});
   screen.write("Push any key to continue... ");
+  const int promptColumn = screen.cursorColumn();
+  const std::string trouble = reopened.failedFile + ": " + ndx::indexStatusText(reopened.failedStatus);
+  console::writeAt(screen, TroubleRow, 1, console::fittedRow(trouble));
+  screen.locate(console::Screen::Rows, promptColumn);
   console.waitKey();
 }
 
@@ -31,15 +44,15 @@ void showNumberInName(console::Console& console, const std::string& dataFileName
 
 }  // namespace
 
-void showIndexSetOutcome(console::Console& console, index::IndexSet::Outcome outcome,
+void showIndexSetOutcome(console::Console& console, const index::IndexSet::Reopened& reopened,
                          const std::string& dataFileName) {
-  switch (outcome) {
+  switch (reopened.outcome) {
     case index::IndexSet::Outcome::Opened:
       return;
     case index::IndexSet::Outcome::Off:
       return showIndexOff(console.screen());
     case index::IndexSet::Outcome::Unusable:
-      return showUnusableIndexes(console);
+      return showUnusableIndexes(console, reopened);
     case index::IndexSet::Outcome::NumberInName:
       return showNumberInName(console, dataFileName);
   }

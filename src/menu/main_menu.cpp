@@ -1,6 +1,7 @@
 #include "menu/main_menu.h"
 
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include "catalog/level.h"
@@ -8,6 +9,7 @@
 #include "console/key.h"
 #include "console/platform_error.h"
 #include "menu/menu_look.h"
+#include "menu/utilities_not_started.h"
 
 namespace kornix::menu {
 
@@ -101,14 +103,24 @@ Continuation toggleColours(state::ProgramState& state) {
 
 Continuation launchUtilities(state::ProgramState& state) {
   lookOf(state).showMessage(" LOADING LIBRARY UTILITIES  ");
+  std::int16_t markerBefore = 0;
   {
     auto settings = state.openSettings();
+    markerBefore = static_cast<std::int16_t>(settings.launchMarker());
     settings.setLaunchMarker(state::SettingsFile::LaunchedFromMenu);
   }
   state.indexes.close();
   state.closeFiles();
   state.console.finish();
-  state.platform.chain("kornix-utility");
+  try {
+    state.platform.chain("kornix-utility");
+  } catch (const console::PlatformError& failure) {
+    // Not the catalogue's trouble: its name and the settings stay, the marker as it was, and the menu comes back
+    // on the catalogue opened again.
+    state.openSettings().setLaunchMarker(markerBefore);
+    showUtilitiesNotStarted(state.console, failure);
+    return Continuation::ReloadToMenu;
+  }
   return Continuation::EndAtOnce;
 }
 

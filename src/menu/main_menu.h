@@ -12,7 +12,8 @@ state::Continuation runMainMenu(state::ProgramState& state);
 state::Continuation toggleColours(state::ProgramState& state);
 
 // Item 4: marks the launch in the settings file, closes everything and starts the utilities program in this
-// program's place.
+// program's place. When it cannot be started, the marker is put back, a message says why and the menu comes
+// back on the same catalogue.
 state::Continuation launchUtilities(state::ProgramState& state);
 
 // Esc or F10: page 0 cleared with the closing line and the indexes closed; the program then ends, closing its

@@ -36,7 +36,7 @@ void refuseWithoutIndexes(state::ProgramState& state) {
 void reopenIndexes(state::ProgramState& state) {
   const index::IndexSet::Reopened reopened = state.indexes.reopen(state.settings.dataFileName, state.settings.indexSwitch);
   state.settings.keepIndexSwitchOf(reopened);
-  menu::showIndexSetOutcome(state.console, reopened.outcome, state.settings.dataFileName);
+  menu::showIndexSetOutcome(state.console, reopened, state.settings.dataFileName);
 }
 
 // The member chosen with F1, F2 or F3; nothing for Esc.

@@ -83,7 +83,16 @@ IndexOrder::~IndexOrder() {
   if (readAhead_) readAhead_->forgetReadAhead();
 }
 
-Candidate IndexOrder::next(Direction) { return readAhead_ ? nextReadAhead() : step(); }
+Candidate IndexOrder::next(Direction) {
+  for (;;) {
+    const Candidate candidate = readAhead_ ? nextReadAhead() : step();
+    if (candidate.kind != Kind::Entry) return candidate;
+    // A save that gave the entry a key further on has put it in the listing's way again.
+    if (saved_.contains(candidate.entry)) continue;
+    lastGiven_ = candidate.entry;
+    return candidate;
+  }
+}
 
 Candidate IndexOrder::step() {
   if (ended_) return *ended_;
@@ -154,6 +163,7 @@ void IndexOrder::readRest() {
 // has placed the walk again, the one it stands on. Without one the listing ends after the save, at the end of
 // the index or at the fault of the step that looked for it.
 void IndexOrder::beforeSave() {
+  if (lastGiven_) saved_.insert(*lastGiven_);
   following_.reset();
   if (ended_) return;
   if (!standsOnNext_) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <unordered_set>
 
 #include "catalog/data_files.h"
 #include "catalog/listing_read_ahead.h"
@@ -105,11 +106,11 @@ class IndexedCandidates final : public CandidateSource {
 
 // `ListingStep`: the entries of one member of the index set in key order, from where the listing's start
 // placed it. After a save on the result screen the listing goes on with the entry that followed the saved
-// one's old key. A listing that does not wait for the user may read ahead: the index a window at a time, and
-// the records of that window from the data files in the order of their numbers, a block at a time. Beyond the
-// first window the rest of the index is walked at once and the records of all its windows read in one more
-// pass over the data files (`catalog::ListingReadAhead`), so that a listing costs the same for each entry
-// however long the catalogue.
+// one's old key, and never gives the saved entry again, whatever its new key. A listing that does not wait for
+// the user may read ahead: the index a window at a time, and the records of that window from the data files in
+// the order of their numbers, a block at a time. Beyond the first window the rest of the index is walked at
+// once and the records of all its windows read in one more pass over the data files
+// (`catalog::ListingReadAhead`), so that a listing costs the same for each entry however long the catalogue.
 class IndexOrder final : public CandidateSource {
  public:
   // The records read ahead at a time.
@@ -145,6 +146,8 @@ class IndexOrder final : public CandidateSource {
   bool standsOnNext_ = true;  // the walk stands on the entry to give next
   std::optional<Candidate> ended_;  // the end found across a save: no more entries, or a step that failed
   std::optional<Position> following_;  // across a save: the entry after the shown one
+  std::optional<std::uint32_t> lastGiven_;  // the entry shown
+  std::unordered_set<std::uint32_t> saved_;  // the entries saved in this listing, given once already
   catalog::DataFiles* readAhead_;
   std::size_t windowBytes_;
   std::deque<Candidate> window_;  // read ahead, to be given

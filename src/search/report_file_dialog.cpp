@@ -29,7 +29,7 @@ void askReportFileName(state::ProgramState& state) {
   // report that ran out of space could not write is given up, not tried again, which would fail this report too.
   report.reportFile = console::TextFile::create(state.platform.drives.resolve(name));
   report.reportFileName = name;
-  writeAt(state.screen(), 13, 50, "File name: " + name + " accepted.");
+  console::writeWithinRow(state.screen(), 13, 50, "File name: " + name + " accepted.");
   form::drawFormPage(state, 1);
 }
 

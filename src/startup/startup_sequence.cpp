@@ -112,7 +112,7 @@ Continuation reloadToMenu(state::ProgramState& state) {
   const index::IndexSet::Reopened reopened =
       state.indexes.reopen(state.settings.dataFileName, state.settings.indexSwitch);
   state.settings.indexSwitch = reopened.indexSwitch;
-  menu::showIndexSetOutcome(state.console, reopened.outcome, state.settings.dataFileName);
+  menu::showIndexSetOutcome(state.console, reopened, state.settings.dataFileName);
   if (reopened.outcome == index::IndexSet::Outcome::NumberInName) return Continuation::FileNameDialog;
 
   readControlFile(state);

@@ -1,8 +1,6 @@
 #pragma once
 
-#include <string>
-#include <string_view>
-
+#include "console/fitted_row.h"
 #include "console/platform_error.h"
 #include "console/screen.h"
 
@@ -12,9 +10,8 @@ namespace kornix::startup {
 // ("KORNIX.KXF: Permission denied"), with the raiser's advice on the row below where it has some, and the way
 // out of the program.
 
-// `text` made fit for one row of the screen: a name in UTF-8 shown in code page 437 (other bytes kept as they
-// are), control characters as '?', and a text longer than the row keeping its start and its end around "...".
-std::string fittedRow(std::string_view text);
+// The system's words made fit for one row.
+using console::fittedRow;
 
 // Writes the trouble at `row`, column 1, and the advice below it; the cursor stays where it was. Returns the
 // last row written.

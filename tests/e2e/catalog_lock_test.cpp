@@ -201,7 +201,7 @@ TEST(CatalogLock, ASecondKornixSaysTheCatalogueIsInUseAndChangesNothing) {
   const auto before = filesIn(catalogue.path());
 
   const ScriptedRun second = runScripted(catalogue.path(), "x");
-  EXPECT_EQ(second.status, 0);
+  EXPECT_EQ(second.status, 1);
   EXPECT_NE(second.screens.find("CATALOGUE IN USE"), std::string::npos) << second.screens;
   EXPECT_NE(second.screens.find(inUseBy("kornix (process " + std::to_string(first.pid()) + ").")), std::string::npos)
       << second.screens;

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
+#include "console/platform_error.h"
 #include "state/settings_file.h"
 #include "support/scenario.h"
 
@@ -143,6 +147,35 @@ TEST_F(MainMenu, UtilitiesItemMarksTheLaunchAndChainsToTheUtilities) {
   expected[40] = state::SettingsFile::LaunchedFromMenu & 0xFF;
   expected[41] = state::SettingsFile::LaunchedFromMenu >> 8;
   EXPECT_EQ(directory.read("KORNIX.KXF"), expected);
+}
+
+// A utilities program that is missing or cannot be run: its own message, the settings as they were and the
+// menu back on the same catalogue.
+TEST_F(MainMenu, UtilitiesThatCannotBeStartedLeaveTheSettingsAndBringTheMenuBack) {
+  for (const int error : {ENOENT, EACCES}) {
+    const auto failingChain = [error] {
+      state::Platform platform;
+      platform.chain = [error](const std::string& program) {
+        throw console::PlatformError::fromErrno(console::errorcode::FileNotFound, error, "start", "/opt/bin/" + program);
+      };
+      return platform;
+    };
+    directory.write("KORNIX.KXF", settingsBytes(15, 1, "FILMS.DAT", 1));
+    runKornix("");
+    const std::vector<std::uint8_t> before = directory.read("KORNIX.KXF");
+
+    const RunResult message = runKornix("4", failingChain());
+    const std::string trouble = "/opt/bin/kornix-utility: " + std::string(std::strerror(error));
+    EXPECT_EQ(message.waitingText(1, 1, 54), "THE UTILITIES PROGRAM kornix-utility CANNOT BE STARTED");
+    EXPECT_EQ(message.waitingText(3, 1, 80), trouble + std::string(80 - trouble.size(), ' '));
+    EXPECT_EQ(message.waitingText(10, 1, 25), "Push any key for menu... ") << trouble;
+
+    const RunResult back = runKornix("4x", failingChain());
+    EXPECT_TRUE(back.chained.empty());
+    EXPECT_EQ(back.waitingText(13, 28, 30), " <5> File Name [ FILMS      ] ") << trouble;
+    EXPECT_EQ(back.waitingText(11, 28, 15), " <4> Utilities ") << trouble;
+    EXPECT_EQ(directory.read("KORNIX.KXF"), before) << trouble;
+  }
 }
 
 TEST_F(MainMenu, EnterRunsTheHighlightedItem) {

@@ -121,10 +121,11 @@ TEST(AlphabeticalListingWithoutIndexes, IsRefusedAndLeadsBackToTheMenu) {
 }
 
 TEST_F(AlphabeticalListing, ASaveChangesTheKeysAndTheListingGoesOnAfterTheOldKey) {
-  // On the first ALIEN (entry 2) the title becomes ZZIEN: the listing shows it again, goes on with the second
-  // ALIEN, which followed the old key, and meets the changed entry again under its new key.
+  // On the first ALIEN (entry 2) the title becomes ZZIEN: the listing shows it again as saved, goes on with the
+  // second ALIEN, which followed the old key, and passes over the changed entry under its new key: each entry
+  // once.
   std::string keys = "3{F4}{F1}{dump}ZZ{F5}{dump}";
-  for (int step = 0; step < 6; ++step) keys += "{F1}{dump}";
+  for (int step = 0; step < 5; ++step) keys += "{F1}{dump}";
   const RunResult result = runKornix(keys + "x");
   EXPECT_EQ(readEntry(2).field(Field::Title), padded("ZZIEN"));
   EXPECT_EQ(indexEntries(1), (IndexEntries{{padded("ALIEN"), 5},
@@ -133,9 +134,9 @@ TEST_F(AlphabeticalListing, ASaveChangesTheKeysAndTheListingGoesOnAfterTheOldKey
                                            {padded("Zulu"), 4},
                                            {padded("zulu"), 1}}));
   std::vector<int> shown;
-  for (std::size_t at = 0; at < 7; ++at) shown.push_back(std::stoi(dumpRow(result.dumps.at(at), 1).substr(67, 10)));
-  EXPECT_EQ(shown, (std::vector<int>{2, 2, 5, 6, 2, 4, 1}));
-  EXPECT_EQ(dumpRow(result.dumps.at(7), 18).substr(47, 22), "NO OTHER MATCHES FOUND");
+  for (std::size_t at = 0; at < 6; ++at) shown.push_back(std::stoi(dumpRow(result.dumps.at(at), 1).substr(67, 10)));
+  EXPECT_EQ(shown, (std::vector<int>{2, 2, 5, 6, 4, 1}));
+  EXPECT_EQ(dumpRow(result.dumps.at(6), 18).substr(47, 22), "NO OTHER MATCHES FOUND");
 }
 
 TEST_F(AlphabeticalListing, SavingTheShownEntryAgainStillGoesOnWithTheEntryThatFollowedIt) {

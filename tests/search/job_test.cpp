@@ -424,24 +424,47 @@ TEST_F(AlphabeticalJobTest, EscOrF9TypedAheadStopsTheListing) {
   EXPECT_EQ(presenter.presented, (std::vector<std::uint32_t>{1}));
 }
 
-TEST_F(AlphabeticalJobTest, AfterASaveTheListingGoesOnWithTheEntryThatFollowedTheOldKey) {
-  catalog.add({{Field::Title, "BETA"}});   // 1
-  catalog.add({{Field::Title, "ALPHA"}});  // 2
-  catalog.add({{Field::Title, "DELTA"}});  // 3
-  catalog.add({{Field::Title, "GAMMA"}});  // 4
-  // On ALPHA the user saves the title as EPSILON: the index then holds BETA, DELTA, EPSILON, GAMMA, and the
-  // listing goes on with BETA, the entry after ALPHA, meeting the saved entry again under its new key.
+// On the first entry listed the user saves a new title: the entry is shown again as saved, the listing goes
+// on with the entry that followed the old key and never gives the saved entry a second time, where its new key
+// (or its key added again behind an equal one) puts it in the listing's way.
+struct SaveInTheListing {
+  const char* name;
+  std::vector<std::string> titles;  // entries 1, 2, ...
+  std::string savedAs;              // the new title of the first entry listed
+  std::vector<std::uint32_t> presented;
+};
+
+void PrintTo(const SaveInTheListing& c, std::ostream* out) { *out << c.name; }
+
+class SaveInTheListingTest : public AlphabeticalJobTest, public ::testing::WithParamInterface<SaveInTheListing> {};
+
+TEST_P(SaveInTheListingTest, GoesOnWithTheEntryThatFollowedTheOldKeyGivingEachEntryOnce) {
+  const SaveInTheListing& c = GetParam();
+  for (const std::string& title : c.titles) catalog.add({{Field::Title, title}});
   presenter.answers = {Answer{Answer::Kind::Save}};
-  presenter.onSave = [this] {
+  presenter.onSave = [&] {
     ndx::IndexEngine& engine = state->indexes.engine();
     const int handle = state->indexes.member(1).handle;
-    ASSERT_EQ(engine.remove(handle, "ALPHA" + std::string(35, ' '), 2), 0);
-    ASSERT_EQ(engine.add(handle, "EPSILON" + std::string(33, ' '), 2), 0);
+    const auto shown = static_cast<std::int32_t>(presenter.presented.front());
+    const std::string& title = c.titles[static_cast<std::size_t>(shown - 1)];
+    ASSERT_EQ(engine.remove(handle, title + std::string(40 - title.size(), ' '), shown), 0);
+    ASSERT_EQ(engine.add(handle, c.savedAs + std::string(40 - c.savedAs.size(), ' '), shown), 0);
   };
   EXPECT_EQ(listTitles("x"), Continuation::SearchScreen);
   EXPECT_EQ(presenter.saves, 1);
-  EXPECT_EQ(presenter.presented, (std::vector<std::uint32_t>{2, 2, 1, 3, 2, 4}));
+  EXPECT_EQ(presenter.presented, c.presented);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    AlphabeticalJob, SaveInTheListingTest,
+    ::testing::Values(
+        // The index then holds BETA, DELTA, EPSILON, GAMMA: BETA followed ALPHA.
+        SaveInTheListing{"KeyFurtherOn", {"BETA", "ALPHA", "DELTA", "GAMMA"}, "EPSILON", {2, 2, 1, 3, 4}},
+        SaveInTheListing{"KeyFurtherOnAtTheEnd", {"BETA", "ALPHA"}, "ZETA", {2, 2, 1}},
+        SaveInTheListing{"KeyEarlier", {"DELTA", "BETA", "GAMMA"}, "ALPHA", {2, 2, 1, 3}},
+        // The first ALPHA saved as it was: its key goes in again behind the other ALPHA.
+        SaveInTheListing{"SameKeyBehindAnEqualOne", {"ALPHA", "ALPHA", "BETA"}, "ALPHA", {1, 1, 2, 3}}),
+    [](const ::testing::TestParamInfo<SaveInTheListing>& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(AlphabeticalJobTest, ASaveOfTheLastEntryEndsTheListingAfterShowingItAgain) {
   catalog.add({{Field::Title, "ALPHA"}});

@@ -131,6 +131,24 @@ TEST_F(FileReports, NamesWithAnExtensionOrTooLongAreAskedForAgain) {
   EXPECT_EQ(dumpRow(result.dumps.at(3), 13).substr(49, 30), "File name: B:EIGHTCHR.DOC acce");
 }
 
+// "File name: NAME accepted." stands from column 50: what would pass column 80 is left out, never carried onto
+// the form's next row.
+TEST_F(FileReports, TheAcceptedNameEndsAtColumn80) {
+  std::filesystem::create_directory("B");
+  state::Platform platform;
+  platform.drives.map('B', (directory.path() / "B").string());
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"LIST", "File name: LIST.DOC accepted.  "},
+      {"ANNLISTS", "File name: ANNLISTS.DOC accepte"},
+      {"B:EIGHTCHR", "File name: B:EIGHTCHR.DOC accep"},
+  };
+  for (const auto& [typed, shown] : cases) {
+    const std::string dump = runKornix("3NIGHT{F2}{F2}{F2}{F6}" + typed + "{Enter}{dump}x", platform).dumps.at(0);
+    EXPECT_EQ(dumpRow(dump, 13).substr(49), shown);
+    EXPECT_EQ(dumpRow(dump, 14).substr(0, 6), "VALUE ") << typed << ": the form's row below keeps its label";
+  }
+}
+
 TEST_F(FileReports, AnotherReportOfTheSameNameReplacesTheFirst) {
   std::filesystem::create_directory("B");
   state::Platform platform;

@@ -53,7 +53,7 @@ TEST_F(CatalogInUse, TheSecondProgramSaysSoAndLeavesEveryFileAsItWas) {
   ASSERT_EQ(holdElsewhere(otherProgram, "FILMS.DAT"), Outcome::Held);
   const auto before = filesIn(directory);
 
-  RunResult result = runKornix("");
+  RunResult result = runKornix("", {}, 1);
   EXPECT_EQ(result.waitingPicture(1, 6),
             "CATALOGUE IN USE\n"
             "\n"
@@ -64,7 +64,7 @@ TEST_F(CatalogInUse, TheSecondProgramSaysSoAndLeavesEveryFileAsItWas) {
   EXPECT_EQ(result.waitingAttribute(1, 1), 0x1F) << "in the colours of the settings";
   EXPECT_EQ(filesIn(directory), before);
 
-  result = runKornix("x");
+  result = runKornix("x", {}, 1);
   EXPECT_EQ(result.final.shownRow(1).substr(0, 16), "CATALOGUE IN USE") << "the key ends the program at once";
   EXPECT_EQ(filesIn(directory), before);
 }
@@ -93,7 +93,7 @@ TEST_F(CatalogInUse, TheCatalogueIsHeldFromThePassThatOpensItUntilAnotherIsOpene
 TEST_F(CatalogInUse, ChoosingACatalogueInUseEndsWithTheMessageAndTheOldCatalogueIntact) {
   directory.write("VIDEOS.DAT", std::vector<std::uint8_t>(200, 'v'));
   ASSERT_EQ(holdElsewhere(otherProgram, "FILMS.DAT"), Outcome::Held);
-  const RunResult result = runKornix("5FILMS{Enter}");
+  const RunResult result = runKornix("5FILMS{Enter}", {}, 1);
   const std::string message = "The catalogue FILMS.DAT is in use by " + ownProgram() + ".";
   EXPECT_EQ(result.waitingText(3, 1, static_cast<int>(message.size())), message);
   EXPECT_EQ(recordText(directory.read("KORNIX.KXF"), 22, 1, 4, 14), "FILMS.DAT     ") << "the dialog's choice";

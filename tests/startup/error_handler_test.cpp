@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "console/console.h"
 #include "console/platform_error.h"
+#include "startup/error_handler.h"
 #include "support/scenario.h"
 
 namespace kornix::testing {
@@ -31,29 +33,46 @@ TEST_F(ErrorHandler, DiskNotReadyShowsItsChoicesAndIgnoresOtherKeys) {
   EXPECT_EQ(result.waitingText(6, 1, 17), "Push ESC to exit.");
 }
 
-TEST_F(ErrorHandler, AUtilityThatCannotBeStartedCorrectsTheDataFileName) {
-  const auto failingChain = [] {
-    state::Platform platform;
-    platform.chain = [](const std::string&) {
-      throw console::PlatformError(console::errorcode::FileNotFound, "kornix-utility", "no such program");
-    };
-    return platform;
+// Error 53 corrects the data file name to VIDEO.DAT once a key is pressed; Esc leaves it as it was. (A utilities
+// program that cannot be started, which raised it, has a screen of its own now: the handler is called directly.)
+TEST_F(ErrorHandler, FileNotFoundCorrectsTheDataFileNameAfterAKeyAndEscLeavesIt) {
+  struct Case {
+    const char* keys;
+    state::Continuation then;
+    std::string stored;
   };
-  directory.write("KORNIX.KXF", settingsBytes(7, 0, "FILMS.DAT"));
+  const std::vector<Case> cases = {
+      {"x", state::Continuation::ResumeAtPageTest, "VIDEO.DAT     "},
+      {"{Esc}", state::Continuation::LeaveAfterError, "FILMS.DAT     "},
+  };
+  for (const Case& c : cases) {
+    directory.write("KORNIX.KXF", settingsBytes(7, 0, "FILMS.DAT"));
+    ScenarioTerminal terminal(c.keys);
+    console::Console console(terminal);
+    state::ProgramState program(console, state::Platform{});
+    program.settings.dataFileName = "FILMS.DAT";
 
-  RunResult result = runKornix("4", failingChain());
-  EXPECT_EQ(result.waitingText(1, 1, 26), "AN ERROR HAS BEEN DETECTED");
-  EXPECT_EQ(result.waitingText(3, 1, 16), "ERROR CODE:  53 ");
-  EXPECT_EQ(result.waitingText(5, 1, 51), "Correcting invalid data filename.  Push any key... ");
-  EXPECT_EQ(recordText(directory.read("KORNIX.KXF"), 22, 1, 4, 14), "FILMS.DAT     ") << "only after the key";
+    const state::Continuation then = startup::handlePlatformError(
+        program, console::PlatformError(console::errorcode::FileNotFound, "FILMS.KXR", "not here"));
 
-  result = runKornix("4x", failingChain());
-  EXPECT_EQ(recordText(directory.read("KORNIX.KXF"), 22, 1, 4, 14), "VIDEO.DAT     ");
-  EXPECT_EQ(result.waitingText(13, 28, 30), " <5> File Name [ VIDEO      ] ");
-
-  directory.write("KORNIX.KXF", settingsBytes(7, 0, "FILMS.DAT"));
-  runKornix("4{Esc}", failingChain(), 1);
-  EXPECT_EQ(recordText(directory.read("KORNIX.KXF"), 22, 1, 4, 14), "FILMS.DAT     ") << "Esc leaves it as it was";
+    EXPECT_EQ(then, c.then) << c.keys;
+    std::string picture;
+    for (int row = 1; row <= 8; ++row) {
+      std::string text = console.screen().shownRow(row);
+      picture += text.erase(text.find_last_not_of(' ') + 1) + "\n";
+    }
+    EXPECT_EQ(picture,
+              "AN ERROR HAS BEEN DETECTED\n"
+              "\n"
+              "ERROR CODE:  53\n"
+              "\n"
+              "Correcting invalid data filename.  Push any key...\n"
+              "FILMS.KXR: not here\n"
+              "\n"
+              "(Esc leaves the program.)\n")
+        << c.keys;
+    EXPECT_EQ(recordText(directory.read("KORNIX.KXF"), 22, 1, 4, 14), c.stored) << c.keys;
+  }
 }
 
 }  // namespace

@@ -127,26 +127,6 @@ const ErrorScreen ErrorScreens[] = {
               "(Esc leaves the program.)\n"
               "DIRECTOR \u25C4" + repeated("\u2592", 40) + "\u25BA\n";
      }},
-    {"FileNotFound",
-     [](const WorkingDirectory& directory, const std::string& keys, int status) {
-       directory.write("KORNIX.KXF", settingsBytes(7, 0, "FILMS.DAT"));
-       state::Platform platform;
-       platform.chain = [](const std::string& program) {
-         throw console::PlatformError(console::errorcode::FileNotFound, program, "not here");
-       };
-       return runKornix("4" + keys, std::move(platform), status);
-     },
-     1, 8,
-     [](const WorkingDirectory&) {
-       return "AN ERROR HAS BEEN DETECTED\n"
-              "\n"
-              "ERROR CODE:  53\n"
-              "\n"
-              "Correcting invalid data filename.  Push any key...\n"
-              "kornix-utility: not here\n"
-              "\n"
-              "(Esc leaves the program.)\n";
-     }},
     {"DeviceFault",
      [](const WorkingDirectory&, const std::string& keys, int status) {
        return runKornix(PrintAnEntry + keys, printingTo("/nonexistent/PRN"), status);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
+#include <functional>
 
 #include "console/console.h"
 #include "console/mbf.h"
@@ -207,6 +209,31 @@ TEST_F(StartUp, AnUnmappedDriveEndsInAMessageAndAWayBack) {
   EXPECT_EQ(result.waitingText(1, 1, 26), "AN ERROR HAS BEEN DETECTED");
   EXPECT_EQ(result.waitingText(3, 1, 16), "ERROR CODE:  76 ");
   EXPECT_EQ(result.waitingText(8, 1, 48), "THE SPECIFIED FILE OR DISK DRIVE DOES NOT EXIST.");
+}
+
+// The screen that asks for a rebuild names the index that could not be used and why, above its prompt.
+TEST(UnusableIndexes, TheScreenNamesTheIndexFileAndTheReason) {
+  struct Case {
+    const char* dataFile;
+    std::function<void(const TemporaryDirectory&)> prepare;
+    std::string trouble;
+  };
+  const std::vector<Case> cases = {
+      {"VIDEOS.DAT", [](const TemporaryDirectory& d) { d.write("VIDEOS01.NDX", {'n', 'o', 't', ' ', 'a', 'n'}); },
+       "VIDEOS01.NDX: it is not an index file, or it is damaged"},
+      {"VIDEOS.DAT", [](const TemporaryDirectory& d) { std::filesystem::create_directory(d.path() / "VIDEOS01.NDX"); },
+       "VIDEOS01.NDX: Is a directory"},
+      {"B:FILMS.DAT", [](const TemporaryDirectory&) {}, "B:FILMSX01.NDX: the directory or drive does not exist"},
+  };
+  for (const Case& c : cases) {
+    WorkingDirectory directory;
+    directory.write("KORNIX.KXF", settingsBytes(7, 0, c.dataFile, 1));
+    c.prepare(directory);
+    const RunResult result = runKornix("");
+    EXPECT_EQ(result.waitingText(18, 1, 33), "CAN'T USE and/or FIND THE INDEXES") << c.trouble;
+    EXPECT_EQ(result.waitingRow(24), c.trouble + std::string(80 - c.trouble.size(), ' '));
+    EXPECT_EQ(result.waitingText(25, 1, 28), "Push any key to continue... ") << c.trouble;
+  }
 }
 
 TEST_F(StartUp, ANamePaddedWithZeroBytesOpensItsCatalogue) {

@@ -1,0 +1,19 @@
+#include "menu/utilities_not_started.h"
+
+#include "console/fitted_row.h"
+
+namespace kornix::menu {
+
+void showUtilitiesNotStarted(console::Console& console, const console::PlatformError& failure) {
+  console::Screen& screen = console.screen();
+  screen.clear();
+  screen.writeLines({"THE UTILITIES PROGRAM kornix-utility CANNOT BE STARTED", ""});
+  screen.writeLine(console::fittedRow(failure.trouble()));
+  screen.writeLines({"", "kornix-utility belongs in the directory of kornix, as an executable file:",
+                     "install the two programs together.", "", "Your catalogue and your settings are as they were.",
+                     ""});
+  screen.write("Push any key for menu... ");
+  console.waitKey();
+}
+
+}  // namespace kornix::menu
