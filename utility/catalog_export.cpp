@@ -8,7 +8,6 @@
 #include "utility/csv_columns.h"
 #include "utility/durable_file.h"
 #include "utility/formula_guard.h"
-#include "utility/shown_text.h"
 #include "utility/utility_error.h"
 
 namespace kornix::utility {
@@ -116,9 +115,9 @@ std::uint32_t exportCatalog(const console::DriveMap& drives, std::ostream& out) 
 std::uint32_t exportCatalogToFile(const console::DriveMap& drives, const std::string& file) {
   OpenCatalog catalog;
   openCatalog(catalog, drives, WhenMissing::Refuse);
-  const std::string path = onFile(shownText(file), [&] { return drives.resolve(file, console::NameSpelling::System); });
+  const std::string path = onFile(file, [&] { return drives.resolve(file, console::NameSpelling::System); });
   std::uint32_t exported = 0;
-  onFile(shownText(file), [&] { writeFileDurably(path, [&](std::ostream& out) { exported = exportCatalog(catalog, out); }); });
+  onFile(file, [&] { writeFileDurably(path, [&](std::ostream& out) { exported = exportCatalog(catalog, out); }); });
   return exported;
 }
 

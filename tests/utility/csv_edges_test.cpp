@@ -200,6 +200,17 @@ INSTANTIATE_TEST_SUITE_P(
                  "in.csv, row 3: DIRECTOR has 41 characters, the field holds 40"}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
+TEST_F(ImportRefusal, AHeaderOfMoreThan256ColumnsIsRefusedWithoutBeingHeld) {
+  std::string header = "TITLE";
+  for (int i = 0; i < 299; ++i) header += ",ENTRY";
+  EXPECT_EQ(refusal(header + "\r\nAlien\r\n"), "in.csv, row 1: the header has 300 columns; it may have at most 256");
+}
+
+TEST_F(ImportRefusal, ARowWiderThanTheHeaderIsCountedAndTheRowsAfterItRead) {
+  EXPECT_EQ(refusal("TITLE,VALUE\r\n" + std::string(20'000, ',') + "\r\nBrazil,1\r\nZulu,1,2\r\n"),
+            "in.csv, row 2: 20001 fields, but the header has 2\nin.csv, row 4: 3 fields, but the header has 2");
+}
+
 TEST_F(ImportRefusal, AnUnnamedColumnTooLongIsNamedByItsNumber) {
   EXPECT_EQ(refusal(std::string(61, 'x') + ",TITLE\r\nx,y\r\n"), "in.csv, row 1: column 1 has more than 60 characters");
 }
