@@ -175,8 +175,8 @@ void importScreen(UtilityScreen& screen, const console::DriveMap& drives, catalo
 
 void undeleteScreen(UtilityScreen& screen, const console::DriveMap& drives) {
   screen.begin("  B R I N G   B A C K   A N   E M P T I E D   E N T R Y  ");
-  screen.writeAt(3, 1, "An entry that F4 pressed twice in kornix left empty (status 0) still holds its");
-  screen.writeAt(4, 1, "data until a new entry takes its place: it can be made an entry in use again.");
+  screen.writeAt(3, 1, "An entry that F4 pressed twice in kornix left empty (status 0) keeps its data in");
+  screen.writeAt(4, 1, "the file: it can be made an entry in use again.");
   const auto typed = screen.prompt(6, "Entry number (Enter for menu): ");
   if (!typed) return;
   const std::string number = console::cp437ToUtf8(*typed);
