@@ -162,6 +162,9 @@ def csv_import_seeds():
         'character-the-code-page-lacks': (4 | 8, 'TITLE\r\n\u20acuro\r\n'),
         'header-only': (4, collector),
         'empty': (8, ''),
+        'row-wider-than-the-header': (8, 'TITLE,VALUE\r\n' + 'a,' * 5000 + 'a\r\nBrazil,1\r\n'),
+        'header-of-too-many-columns': (0, 'TITLE' + ',ENTRY' * 300 + '\r\nAlien\r\n'),
+        'values-a-total-reads-otherwise': (4 | 8, 'TITLE,VALUE\r\nA,"12,50"\r\nB,$9\r\nC,1E3\r\nD,-5\r\n'),
     }
     for name, (options, text) in seeds.items():
         write('csv_import', name, bytes([options]) + text.encode('utf-8'))
@@ -180,11 +183,23 @@ def csv_round_trip_seeds():
         'repeated-labels': (2 | 8, 'TITLE,GUEST,guest,VALUE,LOCATION\r\nZulu,Caine,Baker,12.,A1\r\n'),
         'other-defaults': (1 | 12, 'TYPE,NOTE,REVIEW-2\r\nwar,a note,good\r\n'),
         'collector-by-place': (0 | 4, 'ENTRY,STATUS,TITLE,STAR(s),DIRECTOR,CATALOG NO.,,VALUE\r\n3,2,M,,,,x,1\r\n'),
+        'formulae': (0, 'ENTRY,STATUS,TITLE,STAR(s),DIRECTOR,CATALOG NO.,NOTE,VALUE\r\n'
+                     '1,2,\'=1+1,\'+Weaver,\'@Scott,\'\'=quoted,"\'\r\nnote",-5\r\n'
+                     '2,9,\'-,-.5,\'-5,\'tis,\'\'\',$9\r\n'),
+        'formulae-unguarded': (1 | 8, 'TITLE,STAR(s),VALUE,YEAR\r\n=HYPERLINK("x"),-A1,"12,50",+1979\r\n'),
+        'guarded-labels': (0 | 8, "TITLE,'=NOTE,TYPE\r\nx,y,z\r\n"),
         # Found by fuzzing: a header of no rows, taken by place, imports nothing and leaves no catalogue.
         'no-rows-by-place': (2 | 8, 'ENTRY,STATUS,TITLE,STAR(s*,DIRECTOR,CATALOG NO.,A,TEOVNLUE,,,,,,gift,,,,,,,,,\r\n'),
     }
     for name, (options, text) in seeds.items():
         write('csv_round_trip', name, bytes([options]) + text.encode('utf-8'))
+
+
+def only(*targets):
+    """Writes the seeds of the targets named alone, leaving the other corpora as they are."""
+    for target in targets:
+        shutil.rmtree(os.path.join(HERE, 'corpus', target), ignore_errors=True)
+        globals()[target + '_seeds']()
 
 
 if __name__ == '__main__':

@@ -7,6 +7,7 @@
 #include "utility/csv.h"
 #include "utility/csv_columns.h"
 #include "utility/durable_file.h"
+#include "utility/formula_guard.h"
 #include "utility/utility_error.h"
 
 namespace kornix::utility {
@@ -74,7 +75,7 @@ std::string cellOfField(std::string_view stored) {
 std::uint32_t exportCatalog(OpenCatalog& catalog, std::ostream& out) {
   const std::vector<FieldColumn> columns = fieldColumns(catalog.level, catalog.labels);
   std::vector<std::string> header = {std::string(EntryColumn), std::string(StatusColumn)};
-  for (const FieldColumn& column : columns) header.push_back(console::cp437ToUtf8(column.name));
+  for (const FieldColumn& column : columns) header.push_back(guardedCell(console::cp437ToUtf8(column.name)));
   writeCsvRecord(out, header);
 
   std::uint32_t exported = 0;
@@ -93,6 +94,7 @@ std::uint32_t exportCatalog(OpenCatalog& catalog, std::ostream& out) {
       for (const FieldColumn& column : columns) {
         cell.clear();
         appendCellOfField(cell, storedText(record, column.field));
+        if (needsFormulaGuard(cell)) cell.insert(cell.begin(), '\'');
         row.push_back(',');
         appendCsvField(row, cell);
       }

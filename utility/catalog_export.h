@@ -17,7 +17,8 @@ std::string cellOfField(std::string_view stored);
 void appendCellOfField(std::string& cell, std::string_view stored);
 
 // Writes the catalogue as CSV: a header row (ENTRY, STATUS and the fields of its level under its labels), then
-// one row per entry `InUse` or `Deleted`, in entry order. Answers the entries written.
+// one row per entry `InUse` or `Deleted`, in entry order, every cell through the formula guard
+// (formula_guard.h). Answers the entries written.
 // File errors raise UtilityError.
 std::uint32_t exportCatalog(OpenCatalog& catalog, std::ostream& out);
 

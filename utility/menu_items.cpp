@@ -16,6 +16,7 @@
 #include "utility/reindex.h"
 #include "utility/stop_signals.h"
 #include "utility/transfer_messages.h"
+#include "utility/undelete.h"
 #include "utility/utility_error.h"
 
 namespace kornix::utility {
@@ -165,7 +166,29 @@ void importScreen(UtilityScreen& screen, const console::DriveMap& drives, catalo
       screen.showLines({"", "", *file + " holds no entries; nothing was imported."});
       return;
     }
-    screen.showLines({"", "", importedText(result, count(result.entries), *file)});
+    std::vector<std::string> lines = {"", "", importedText(result, count(result.entries), *file)};
+    const std::vector<std::string> warnings = warningLines(result);
+    if (!warnings.empty()) lines.push_back("");
+    for (const std::string& warning : warnings) lines.push_back("Warning: " + namingFile(*file, warning));
+    screen.showLines(lines);
+  });
+}
+
+void undeleteScreen(UtilityScreen& screen, const console::DriveMap& drives) {
+  screen.begin("  B R I N G   B A C K   A N   E M P T I E D   E N T R Y  ");
+  screen.writeAt(3, 1, "An entry that F4 pressed twice in kornix left empty (status 0) keeps its data in");
+  screen.writeAt(4, 1, "the file: it can be made an entry in use again.");
+  const auto typed = screen.prompt(6, "Entry number (Enter for menu): ");
+  if (!typed) return;
+  const std::string number = console::cp437ToUtf8(*typed);
+  if (number.find_first_not_of(' ') == std::string::npos) return;
+  const std::optional<std::uint64_t> entry = entryNumberOf(number);
+  screen.attempt([&] {
+    if (!entry) {
+      screen.showLines({"", "", "\"" + number + "\" is not an entry number."});
+      return;
+    }
+    screen.showLines({"", "", "", "", undeletedText(undeleteEntry(drives, *entry))});
   });
 }
 

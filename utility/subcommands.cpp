@@ -18,7 +18,9 @@
 #include "utility/leftover_change.h"
 #include "utility/progress_bar.h"
 #include "utility/reindex.h"
+#include "utility/shown_text.h"
 #include "utility/transfer_messages.h"
+#include "utility/undelete.h"
 #include "utility/utility_error.h"
 
 namespace kornix::utility {
@@ -37,6 +39,7 @@ struct Command {
   const UtilityCommandLine& line;
   const console::DriveMap& drives;
   std::ostream& out;
+  std::ostream& err;
   catalog::CatalogLock& lock;
 };
 
@@ -84,7 +87,7 @@ int indexSwitch(const Command& command) {
 // line.
 std::string labelArgument(int field, const std::string& text) {
   const console::StrictCp437 converted = console::utf8ToCp437Strictly(text);
-  if (!converted.complete) throw Usage("labels: \"" + text + "\" holds a character that code page 437 cannot hold");
+  if (!converted.complete) throw Usage("labels: " + quotedText(text) + " holds a character that code page 437 cannot hold");
   if (const std::string problem = labelNameProblem(field, converted.text); !problem.empty()) {
     throw Usage("labels: " + problem);
   }
@@ -110,7 +113,7 @@ int labels(const Command& command) {
     field = std::stoi(arguments[0], &digits);
   } catch (const std::logic_error&) {
   }
-  if (digits == 0 || digits != arguments[0].size()) throw Usage("labels: \"" + arguments[0] + "\" is not a label number");
+  if (digits == 0 || digits != arguments[0].size()) throw Usage("labels: " + quotedText(arguments[0]) + " is not a label number");
   std::string name = arguments[1];
   for (std::size_t i = 2; i < arguments.size(); ++i) name += " " + arguments[i];
   const std::string wanted = labelArgument(field, name);
@@ -153,12 +156,28 @@ int exportCommand(const Command& command) {
 int importCommand(const Command& command) {
   wantArguments(command, 1, 1);
   const std::string& file = command.line.arguments.front();
-  const ImportResult result = importCatalog(command.drives, file, command.lock);
+  const ImportResult result = importCatalog(command.drives, file, command.lock,
+                                            command.line.strict ? UnplainValues::Refuse : UnplainValues::Warn);
+  for (const std::string& warning : warningLines(result)) {
+    command.err << "kornix-utility import: warning: " << namingFile(file, warning) << '\n';
+  }
   if (result.entries == 0) {
-    command.out << file << " holds no entries; nothing was imported.\n";
+    command.out << shownText(file) << " holds no entries; nothing was imported.\n";
   } else {
     command.out << importedText(result, std::to_string(result.entries), file) << '\n';
   }
+  return 0;
+}
+
+// "Entry 12 (Alien) is in use again." with what became of its keys.
+int undelete(const Command& command) {
+  wantArguments(command, 1, 1);
+  const std::string& number = command.line.arguments.front();
+  const std::optional<std::uint64_t> entryNumber = entryNumberOf(number);
+  if (!entryNumber) throw Usage("undelete: " + quotedText(number) + " is not an entry number");
+  holdExisting(command);
+  const Undeleted entry = undeleteEntry(command.drives, *entryNumber);
+  command.out << undeletedText(entry) << '\n';
   return 0;
 }
 
@@ -171,6 +190,7 @@ const std::map<std::string, Handler>& handlers() {
       {"check", check},
       {"export", exportCommand},
       {"import", importCommand},
+      {"undelete", undelete},
   };
   return table;
 }
@@ -189,7 +209,7 @@ int runCommand(const UtilityCommandLine& commandLine, std::ostream& out, std::os
     if (const std::string undone = undoLeftoverChange(lock, drives); !undone.empty()) {
       err << "kornix-utility: " << undone << '\n';
     }
-    const int status = handler->second(Command{commandLine, drives, out, lock});
+    const int status = handler->second(Command{commandLine, drives, out, err, lock});
     out.flush();
     if (!out) throw UtilityError("standard output: the output could not be written");
     return status;

@@ -1,5 +1,7 @@
 #include "utility/transfer_messages.h"
 
+#include "utility/shown_text.h"
+
 namespace kornix::utility {
 
 std::string entriesText(std::uint64_t entries, const std::string& shown) {
@@ -7,11 +9,11 @@ std::string entriesText(std::uint64_t entries, const std::string& shown) {
 }
 
 std::string exportedText(std::uint64_t entries, const std::string& shown, const std::string& file) {
-  return entriesText(entries, shown) + " exported to " + file + ".";
+  return entriesText(entries, shown) + " exported to " + shownText(file) + ".";
 }
 
 std::string importedText(const ImportResult& result, const std::string& shown, const std::string& file) {
-  std::string text = entriesText(result.entries, shown) + " imported from " + file + ", numbered " +
+  std::string text = entriesText(result.entries, shown) + " imported from " + shownText(file) + ", numbered " +
                      std::to_string(result.first);
   if (result.last != result.first) text += " to " + std::to_string(result.last);
   return text + ".";

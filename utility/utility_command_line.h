@@ -12,6 +12,7 @@ struct UtilityCommandLine {
   std::vector<std::string> platformOptions;  // --drive, --printer, --keys, --screen with their values
   std::optional<std::string> command;
   std::vector<std::string> arguments;
+  bool strict = false;  // --strict: import refuses a VALUE whose number is not plain
   bool help = false;
   bool version = false;
 };

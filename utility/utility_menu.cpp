@@ -25,6 +25,7 @@ namespace {
 const menu::MenuLook::ItemTexts ItemTexts = {
     " <1> Rebuild The Indexes ",      " <2> Switch The Index On / Off ", " <3> Rename The Field Labels ",
     " <4> Check The Catalog ",         " <5> Export To A CSV File ",      " <6> Import From A CSV File ",
+    " <7> Bring Back An Emptied Entry ",
 };
 
 // Shown on the menu when a change that did not finish was undone as the utility started.
@@ -91,7 +92,7 @@ class UtilityMenu {
       if (look_.moveSelection(key)) continue;
       if (key.is(console::keycode::Esc)) return 0;
       if (key.is(console::keycode::Enter)) return look_.selection();
-      if (const int item = menu::MenuLook::itemOfDigit(key)) return item;
+      if (const int item = menu::MenuLook::itemOfDigit(key, static_cast<int>(ItemTexts.size()))) return item;
     }
   }
 
@@ -104,7 +105,8 @@ class UtilityMenu {
         case 3: renameLabelsScreen(screen_, drives_); break;
         case 4: checkCatalogScreen(screen_, drives_); break;
         case 5: exportScreen(screen_, drives_); break;
-        default: importScreen(screen_, drives_, lock_); break;
+        case 6: importScreen(screen_, drives_, lock_); break;
+        default: undeleteScreen(screen_, drives_); break;
       }
     });
   }
