@@ -75,7 +75,11 @@ std::string shownText(std::string_view text) {
 
 std::string quotedText(std::string_view text) {
   if (needsEscapes(text)) return shownText(text);
-  return "\"" + std::string(text) + "\"";
+  // Built by appending: GCC 12's optimiser takes a prefix put before a string for an overlapping copy.
+  std::string quoted = "\"";
+  quoted.append(text);
+  quoted += '"';
+  return quoted;
 }
 
 }  // namespace kornix::utility
