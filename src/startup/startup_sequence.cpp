@@ -57,7 +57,8 @@ bool readSettingsHoldingTheCatalog(state::ProgramState& state) {
   state.catalog.names = catalog::deriveCatalogNames(state.settings.dataFileName);
   if (state.catalog.names.replacedByDefault) state.settings.dataFileName = state.catalog.names.dataFile;
   if (!holdTheCatalog(state)) return false;
-  settings.setLaunchMarker(0);
+  // A file that is no settings file is only read: the screens that store a setting say what it is.
+  if (settings.isOfItsKind()) settings.setLaunchMarker(0);
   return true;
 }
 

@@ -49,9 +49,12 @@ TEST_F(FileNameDialog, ALetterAbove127ReachesLinuxInUtf8AndARawByteCatalogueIsSt
   EXPECT_FALSE(directory.exists("OLD\u00C7.KXR"));
 }
 
-TEST_F(FileNameDialog, EnterAloneMeansVideo) {
-  runKornix("5{Enter}");
-  EXPECT_EQ(storedName(), "VIDEO.DAT     ");
+TEST_F(FileNameDialog, EnterAloneKeepsTheCurrentName) {
+  directory.write("KORNIX.KXF", settingsBytes(7, 0, "FILMS.DAT"));
+  const RunResult result = runKornix("5{Enter}");
+  EXPECT_EQ(storedName(), "FILMS.DAT     ");
+  EXPECT_EQ(result.waitingText(13, 28, 30), " <5> File Name [ FILMS      ] ");
+  EXPECT_FALSE(directory.exists("VIDEO.DAT"));
 }
 
 TEST_F(FileNameDialog, ADriveAndEightLettersFillTheField) {
