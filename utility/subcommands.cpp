@@ -199,7 +199,7 @@ int runCommand(const UtilityCommandLine& commandLine, std::ostream& out, std::os
     err << "kornix-utility " << name << ": " << error.what() << '\n';
     return 1;
   } catch (const console::PlatformError& error) {
-    err << "kornix-utility " << name << ": " << platformFailureText(error.code()) << '\n';
+    err << "kornix-utility " << name << ": " << platformErrorText(error) << '\n';
     return 1;
   } catch (const std::bad_alloc&) {
     err << "kornix-utility " << name << ": not enough memory\n";

@@ -131,7 +131,7 @@ int runUtilityMenu(console::Console& console, state::Platform platform) {
     // The keys of a script have run out: the user leaves.
   } catch (const console::PlatformError& error) {
     console.finish();
-    std::cerr << "kornix-utility: " << state::SettingsFile::FileName << ": " << platformFailureText(error.code()) << '\n';
+    std::cerr << "kornix-utility: " << state::SettingsFile::FileName << ": " << platformErrorText(error) << '\n';
     return 1;
   } catch (const UtilityError& error) {
     console.finish();
