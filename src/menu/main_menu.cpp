@@ -16,6 +16,8 @@ using state::Continuation;
 namespace {
 
 constexpr std::uint8_t SinglePageMark = 176;
+// Below the legend: the warning of a catalogue directory that others may write.
+constexpr int WarningRow = 23;
 
 constexpr std::array<Continuation, MenuLook::ItemCount> ItemsLeadTo = {
     Continuation::NewEntries, Continuation::EditEntry,      Continuation::SearchScreen,
@@ -54,6 +56,10 @@ void drawMenu(state::ProgramState& state, MenuLook& look) {
       screen.locate(1, column);
       screen.write(std::string(1, static_cast<char>(SinglePageMark)));
     }
+  }
+  if (!state.catalog.directoryWarning.empty()) {
+    screen.locate(WarningRow, 1);
+    screen.write(state.catalog.directoryWarning.substr(0, console::Screen::Columns));
   }
   look.drawPrompt();
   resetScreenState(state);

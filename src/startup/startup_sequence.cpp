@@ -1,8 +1,12 @@
 #include "startup/startup_sequence.h"
 
+#include <filesystem>
+#include <optional>
+
 #include "catalog/catalog_lock.h"
 #include "catalog/entry_number.h"
 #include "catalog/level.h"
+#include "console/directory_trust.h"
 #include "index/index_set.h"
 #include "menu/index_set_messages.h"
 #include "startup/catalog_in_use.h"
@@ -68,6 +72,14 @@ void countEntriesOfTheDataFile(state::Catalog& catalog) {
   catalog.entryNumber = catalog.entryCount + 1;
 }
 
+// Files and links of someone else's may be put beside the catalogue's where others may write its directory.
+std::string directoryWarningFor(state::ProgramState& state) {
+  const std::filesystem::path dataFile = state.platform.drives.resolve(state.catalog.names.dataFile);
+  const std::filesystem::path directory = dataFile.has_parent_path() ? dataFile.parent_path() : ".";
+  const std::optional<std::string> why = console::othersMayWrite(directory.string());
+  return why ? "WARNING: catalogue directory unsafe, " + *why : "";
+}
+
 void readControlFile(state::ProgramState& state) {
   state::Catalog& catalog = state.catalog;
   catalog.control.open(state.platform.drives.resolve(catalog.names.controlFile));
@@ -119,6 +131,7 @@ Continuation reloadToMenu(state::ProgramState& state) {
   readControlFile(state);
   state.catalog.dataFiles.open(state.catalog.names, state.catalog.level, state.platform.drives);
   countEntriesOfTheDataFile(state.catalog);
+  state.catalog.directoryWarning = directoryWarningFor(state);
   return Continuation::MainMenu;
 }
 

@@ -62,6 +62,8 @@ struct Catalog {
   catalog::LabelTable labels;
   catalog::DataFiles dataFiles;
   catalog::ControlFile control;
+  // Why others may put files and links of their own beside the catalogue's; empty when they may not.
+  std::string directoryWarning;
 };
 
 // The program-wide state, passed by reference to every screen.
