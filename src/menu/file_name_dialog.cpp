@@ -23,6 +23,8 @@ bool tooLong(const std::string& name) {
   return name.size() > (withDrive ? 10u : 8u);
 }
 
+bool onlyADrive(const std::string& name) { return name.size() == 2 && name[1] == ':'; }
+
 bool holdsDot(const std::string& name) { return name.substr(0, ScannedPositions).find('.') != std::string::npos; }
 
 bool holdsDigitOneToNine(const std::string& name) {
@@ -33,6 +35,7 @@ bool holdsDigitOneToNine(const std::string& name) {
 
 std::optional<std::string> catalogNameRefusal(const std::string& name) {
   if (tooLong(name)) return "More than 8 characters (10 with a drive letter and colon).";
+  if (onlyADrive(name)) return "A name is needed after the drive letter and colon.";
   if (holdsDot(name)) return "No full stop: the extension is always .DAT.";
   if (holdsDigitOneToNine(name)) return "No digit 1 to 9: the index files number themselves there.";
   if (auto outside = catalog::outsideTheCatalogue(name)) return "Refused: " + *outside + ".";

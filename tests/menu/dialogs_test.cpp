@@ -44,7 +44,8 @@ TEST_F(FileNameDialog, RefusesWhatTheStartUpWouldReplaceAndSaysWhy) {
                         Case{"ABCDEFGHI", "More than 8 characters (10 with a drive letter and colon)."},
                         Case{"C:..\\BAD", "No full stop: the extension is always .DAT."},
                         Case{"C:\\PROC", "Refused: a name with a \\ or / leaves the catalogue's directory."},
-                        Case{"A/B", "Refused: a name with a \\ or / leaves the catalogue's directory."}}) {
+                        Case{"A/B", "Refused: a name with a \\ or / leaves the catalogue's directory."},
+                        Case{"B:", "A name is needed after the drive letter and colon."}}) {
     const RunResult result = runKornix(std::string("5") + c.typed + "{Enter}");
     EXPECT_EQ(result.waitingText(6, 1, 41), "INVALID FILENAME. ENTER ANOTHER FILENAME.") << c.typed;
     EXPECT_EQ(result.waitingRow(7).substr(0, std::string(c.reason).size()), c.reason) << c.typed;
