@@ -64,7 +64,9 @@ std::string visible(std::string_view name) {
 
 std::optional<std::string> outsideTheCatalogue(std::string_view name) {
   if (name.size() >= 2 && name[1] == ':' && isDriveLetter(name[0])) name.remove_prefix(2);
-  if (name.find_first_of("\\/") != std::string_view::npos) return "a name with a \\ or / leaves the catalogue's directory";
+  if (name.find_first_of("\\/") != std::string_view::npos) {
+    return "a name with a \\ or / leaves the catalogue's directory";
+  }
   if (name.find("..") != std::string_view::npos) return "a name with \"..\" may leave the catalogue's directory";
   for (const char c : name) {
     if (isControl(c)) {

@@ -60,9 +60,9 @@ std::optional<std::string> programOnPath(const std::string& name) {
       candidate += '/';
       candidate += name;
       struct stat status {};
-      if (::stat(candidate.c_str(), &status) == 0 && S_ISREG(status.st_mode) && ::access(candidate.c_str(), X_OK) == 0) {
-        return candidate;
-      }
+      const bool executable = ::stat(candidate.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+                              ::access(candidate.c_str(), X_OK) == 0;
+      if (executable) return candidate;
     }
     if (colon == std::string_view::npos) return std::nullopt;
     entries.remove_prefix(colon + 1);

@@ -107,7 +107,8 @@ void Printer::startJob() {
     if (fd_ >= 0) return;
     const int error = errno;
     struct stat status {};
-    const bool fifoWithoutReader = error == ENXIO && ::stat(destination_->c_str(), &status) == 0 && S_ISFIFO(status.st_mode);
+    const bool fifoWithoutReader =
+        error == ENXIO && ::stat(destination_->c_str(), &status) == 0 && S_ISFIFO(status.st_mode);
     if (error != EINTR && !fifoWithoutReader) fail(error);
     if (!keepWaiting()) fail(GivenUp);
     ::poll(nullptr, 0, WaitSliceMilliseconds);
