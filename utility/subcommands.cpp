@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "console/cp437.h"
+#include "console/directory_trust.h"
 #include "startup/command_line.h"
 #include "startup/program_information.h"
 #include "utility/catalog_check.h"
@@ -174,6 +175,18 @@ const std::map<std::string, Handler>& handlers() {
   return table;
 }
 
+// Where others may write the catalogue's directory, a line on the error output says so before the command runs.
+// A catalogue that cannot be named is left to the command, which says why.
+void warnOfAnUnsafeDirectory(const console::DriveMap& drives, std::ostream& err) {
+  try {
+    const CatalogInUse where = catalogInUse(readSettings(drives));
+    const std::string warning = console::catalogueDirectoryWarning(drives.resolve(where.names.dataFile));
+    if (!warning.empty()) err << "kornix-utility: " << warning << '\n';
+  } catch (const UtilityError&) {
+  } catch (const console::PlatformError&) {
+  }
+}
+
 }  // namespace
 
 int runCommand(const UtilityCommandLine& commandLine, std::ostream& out, std::ostream& err) {
@@ -188,6 +201,7 @@ int runCommand(const UtilityCommandLine& commandLine, std::ostream& out, std::os
     if (const std::string undone = undoLeftoverChange(lock, drives); !undone.empty()) {
       err << "kornix-utility: " << undone << '\n';
     }
+    warnOfAnUnsafeDirectory(drives, err);
     const int status = handler->second(Command{commandLine, drives, out, lock});
     out.flush();
     if (!out) throw UtilityError("standard output: the output could not be written");

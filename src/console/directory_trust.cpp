@@ -43,4 +43,11 @@ std::optional<std::string> othersMayWrite(const std::string& directory) {
   return std::nullopt;
 }
 
+std::string catalogueDirectoryWarning(const std::string& dataFilePath) {
+  const std::size_t slash = dataFilePath.find_last_of('/');
+  const std::string directory = slash == std::string::npos ? "." : slash == 0 ? "/" : dataFilePath.substr(0, slash);
+  const std::optional<std::string> why = othersMayWrite(directory);
+  return why ? "WARNING: catalogue directory unsafe, " + *why : "";
+}
+
 }  // namespace kornix::console

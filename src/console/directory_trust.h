@@ -12,4 +12,8 @@ namespace kornix::console {
 // user (and root) may change what it holds, or when it cannot be looked at.
 std::optional<std::string> othersMayWrite(const std::string& directory);
 
+// The warning for a catalogue whose data file is at `dataFilePath`, when others may write its directory:
+// "WARNING: catalogue directory unsafe, everyone may write it (mode 1777)"; empty otherwise.
+std::string catalogueDirectoryWarning(const std::string& dataFilePath);
+
 }  // namespace kornix::console

@@ -1,8 +1,5 @@
 #include "startup/startup_sequence.h"
 
-#include <filesystem>
-#include <optional>
-
 #include "catalog/catalog_lock.h"
 #include "catalog/entry_number.h"
 #include "catalog/level.h"
@@ -72,14 +69,6 @@ void countEntriesOfTheDataFile(state::Catalog& catalog) {
   catalog.entryNumber = catalog.entryCount + 1;
 }
 
-// Files and links of someone else's may be put beside the catalogue's where others may write its directory.
-std::string directoryWarningFor(state::ProgramState& state) {
-  const std::filesystem::path dataFile = state.platform.drives.resolve(state.catalog.names.dataFile);
-  const std::filesystem::path directory = dataFile.has_parent_path() ? dataFile.parent_path() : ".";
-  const std::optional<std::string> why = console::othersMayWrite(directory.string());
-  return why ? "WARNING: catalogue directory unsafe, " + *why : "";
-}
-
 void readControlFile(state::ProgramState& state) {
   state::Catalog& catalog = state.catalog;
   catalog.control.open(state.platform.drives.resolve(catalog.names.controlFile));
@@ -131,7 +120,9 @@ Continuation reloadToMenu(state::ProgramState& state) {
   readControlFile(state);
   state.catalog.dataFiles.open(state.catalog.names, state.catalog.level, state.platform.drives);
   countEntriesOfTheDataFile(state.catalog);
-  state.catalog.directoryWarning = directoryWarningFor(state);
+  // Files and links of someone else's may be put beside the catalogue's where others may write its directory.
+  state.catalog.directoryWarning =
+      console::catalogueDirectoryWarning(state.platform.drives.resolve(state.catalog.names.dataFile));
   return Continuation::MainMenu;
 }
 
