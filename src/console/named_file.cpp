@@ -75,29 +75,37 @@ void refuseUnlessFileOrDirectory(const struct stat& status, const std::string& p
   throw PlatformError(errorcode::PathFileAccess, path, kindOf(status.st_mode) + ", not a file of the catalogue");
 }
 
+// Refuses what stands at `name` in `directory` before it is opened; answers whether it is a link of the user's own,
+// to be followed.
+bool isOwnLinkRefusingTheRest(int directory, const std::string& name, const std::string& path) {
+  struct stat named {};
+  if (::fstatat(directory, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  if (!S_ISLNK(named.st_mode)) {
+    refuseUnlessFileOrDirectory(named, path);
+    return false;
+  }
+  if (named.st_uid != ::geteuid()) {
+    throw PlatformError(errorcode::PathFileAccess, path,
+                        "a symbolic link of another user's (uid " + std::to_string(named.st_uid) + "): not followed");
+  }
+  struct stat target {};
+  if (::fstatat(directory, name.c_str(), &target, 0) == 0) refuseUnlessFileOrDirectory(target, path);
+  return true;
+}
+
 }  // namespace
+
+void refuseUnsafeNamedFile(const std::string& path) {
+  const SplitPath place = split(path);
+  const Descriptor directory(::open(place.directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (directory.get() >= 0) isOwnLinkRefusingTheRest(directory.get(), place.name, path);
+}
 
 int openNamedFile(const std::string& path, int flags, mode_t mode) {
   const SplitPath place = split(path);
   const Descriptor directory(::open(place.directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
   if (directory.get() < 0) return -1;
-
-  bool followLink = false;
-  struct stat named {};
-  if (::fstatat(directory.get(), place.name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0) {
-    if (S_ISLNK(named.st_mode)) {
-      if (named.st_uid != ::geteuid()) {
-        throw PlatformError(errorcode::PathFileAccess, path,
-                            "a symbolic link of another user's (uid " + std::to_string(named.st_uid) +
-                                "): not followed");
-      }
-      followLink = true;
-      struct stat target {};
-      if (::fstatat(directory.get(), place.name.c_str(), &target, 0) == 0) refuseUnlessFileOrDirectory(target, path);
-    } else {
-      refuseUnlessFileOrDirectory(named, path);
-    }
-  }
+  const bool followLink = isOwnLinkRefusingTheRest(directory.get(), place.name, path);
 
   const int common = flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
   Descriptor file(followLink ? openRelative(directory.get(), place.name, common, mode, RESOLVE_NO_MAGICLINKS)

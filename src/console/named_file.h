@@ -18,6 +18,10 @@ namespace kornix::console {
 // PlatformError 75 naming the file and what it is; a failing system call returns -1 with errno set, as open(2).
 int openNamedFile(const std::string& path, int flags, mode_t mode = 0666);
 
+// The same refusals without opening, for a file that a library of its own opens (the indexes): PlatformError 75
+// for a link of another user's, or for a FIFO, device or socket at `path` or where the user's own link leads.
+void refuseUnsafeNamedFile(const std::string& path);
+
 // What a file of fixed-length records must look like before the program writes to it: a size of whole records
 // of its length, and no more than `largestSize` bytes. A file of another size (a link the user owns that leads
 // to something else, a file from an unpacked archive) is read, never written. A kind without a name takes any size.

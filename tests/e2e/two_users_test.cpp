@@ -150,6 +150,16 @@ INSTANTIATE_TEST_SUITE_P(
              SaveAnEntry, "VIDEOS.KXR: a symbolic link of another user's"},
         Hole{"SettingsFileLinked", [](const fs::path& s) { suppliedLink(s / "KORNIX.KXF", "../h/.bashrc"); },
              SaveAnEntry, "KORNIX.KXF: a symbolic link of another user's"},
+        Hole{"IndexFileLinkedToTheOpenersIndex",
+             [](const fs::path& s) {
+               std::string settings = settingsNaming("VIDEOS.DAT");
+               settings[22] = 1;  // the indexes on
+               supplied(s / "KORNIX.KXF", settings);
+               fs::copy_file(fs::path(KORNIX_FIXTURE_DIR) / "ndx" / "small.ndx", s / ".." / "h" / "real.ndx");
+               own(s / ".." / "h" / "real.ndx", Opener);
+               suppliedLink(s / "VIDEOS01.NDX", "../h/real.ndx");
+             },
+             SaveAnEntry, "CAN'T USE and/or FIND THE INDEXES"},
         Hole{"DataFileADevice",
              [](const fs::path& s) {
                ASSERT_EQ(::mknod((s / "VIDEOS.DAT").c_str(), S_IFCHR | 0666, ::makedev(1, 3)), 0);

@@ -78,6 +78,8 @@ TEST_P(NamedFile, OpensOnlyARegularFileAndALinkOfTheUsersOwn) {
     }
     if (fd >= 0) ::close(fd);
   }
+  // The same refusals for a file another library opens, checked without opening it.
+  EXPECT_EQ(raisedCode([&] { refuseUnsafeNamedFile(path_); }), c.refusal == nullptr ? 0 : errorcode::PathFileAccess);
   EXPECT_EQ(fileBytes(victim_), "the user's own file");
   EXPECT_FALSE(directory_.exists("made")) << "nothing created through a link of someone else's";
 }
