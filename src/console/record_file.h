@@ -70,6 +70,8 @@ class RecordFile {
   std::uint32_t recordCount() const;
   // False when the file does not look like its kind, so that it is only read.
   bool isOfItsKind() const { return kindRefusal_.empty(); }
+  // What the file is instead, as a message says it; empty when it is of its kind.
+  const std::string& kindRefusal() const { return kindRefusal_; }
 
   // Record numbers start at 1; 0 fails with PlatformError 63 (bad record number).
   Record read(std::uint32_t number);

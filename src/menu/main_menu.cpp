@@ -16,7 +16,7 @@ using state::Continuation;
 namespace {
 
 constexpr std::uint8_t SinglePageMark = 176;
-// Below the legend: the warning of a catalogue directory that others may write.
+// Above the legend: what the start-up warns of.
 constexpr int WarningRow = 23;
 
 constexpr std::array<Continuation, MenuLook::ItemCount> ItemsLeadTo = {
@@ -57,9 +57,9 @@ void drawMenu(state::ProgramState& state, MenuLook& look) {
       screen.write(std::string(1, static_cast<char>(SinglePageMark)));
     }
   }
-  if (!state.catalog.directoryWarning.empty()) {
+  if (!state.catalog.startupWarning.empty()) {
     screen.locate(WarningRow, 1);
-    screen.write(state.catalog.directoryWarning.substr(0, console::Screen::Columns));
+    screen.write(state.catalog.startupWarning.substr(0, console::Screen::Columns));
   }
   look.drawPrompt();
   resetScreenState(state);

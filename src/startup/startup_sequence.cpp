@@ -53,13 +53,18 @@ bool holdTheCatalog(state::ProgramState& state) {
 // A catalogue that another program holds is left alone, and so are the settings that program shares with this
 // one (its launch marker among them): false, nothing written.
 bool readSettingsHoldingTheCatalog(state::ProgramState& state) {
+  state.catalog.startupWarning.clear();
   state::SettingsFile settings = state.openSettings();
   readSettings(state, settings);
   state.catalog.names = catalog::deriveCatalogNames(state.settings.dataFileName);
   if (state.catalog.names.replacedByDefault) state.settings.dataFileName = state.catalog.names.dataFile;
   if (!holdTheCatalog(state)) return false;
-  // A file that is no settings file is only read: the screens that store a setting say what it is.
-  if (settings.isOfItsKind()) settings.setLaunchMarker(0);
+  // A file that is no settings file is only read, and the menu says what it is.
+  if (settings.isOfItsKind()) {
+    settings.setLaunchMarker(0);
+  } else {
+    state.catalog.startupWarning = std::string(state::SettingsFile::FileName) + ": " + settings.kindRefusal();
+  }
   return true;
 }
 
@@ -121,8 +126,10 @@ Continuation reloadToMenu(state::ProgramState& state) {
   state.catalog.dataFiles.open(state.catalog.names, state.catalog.level, state.platform.drives);
   countEntriesOfTheDataFile(state.catalog);
   // Files and links of someone else's may be put beside the catalogue's where others may write its directory.
-  state.catalog.directoryWarning =
-      console::catalogueDirectoryWarning(state.platform.drives.resolve(state.catalog.names.dataFile));
+  if (state.catalog.startupWarning.empty()) {
+    state.catalog.startupWarning =
+        console::catalogueDirectoryWarning(state.platform.drives.resolve(state.catalog.names.dataFile));
+  }
   return Continuation::MainMenu;
 }
 

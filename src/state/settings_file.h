@@ -30,6 +30,7 @@ class SettingsFile {
   static SettingsFile open(const std::string& path);
   // False for a file that is no settings file (not whole records): it is read, never written.
   bool isOfItsKind() const { return file_.isOfItsKind(); }
+  const std::string& kindRefusal() const { return file_.kindRefusal(); }
 
   Colours colours();
   void setColours(Colours colours);

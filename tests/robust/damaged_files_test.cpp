@@ -124,6 +124,8 @@ INSTANTIATE_TEST_SUITE_P(
         // The settings file: odd size, garbage, colours out of range.
         DamageCase{"KxfOfOddSize", {{"KORNIX.KXF", cut(IndexOn, 30)}}, "", 5,
                    " <1> Make New Entries ", {}},
+        DamageCase{"KxfOfOddSizeIsNamedOnTheMenu", {{"KORNIX.KXF", cut(IndexOn, 30)}}, "", 23,
+                   "KORNIX.KXF: not a settings file (30 bytes, not whole 22-byte records): only read", {}},
         DamageCase{"KxfOfGarbage", {{"KORNIX.KXF", repeated(44, 0xFF)}}, "", 13, "[ VIDEO      ]", {}},
         // A zero byte cannot stand in a file name: the name is refused before anything is opened.
         DamageCase{"NameWithAZeroByteInside", {{"KORNIX.KXF", settingsBytes(7, 0, std::string("AB\0CD.DAT", 9))}},
