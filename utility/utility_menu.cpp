@@ -36,7 +36,8 @@ bool takeLaunchMarker(const console::DriveMap& drives) {
   if (!std::filesystem::exists(path)) return false;
   auto settings = state::SettingsFile::open(path);
   const bool fromMenu = settings.launchMarker() == state::SettingsFile::LaunchedFromMenu;
-  if (settings.launchMarker() != 0) settings.setLaunchMarker(0);
+  // A file that is no settings file is only read.
+  if (settings.launchMarker() != 0 && settings.isOfItsKind()) settings.setLaunchMarker(0);
   return fromMenu;
 }
 
