@@ -24,7 +24,7 @@ ImportWriter::ImportWriter(const catalog::CatalogNames& names, const console::Dr
       candidate_(0),
       lastNumber_(std::max<catalog::EntryNumber>(lastEntry, 1)) {
   const auto openFile = [&](const std::string& name, std::size_t length, catalog::RecordPart part) {
-    File file{console::RecordFile::open(drives.resolve(name), length), part, 0};
+    File file{console::RecordFile::open(drives.resolve(name), length, catalog::DataFileKind), part, 0};
     file.sizeBefore = std::filesystem::file_size(file.records.path());
     files_.push_back(std::move(file));
   };

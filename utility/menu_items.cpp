@@ -63,7 +63,7 @@ std::string switchIndexesOver(UtilityScreen& screen, const console::DriveMap& dr
     screen.showLines({"", error.what(), "", "Item 1 rebuilds the indexes."});
   } catch (const console::PlatformError& error) {
     screen.begin("  S W I T C H   T H E   I N D E X E S   O N  ");
-    screen.showLines({"", std::string(state::SettingsFile::FileName) + ": " + platformFailureText(error.code())});
+    screen.showLines({"", std::string(state::SettingsFile::FileName) + ": " + platformErrorText(error)});
   }
   return message;
 }

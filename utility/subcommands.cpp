@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "console/cp437.h"
+#include "console/directory_trust.h"
 #include "startup/command_line.h"
 #include "startup/program_information.h"
 #include "utility/catalog_check.h"
@@ -195,6 +196,18 @@ const std::map<std::string, Handler>& handlers() {
   return table;
 }
 
+// Where others may write the catalogue's directory, a line on the error output says so before the command runs.
+// A catalogue that cannot be named is left to the command, which says why.
+void warnOfAnUnsafeDirectory(const console::DriveMap& drives, std::ostream& err) {
+  try {
+    const CatalogInUse where = catalogInUse(readSettings(drives));
+    const std::string warning = console::catalogueDirectoryWarning(drives.resolve(where.names.dataFile));
+    if (!warning.empty()) err << "kornix-utility: " << warning << '\n';
+  } catch (const UtilityError&) {
+  } catch (const console::PlatformError&) {
+  }
+}
+
 }  // namespace
 
 int runCommand(const UtilityCommandLine& commandLine, std::ostream& out, std::ostream& err) {
@@ -209,6 +222,7 @@ int runCommand(const UtilityCommandLine& commandLine, std::ostream& out, std::os
     if (const std::string undone = undoLeftoverChange(lock, drives); !undone.empty()) {
       err << "kornix-utility: " << undone << '\n';
     }
+    warnOfAnUnsafeDirectory(drives, err);
     const int status = handler->second(Command{commandLine, drives, out, err, lock});
     out.flush();
     if (!out) throw UtilityError("standard output: the output could not be written");
@@ -220,7 +234,7 @@ int runCommand(const UtilityCommandLine& commandLine, std::ostream& out, std::os
     err << "kornix-utility " << name << ": " << error.what() << '\n';
     return 1;
   } catch (const console::PlatformError& error) {
-    err << "kornix-utility " << name << ": " << platformFailureText(error.code()) << '\n';
+    err << "kornix-utility " << name << ": " << platformErrorText(error) << '\n';
     return 1;
   } catch (const std::bad_alloc&) {
     err << "kornix-utility " << name << ": not enough memory\n";

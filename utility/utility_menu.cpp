@@ -37,7 +37,8 @@ bool takeLaunchMarker(const console::DriveMap& drives) {
   if (!std::filesystem::exists(path)) return false;
   auto settings = state::SettingsFile::open(path);
   const bool fromMenu = settings.launchMarker() == state::SettingsFile::LaunchedFromMenu;
-  if (settings.launchMarker() != 0) settings.setLaunchMarker(0);
+  // A file that is no settings file is only read.
+  if (settings.launchMarker() != 0 && settings.isOfItsKind()) settings.setLaunchMarker(0);
   return fromMenu;
 }
 
@@ -133,7 +134,7 @@ int runUtilityMenu(console::Console& console, state::Platform platform) {
     // The keys of a script have run out: the user leaves.
   } catch (const console::PlatformError& error) {
     console.finish();
-    std::cerr << "kornix-utility: " << state::SettingsFile::FileName << ": " << platformFailureText(error.code()) << '\n';
+    std::cerr << "kornix-utility: " << state::SettingsFile::FileName << ": " << platformErrorText(error) << '\n';
     return 1;
   } catch (const UtilityError& error) {
     console.finish();

@@ -18,6 +18,8 @@ using state::Continuation;
 namespace {
 
 constexpr std::uint8_t SinglePageMark = 176;
+// Above the legend: what the start-up warns of.
+constexpr int WarningRow = 23;
 
 constexpr std::array<Continuation, MenuLook::ItemCount> ItemsLeadTo = {
     Continuation::NewEntries, Continuation::EditEntry,      Continuation::SearchScreen,
@@ -56,6 +58,10 @@ void drawMenu(state::ProgramState& state, MenuLook& look) {
       screen.locate(1, column);
       screen.write(std::string(1, static_cast<char>(SinglePageMark)));
     }
+  }
+  if (!state.catalog.startupWarning.empty()) {
+    screen.locate(WarningRow, 1);
+    screen.write(state.catalog.startupWarning.substr(0, console::Screen::Columns));
   }
   look.drawPrompt();
   resetScreenState(state);
