@@ -7,12 +7,28 @@
 
 namespace kornix::utility {
 
+namespace {
+
+// The catalogue program's options and the utility's own.
+const std::vector<startup::OptionRule>& utilityOptionRules() {
+  static const std::vector<startup::OptionRule> rules = [] {
+    std::vector<startup::OptionRule> all = startup::optionRules();
+    all.push_back({"html"});
+    return all;
+  }();
+  return rules;
+}
+
+}  // namespace
+
 UtilityCommandLine parseUtilityCommandLine(const std::vector<std::string>& arguments) {
-  const startup::ParsedArguments parsed = startup::parseOptions(arguments, startup::optionRules());
+  const startup::ParsedArguments parsed = startup::parseOptions(arguments, utilityOptionRules());
   UtilityCommandLine result;
   for (const startup::GivenOption& option : parsed.options) {
     if (option.name == "help") {
       result.help = true;
+    } else if (option.name == "html") {
+      result.html = true;
     } else if (option.name == "version") {
       result.version = true;
     } else {
@@ -27,6 +43,7 @@ UtilityCommandLine parseUtilityCommandLine(const std::vector<std::string>& argum
   }
   const bool scripted = std::ranges::find(result.platformOptions, "--keys") != result.platformOptions.end();
   if (result.command && scripted) throw std::invalid_argument("--keys goes with the menu, not with a command");
+  if (result.html && result.command != "export") throw std::invalid_argument("--html goes with export");
   return result;
 }
 
@@ -44,6 +61,8 @@ std::string utilityUsageText() {
          "  labels N NAME    rename label N (1 to 11); \"\" brings back its default\n"
          "  check            check data files, links, entry count and indexes\n"
          "  export [FILE]    write the catalogue as CSV (UTF-8) to FILE or to the output\n"
+         "  export --html [FILE]\n"
+         "                   write it as one web page (HTML, UTF-8) instead\n"
          "  import FILE      add the entries of a CSV file to the catalogue\n"
          "\n"
          "Options:\n"

@@ -1,0 +1,184 @@
+#include "utility/html_page_assets.h"
+
+namespace kornix::utility {
+
+// Dark text on white and white on a dark blue keep a contrast above 7:1; the bars stay above 4.5:1 on white.
+const std::string_view PageStyle = R"CSS(
+:root { color-scheme: light; }
+body { margin: 1.5rem; font: 15px/1.4 system-ui, "DejaVu Sans", sans-serif; color: #1a1a1a; background: #fff; }
+h1 { margin: 0; font-size: 1.6rem; }
+.lead { margin: .2rem 0 1rem; color: #333; }
+.summary { display: grid; grid-template-columns: repeat(auto-fit, minmax(300px, 1fr)); gap: 1rem 2rem; margin-bottom: 1.5rem; }
+figure { margin: 0; }
+figcaption { font-weight: 600; margin-bottom: .3rem; }
+.chart { width: 100%; height: auto; font-size: 12.5px; }
+.chart text { fill: #1a1a1a; }
+.chart .bar { fill: #1f5f8b; }
+.note { margin: .2rem 0 0; font-size: .85rem; color: #444; }
+.search { margin: 0 0 .5rem; }
+.search label { font-weight: 600; margin-right: .5rem; }
+.search input { font: inherit; padding: .3rem .5rem; width: min(28rem, 90%); border: 1px solid #555; border-radius: 3px; }
+.search input:focus { outline: 3px solid #1f5f8b; outline-offset: 1px; }
+.shown { margin: 0 0 .5rem; color: #333; }
+.table-wrap { overflow-x: auto; }
+table { border-collapse: collapse; table-layout: fixed; width: 100%; }
+caption { text-align: left; position: absolute; left: -10000px; }
+th, td { padding: .25rem .45rem; text-align: left; vertical-align: top; overflow-wrap: anywhere; }
+td { white-space: pre-line; border-bottom: 1px solid #ddd; }
+td.n { text-align: right; }
+th { background: #1b3a57; color: #fff; font-weight: 600; }
+th button { all: inherit; cursor: pointer; padding: 0; width: 100%; }
+th button:focus-visible { outline: 3px solid #ffbf47; }
+th[aria-sort=ascending] button::after { content: " \25B2"; }
+th[aria-sort=descending] button::after { content: " \25BC"; }
+tbody tr:nth-child(even) { background: #f3f6f9; }
+@media print {
+  body { margin: 0; font-size: 8pt; }
+  .search { display: none !important; }
+  .summary { break-inside: avoid; }
+  .table-wrap { overflow: visible; }
+  thead { display: table-header-group; }
+  tr { break-inside: avoid; }
+  th { background: none; color: #000; border-bottom: 2px solid #000; }
+  th[aria-sort] button::after { content: none; }
+  tbody tr:nth-child(even) { background: none; }
+}
+)CSS";
+
+// The rows are the table's own: the script keeps them, with each row's text folded for the search (letter case
+// and accents dropped) and each column's sort order worked out the first time it is asked for, and puts the rows
+// to show back into the table at once.
+const std::string_view PageScript = R"JS(
+(() => {
+  'use strict';
+  const table = document.getElementById('entries');
+  const search = document.querySelector('form.search');
+  const filter = document.getElementById('filter');
+  const shown = document.getElementById('shown');
+  const headings = Array.from(table.tHead.rows[0].cells);
+  let body = table.tBodies[0];
+  const rows = Array.from(body.rows);
+  const values = rows.map((row) => Number(row.dataset.value || 0));
+  const money = new Intl.NumberFormat('en-US', { minimumFractionDigits: 2, maximumFractionDigits: 2 });
+  const count = new Intl.NumberFormat('en-US');
+
+  const marks = /\p{M}/gu;
+  const fold = (text) => {
+    const lower = text.toLowerCase();
+    return /[^\x00-\x7f]/.test(lower) ? lower.normalize('NFD').replace(marks, '') : lower;
+  };
+
+  // Each row's cells folded, a separator between them so that no term matches across two cells.
+  let texts = null;
+  const rowTexts = () => {
+    if (texts === null) {
+      texts = new Array(rows.length);
+      for (let i = 0; i < rows.length; i++) {
+        let text = '';
+        for (const cell of rows[i].cells) text += cell.textContent + '\u0000';
+        texts[i] = fold(text);
+      }
+    }
+    return texts;
+  };
+
+  // A cell that reads as a number sorts as one, before the cells of text; empty cells come last.
+  const plainNumber = /^\s*[+-]?(\d+\.?\d*|\.\d+)\s*$/;
+  const compareKeys = (a, b) => {
+    if (a.kind !== b.kind) return a.kind - b.kind;
+    if (a.kind === 0) return a.number - b.number;
+    return a.text < b.text ? -1 : a.text > b.text ? 1 : 0;
+  };
+  const keyOf = (text, numeric) => {
+    if (numeric && plainNumber.test(text)) return { kind: 0, number: Number(text), text: '' };
+    const folded = fold(text.trim());
+    return { kind: folded === '' ? 2 : 1, number: 0, text: folded };
+  };
+  // Each column's rank of every row: equal cells share a rank.
+  const ranks = [];
+  const ranksOf = (column) => {
+    if (!ranks[column]) {
+      const numeric = headings[column].dataset.type === 'number';
+      const keys = rows.map((row) => keyOf(row.cells[column].textContent, numeric));
+      const byKey = rows.map((_, i) => i).sort((a, b) => compareKeys(keys[a], keys[b]) || a - b);
+      const rank = new Int32Array(rows.length);
+      for (let k = 1; k < byKey.length; k++) {
+        rank[byKey[k]] = rank[byKey[k - 1]] + (compareKeys(keys[byKey[k - 1]], keys[byKey[k]]) === 0 ? 0 : 1);
+      }
+      ranks[column] = rank;
+    }
+    return ranks[column];
+  };
+
+  let order = rows.map((_, i) => i);
+  let sortColumn = 0;
+  let ascending = true;
+  let terms = [];
+
+  const tell = (listed, total) => {
+    const of = listed === rows.length ? '' : ' of ' + count.format(rows.length);
+    shown.textContent = count.format(listed) + of + (rows.length === 1 ? ' entry' : ' entries') +
+      ' shown, total value $' + money.format(total);
+  };
+
+  const show = () => {
+    const list = [];
+    let total = 0;
+    const folded = terms.length ? rowTexts() : null;
+    for (const i of order) {
+      if (folded && !terms.every((term) => folded[i].includes(term))) continue;
+      list.push(i);
+      total += values[i];
+    }
+    const fresh = body.cloneNode(false);
+    body.replaceWith(fresh);
+    const rowsShown = document.createDocumentFragment();
+    for (const i of list) rowsShown.appendChild(rows[i]);
+    fresh.appendChild(rowsShown);
+    body = fresh;
+    tell(list.length, total);
+  };
+
+  const sortBy = (column) => {
+    ascending = column === sortColumn ? !ascending : true;
+    sortColumn = column;
+    const rank = ranksOf(column);
+    const direction = ascending ? 1 : -1;
+    order = rows.map((_, i) => i).sort((a, b) => direction * (rank[a] - rank[b]) || a - b);
+    headings.forEach((heading, c) => {
+      if (c === column) heading.setAttribute('aria-sort', ascending ? 'ascending' : 'descending');
+      else heading.removeAttribute('aria-sort');
+    });
+    show();
+  };
+
+  headings.forEach((heading, column) => {
+    const button = document.createElement('button');
+    button.type = 'button';
+    button.append(...heading.childNodes);
+    heading.append(button);
+    button.addEventListener('click', () => sortBy(column));
+  });
+
+  let pending = false;
+  filter.addEventListener('input', () => {
+    if (pending) return;
+    pending = true;
+    requestAnimationFrame(() => {
+      pending = false;
+      const wanted = fold(filter.value).split(/\s+/).filter((term) => term !== '');
+      if (wanted.join(' ') === terms.join(' ')) return;
+      terms = wanted;
+      show();
+    });
+  });
+  search.addEventListener('submit', (event) => event.preventDefault());
+  search.hidden = false;
+  tell(rows.length, values.reduce((sum, value) => sum + value, 0));
+  shown.setAttribute('aria-live', 'polite');
+  // The search's folded texts are ready before the first key when the browser has a moment to spare.
+  (window.requestIdleCallback || setTimeout)(() => rowTexts());
+})();
+)JS";
+
+}  // namespace kornix::utility
