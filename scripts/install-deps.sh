@@ -6,7 +6,7 @@
 set -euo pipefail
 lean=(cmake ninja-build g++ libncurses-dev)
 full=("${lean[@]}" clang libclang-rt-dev libgtest-dev libgmock-dev libbenchmark-dev tmux libdbd-xbase-perl coreutils
-      locales man-db groff-base binutils sqlite3)
+      locales man-db groff-base binutils sqlite3 python3 chromium)
 case "${1:-}" in
   lean) packages=("${lean[@]}") ;;
   full) packages=("${full[@]}") ;;

@@ -150,4 +150,12 @@ std::uint32_t exportHtml(OpenCatalog& catalog, std::ostream& out) {
   return written;
 }
 
+bool namesWebPage(std::string_view file) {
+  const std::size_t dot = file.rfind('.');
+  if (dot == std::string_view::npos) return false;
+  std::string extension(file.substr(dot + 1));
+  for (char& c : extension) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return extension == "htm" || extension == "html";
+}
+
 }  // namespace kornix::utility

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <ostream>
+#include <string_view>
 
 #include "utility/catalog_in_use.h"
 
@@ -13,5 +14,8 @@ namespace kornix::utility {
 // and sorts them by a click on a heading; without it the page is the whole table. Answers the entries written.
 // File errors raise UtilityError.
 std::uint32_t exportHtml(OpenCatalog& catalog, std::ostream& out);
+
+// Whether a file name asks for the web page: it ends in .htm or .html, letter case aside.
+bool namesWebPage(std::string_view file);
 
 }  // namespace kornix::utility
