@@ -76,7 +76,9 @@ std::string pageStart(const OpenCatalog& catalog, const std::vector<PageColumn>&
       "script-src 'unsafe-inline'\">\n"
       "<meta name=\"generator\" content=\"kornix-utility " + std::string(KornixVersion) + "\">\n"
       "<title>" + name + ": film and video tape catalog</title>\n<style>" + std::string(PageStyle) +
-      "</style>\n</head>\n<body>\n<header>\n<h1>" + name + "</h1>\n<p class=\"lead\">" + htmlText(totals) +
+      "</style>\n"
+      // Said before the table is read, so that the browser leaves the rows to the script instead of laying them out.
+      "<script>document.documentElement.className = 'js';</script>\n</head>\n<body>\n<header>\n<h1>" + name + "</h1>\n<p class=\"lead\">" + htmlText(totals) +
       "</p>\n</header>\n";
   if (const std::string figures = summary.figures(); !figures.empty()) {
     page += "<section class=\"summary\" aria-label=\"Summary\">\n" + figures + "</section>\n";
@@ -97,7 +99,10 @@ std::string pageStart(const OpenCatalog& catalog, const std::vector<PageColumn>&
   return page + "</tr>\n</thead>\n<tbody>\n";
 }
 
-std::string pageEnd() { return "</tbody>\n</table>\n</div>\n<script>" + std::string(PageScript) + "</script>\n</body>\n</html>\n"; }
+std::string pageEnd() {
+  return "</tbody>\n</table>\n</div>\n<p id=\"more\" class=\"more\" hidden></p>\n<script>" + std::string(PageScript) +
+         "</script>\n</body>\n</html>\n";
+}
 
 void appendNumber(std::string& text, double value) {
   char digits[32];

@@ -32,9 +32,12 @@ th button:focus-visible { outline: 3px solid #ffbf47; }
 th[aria-sort=ascending] button::after { content: " \25B2"; }
 th[aria-sort=descending] button::after { content: " \25BC"; }
 tbody tr:nth-child(even) { background: #f3f6f9; }
+/* The rows as written stay out of the layout where the script will show them in a table body of its own. */
+.js #entries tbody:not(.rows) { display: none; }
+.more { color: #333; font-style: italic; }
 @media print {
   body { margin: 0; font-size: 8pt; }
-  .search { display: none !important; }
+  .search, .more { display: none !important; }
   .summary { break-inside: avoid; }
   .table-wrap { overflow: visible; }
   thead { display: table-header-group; }
@@ -45,20 +48,27 @@ tbody tr:nth-child(even) { background: #f3f6f9; }
 }
 )CSS";
 
-// The rows are the table's own: the script keeps them, with each row's text folded for the search (letter case
-// and accents dropped) and each column's sort order worked out the first time it is asked for, and puts the rows
-// to show back into the table at once.
+// The rows are the table's own: the script takes them out of the page and keeps them, with each row's text folded
+// for the search (letter case and accents dropped) and each column's sort order worked out the first time it is
+// asked for. Of the rows to show it puts into the table what fills the window and a screen more, and more as the
+// reader scrolls down (all of them to print): a browser lays out a table of 100,000 rows in many seconds, and
+// would at every key.
 const std::string_view PageScript = R"JS(
 (() => {
   'use strict';
+  const Step = 200;  // rows put into the table at a time, as the reader scrolls down to them
   const table = document.getElementById('entries');
   const search = document.querySelector('form.search');
   const filter = document.getElementById('filter');
   const shown = document.getElementById('shown');
+  const more = document.getElementById('more');
   const headings = Array.from(table.tHead.rows[0].cells);
-  let body = table.tBodies[0];
-  const rows = Array.from(body.rows);
+  const written = table.tBodies[0];
+  const rows = Array.from(written.rows);
   const values = rows.map((row) => Number(row.dataset.value || 0));
+  let body = document.createElement('tbody');
+  body.className = 'rows';
+  written.replaceWith(body);
   const money = new Intl.NumberFormat('en-US', { minimumFractionDigits: 2, maximumFractionDigits: 2 });
   const count = new Intl.NumberFormat('en-US');
 
@@ -114,6 +124,25 @@ const std::string_view PageScript = R"JS(
   let sortColumn = 0;
   let ascending = true;
   let terms = [];
+  let list = order;  // the rows to show, in order
+  let placed = 0;  // of them in the table
+
+  const place = (upTo) => {
+    const end = Math.min(list.length, upTo);
+    if (end > placed) {
+      const added = document.createDocumentFragment();
+      for (let k = placed; k < end; k++) added.appendChild(rows[list[k]]);
+      body.appendChild(added);
+      placed = end;
+    }
+    more.hidden = placed >= list.length;
+    more.textContent = 'The first ' + count.format(placed) + ' rows of ' + count.format(list.length) +
+      ' are in the table: scroll down for more.';
+  };
+  // Rows enough to fill the window and a screen more below it.
+  const fill = () => {
+    while (placed < list.length && more.getBoundingClientRect().top < 2 * window.innerHeight) place(placed + Step);
+  };
 
   const tell = (listed, total) => {
     const of = listed === rows.length ? '' : ' of ' + count.format(rows.length);
@@ -122,20 +151,16 @@ const std::string_view PageScript = R"JS(
   };
 
   const show = () => {
-    const list = [];
-    let total = 0;
     const folded = terms.length ? rowTexts() : null;
-    for (const i of order) {
-      if (folded && !terms.every((term) => folded[i].includes(term))) continue;
-      list.push(i);
-      total += values[i];
-    }
+    list = folded ? order.filter((i) => terms.every((term) => folded[i].includes(term))) : order;
+    let total = 0;
+    for (const i of list) total += values[i];
     const fresh = body.cloneNode(false);
     body.replaceWith(fresh);
-    const rowsShown = document.createDocumentFragment();
-    for (const i of list) rowsShown.appendChild(rows[i]);
-    fresh.appendChild(rowsShown);
     body = fresh;
+    placed = 0;
+    place(Step);
+    fill();
     tell(list.length, total);
   };
 
@@ -172,10 +197,20 @@ const std::string_view PageScript = R"JS(
       show();
     });
   });
+  let scrolling = false;
+  const fillSoon = () => {
+    if (scrolling) return;
+    scrolling = true;
+    requestAnimationFrame(() => { scrolling = false; fill(); });
+  };
+  window.addEventListener('scroll', fillSoon, { passive: true });
+  window.addEventListener('resize', fillSoon);
+  // A printed page holds every row shown.
+  window.addEventListener('beforeprint', () => place(list.length));
   search.addEventListener('submit', (event) => event.preventDefault());
   search.hidden = false;
-  tell(rows.length, values.reduce((sum, value) => sum + value, 0));
   shown.setAttribute('aria-live', 'polite');
+  show();
   // The search's folded texts are ready before the first key when the browser has a moment to spare.
   (window.requestIdleCallback || setTimeout)(() => rowTexts());
 })();

@@ -105,7 +105,7 @@ TEST(HtmlExport, WritesEveryEntryInUseInEntryOrderEscapedUnderTheCataloguesLabel
             }));
   EXPECT_NE(page.find("<tr data-value=\"12.5\"><td>1</td>"), std::string::npos) << "the value the totals read";
   EXPECT_NE(page.find("<tr><td>3</td>"), std::string::npos) << "a value that reads as nothing";
-  EXPECT_EQ(matches(page, "(<script)").size(), 1u) << "the page's own script alone";
+  EXPECT_EQ(matches(page, "(<script)").size(), 2u) << "the page's own two scripts alone";
   EXPECT_NE(page.find("<p class=\"lead\">2 entries, total value $12.50</p>"), std::string::npos);
   EXPECT_EQ(bars(page, "Entries by decade of JAHR"), std::vector<std::string>{"1970s: 1"});
   EXPECT_NE(page.find("1 entry has no year of four digits."), std::string::npos);
