@@ -41,7 +41,8 @@ std::vector<PageColumn> pageColumns(const std::vector<FieldColumn>& fields) {
   std::vector<PageColumn> columns = {{std::nullopt, std::string(EntryColumn), true, 8}};
   for (const FieldColumn& column : fields) {
     PageColumn page{column.field, console::cp437ToUtf8(column.name), sortsAsNumber(column.field), 0};
-    page.width = std::max(column.name.size(), std::min(catalog::fieldLocation(column.field).width, WidestColumn));
+    // A heading takes its bold letters and the sort arrow beside them.
+    page.width = std::max(column.name.size() + 3, std::min(catalog::fieldLocation(column.field).width, WidestColumn));
     columns.push_back(std::move(page));
   }
   return columns;

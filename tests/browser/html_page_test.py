@@ -222,6 +222,43 @@ def test_awkward(browser, page_path, output):
     wait_for(page, "document.querySelectorAll('#entries tbody tr').length", 1, "&amp; finds the title that holds it")
 
 
+MANY = 1000  # rows enough that the table takes them a screenful at a time
+
+
+def many_rows_fixture(directory):
+    """A CSV of MANY made-up entries, every seventh by the same director."""
+    directors = ("Lang", "Lean", "Ford", "Hawks", "Ozu", "Ray", "Wise")
+    path = os.path.join(directory, "many.csv")
+    with open(path, "w", newline="", encoding="utf-8") as out:
+        writer = csv.writer(out)
+        writer.writerow(["TITLE", "DIRECTOR", "VALUE"])
+        for n in range(1, MANY + 1):
+            writer.writerow([f"Film {n:04}", directors[n % 7], f"{n % 50}.25"])
+    return path
+
+
+def test_many_rows(browser, page_path):
+    page = browser.new_page(1280, 800)
+    page.open(page_path)
+    rows = "document.querySelectorAll('#entries tbody tr').length"
+    first = page.evaluate(rows)
+    check(0 < first < MANY, "a long table takes the rows that fill the window first", first)
+    check(page.evaluate(SHOWN).startswith(f"{MANY:,} entries shown"), "the count is of every row all the same")
+    check(page.evaluate("document.getElementById('more').hidden") is False, "a line says there are more rows")
+    page.evaluate("window.scrollTo(0, document.body.scrollHeight)")
+    page.next_frame()
+    page.next_frame()
+    check(page.evaluate(rows) > first, "scrolling down brings more rows", page.evaluate(rows))
+    page.evaluate(TYPE_INTO_FILTER)
+    page.type_text("hawks")
+    wanted = sum(1 for n in range(1, MANY + 1) if n % 7 == 3)
+    wait_for(page, SHOWN + ".split(' ')[0]", str(wanted), "a filter counts every row it leaves")
+    page.evaluate(CLEAR_FILTER)
+    page.next_frame()
+    page.call("Page.printToPDF", {})
+    check(page.evaluate(rows) == MANY, "the printed page holds every row", page.evaluate(rows))
+
+
 def main():
     utility, output = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     try:
@@ -233,10 +270,12 @@ def main():
     with tempfile.TemporaryDirectory(prefix="kornix-page-") as work:
         films = exported_page(utility, os.path.join(work, "films"), "films.csv", PROFESSIONAL)
         awkward = exported_page(utility, os.path.join(work, "awkward"), "awkward.csv")
+        many = exported_page(utility, os.path.join(work, "many"), many_rows_fixture(work))
         browser = devtools.Browser(os.path.join(output, "chromium.log"))
         try:
             test_films(browser, films, output)
             test_awkward(browser, awkward, output)
+            test_many_rows(browser, many)
         finally:
             browser.close()
     for failure in failures:
