@@ -147,7 +147,7 @@ const std::string_view PageScript = R"JS(
   const tell = (listed, total) => {
     const of = listed === rows.length ? '' : ' of ' + count.format(rows.length);
     shown.textContent = count.format(listed) + of + (rows.length === 1 ? ' entry' : ' entries') +
-      ' shown, total value $' + money.format(total);
+      ' shown, total value ' + (total < 0 ? '-$' : '$') + money.format(Math.abs(total));
   };
 
   const show = () => {
