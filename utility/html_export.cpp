@@ -33,9 +33,9 @@ struct PageColumn {
 
 constexpr std::size_t WidestColumn = 28;
 
-bool sortsAsNumber(Field field) {
-  return field == Field::Value || field == Field::Time || field == catalog::renamableField(6);  // YEAR
-}
+Field yearField() { return catalog::renamableField(6); }
+
+bool sortsAsNumber(Field field) { return field == Field::Value || field == Field::Time || field == yearField(); }
 
 std::vector<PageColumn> pageColumns(const std::vector<FieldColumn>& fields) {
   std::vector<PageColumn> columns = {{std::nullopt, std::string(EntryColumn), true, 8}};
@@ -79,8 +79,8 @@ std::string pageStart(const OpenCatalog& catalog, const std::vector<PageColumn>&
       "<title>" + name + ": film and video tape catalog</title>\n<style>" + std::string(PageStyle) +
       "</style>\n"
       // Said before the table is read, so that the browser leaves the rows to the script instead of laying them out.
-      "<script>document.documentElement.className = 'js';</script>\n</head>\n<body>\n<header>\n<h1>" + name + "</h1>\n<p class=\"lead\">" + htmlText(totals) +
-      "</p>\n</header>\n";
+      "<script>document.documentElement.className = 'js';</script>\n</head>\n<body>\n<header>\n<h1>" + name +
+      "</h1>\n<p class=\"lead\">" + htmlText(totals) + "</p>\n</header>\n";
   if (const std::string figures = summary.figures(); !figures.empty()) {
     page += "<section class=\"summary\" aria-label=\"Summary\">\n" + figures + "</section>\n";
   }
@@ -118,12 +118,12 @@ std::uint32_t exportHtml(OpenCatalog& catalog, std::ostream& out) {
   const std::vector<PageColumn> columns = pageColumns(fields);
 
   // The summary stands above the table, so a first reading gathers it and a second one writes the rows.
-  CollectionSummary summary(headingOf(fields, Field::Director), headingOf(fields, catalog::renamableField(6)));
-  const bool hasYear = !headingOf(fields, catalog::renamableField(6)).empty();
+  CollectionSummary summary(headingOf(fields, Field::Director), headingOf(fields, yearField()));
+  const bool hasYear = !headingOf(fields, yearField()).empty();
   forEachEntry(catalog, [&](catalog::EntryNumber, const catalog::CatalogRecord& record) {
     if (record.status() != catalog::entrystatus::InUse) return;
     summary.add(trimmedCell(storedText(record, Field::Title)), trimmedCell(storedText(record, Field::Director)),
-                hasYear ? trimmedCell(storedText(record, catalog::renamableField(6))) : "", state::valueOf(record));
+                hasYear ? trimmedCell(storedText(record, yearField())) : "", state::valueOf(record));
   });
 
   const std::string start = pageStart(catalog, columns, summary);

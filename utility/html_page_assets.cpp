@@ -8,7 +8,8 @@ const std::string_view PageStyle = R"CSS(
 body { margin: 1.5rem; font: 15px/1.4 system-ui, "DejaVu Sans", sans-serif; color: #1a1a1a; background: #fff; }
 h1 { margin: 0; font-size: 1.6rem; }
 .lead { margin: .2rem 0 1rem; color: #333; }
-.summary { display: grid; grid-template-columns: repeat(auto-fit, minmax(300px, 1fr)); gap: 1rem 2rem; margin-bottom: 1.5rem; }
+.summary { display: grid; grid-template-columns: repeat(auto-fit, minmax(300px, 1fr)); gap: 1rem 2rem;
+  margin-bottom: 1.5rem; }
 figure { margin: 0; }
 figcaption { font-weight: 600; margin-bottom: .3rem; }
 .chart { width: 100%; height: auto; font-size: 12.5px; }
@@ -17,7 +18,8 @@ figcaption { font-weight: 600; margin-bottom: .3rem; }
 .note { margin: .2rem 0 0; font-size: .85rem; color: #444; }
 .search { margin: 0 0 .5rem; }
 .search label { font-weight: 600; margin-right: .5rem; }
-.search input { font: inherit; padding: .3rem .5rem; width: min(28rem, 90%); border: 1px solid #555; border-radius: 3px; }
+.search input { font: inherit; padding: .3rem .5rem; width: min(28rem, 90%); border: 1px solid #555;
+  border-radius: 3px; }
 .search input:focus { outline: 3px solid #1f5f8b; outline-offset: 1px; }
 .shown { margin: 0 0 .5rem; color: #333; }
 .table-wrap { overflow-x: auto; }

@@ -73,7 +73,8 @@ std::string CollectionSummary::decadeFigure() const {
   }
   // Decades beyond those a chart can label side by side are drawn across instead.
   constexpr std::size_t ColumnsAtMost = 12;
-  const std::string chart = bars.size() <= ColumnsAtMost ? columnChart(caption, bars) : horizontalBarChart(caption, bars);
+  const std::string chart =
+      bars.size() <= ColumnsAtMost ? columnChart(caption, bars) : horizontalBarChart(caption, bars);
   return figure(caption, chart, unread);
 }
 

@@ -35,7 +35,9 @@ std::vector<std::string> matches(const std::string& text, const std::string& pat
 }
 
 std::vector<std::string> tableRows(const std::string& page) { return matches(page, "<tr[^>]*>(<td[\\s\\S]*?)</tr>"); }
-std::vector<std::string> headings(const std::string& page) { return matches(page, "<th scope=\"col\"[^>]*>([^<]*)</th>"); }
+std::vector<std::string> headings(const std::string& page) {
+  return matches(page, "<th scope=\"col\"[^>]*>([^<]*)</th>");
+}
 // The tooltips of a chart's bars: "label: amount".
 std::vector<std::string> bars(const std::string& page, const std::string& caption) {
   const std::size_t start = page.find("<figcaption>" + caption + "</figcaption>");
@@ -131,6 +133,7 @@ TEST(HtmlExport, TheSummaryRanksTheDirectorsAndTheTenMostValuableTapes) {
   EXPECT_EQ(bars(page, "Value by DIRECTOR"), (std::vector<std::string>{"Even: $41.00", "Odd: $36.00"}));
   EXPECT_EQ(page.find("Entries by decade"), std::string::npos) << "COLLECTOR has no YEAR";
   EXPECT_EQ(tableRows(page).size(), 13u);
+  EXPECT_NE(page.find("<p class=\"lead\">13 entries, total value $77.00</p>"), std::string::npos);
 }
 
 TEST(HtmlExport, AnEmptyCatalogueIsAPageWithoutRowsOrCharts) {
