@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -25,25 +24,30 @@ std::string fileText(const fs::path& file) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-std::vector<std::string> matches(const std::string& text, const std::string& pattern) {
+// For every `start` in the text, what stands from the end of that tag (its next '>') to the next `end`.
+std::vector<std::string> pieces(const std::string& text, const std::string& start, const std::string& end) {
   std::vector<std::string> found;
-  const std::regex expression(pattern);
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), expression); it != std::sregex_iterator(); ++it) {
-    found.push_back((*it)[1].str());
+  for (std::size_t at = text.find(start); at != std::string::npos; at = text.find(start, at + 1)) {
+    const std::size_t from = text.find('>', at) + 1;
+    found.push_back(text.substr(from, text.find(end, from) - from));
   }
   return found;
 }
 
-std::vector<std::string> tableRows(const std::string& page) { return matches(page, "<tr[^>]*>(<td[\\s\\S]*?)</tr>"); }
-std::vector<std::string> headings(const std::string& page) {
-  return matches(page, "<th scope=\"col\"[^>]*>([^<]*)</th>");
+// The rows of the table's body, their cells as written.
+std::vector<std::string> tableRows(const std::string& page) {
+  return pieces(page.substr(page.find("<tbody>")), "<tr", "</tr>");
 }
+std::vector<std::string> headings(const std::string& page) { return pieces(page, "<th scope=\"col\"", "</th>"); }
+std::size_t count(const std::string& text, const std::string& part) { return pieces(text, part, "").size(); }
 // The tooltips of a chart's bars: "label: amount".
 std::vector<std::string> bars(const std::string& page, const std::string& caption) {
   const std::size_t start = page.find("<figcaption>" + caption + "</figcaption>");
   if (start == std::string::npos) return {};
   const std::string figure = page.substr(start, page.find("</figure>", start) - start);
-  return matches(figure, "<rect [^>]*><title>([^<]*)</title>");
+  std::vector<std::string> tips = pieces(figure, "<rect ", "</title></rect>");
+  for (std::string& tip : tips) tip.erase(0, std::string_view("<title>").size());
+  return tips;
 }
 
 std::string exportedPage() {
@@ -107,7 +111,7 @@ TEST(HtmlExport, WritesEveryEntryInUseInEntryOrderEscapedUnderTheCataloguesLabel
             }));
   EXPECT_NE(page.find("<tr data-value=\"12.5\"><td>1</td>"), std::string::npos) << "the value the totals read";
   EXPECT_NE(page.find("<tr><td>3</td>"), std::string::npos) << "a value that reads as nothing";
-  EXPECT_EQ(matches(page, "(<script)").size(), 2u) << "the page's own two scripts alone";
+  EXPECT_EQ(count(page, "<script"), 2u) << "the page's own two scripts alone";
   EXPECT_NE(page.find("<p class=\"lead\">2 entries, total value $12.50</p>"), std::string::npos);
   EXPECT_EQ(bars(page, "Entries by decade of JAHR"), std::vector<std::string>{"1970s: 1"});
   EXPECT_NE(page.find("1 entry has no year of four digits."), std::string::npos);
