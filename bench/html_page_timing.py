@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Times exported web pages in headless Chromium: the open (navigation to the first frame drawn after the load
-event), filters as typed (the input to the second frame after it, so the table's layout is counted) and sorts by a
-click on a heading. Usage: html_page_timing.py PAGE.html...  Without Chromium it says so and succeeds."""
+event), filters as typed (the input to the second frame after it, so the table's layout is counted), the first one
+the moment the page is open, and sorts by a click on a heading. Usage: html_page_timing.py PAGE.html...  Without Chromium it says so and succeeds."""
 
 import json
 import os
@@ -38,6 +38,10 @@ def time_page(browser, path):
     shown = page.evaluate("document.getElementById('shown').textContent")
     megabytes = os.path.getsize(path) / 1e6
     print(f"page of {megabytes:.1f} MB: open {opened * 1000:.0f} ms (navigation to the first frame after load): {shown}")
+    # Typed at once, the first filter folds the rows' text, which the page otherwise does when the browser is idle.
+    milliseconds, shown = measure(page, FILTER % json.dumps(FILTERS[0]))
+    print(f"  filter {json.dumps(FILTERS[0]):<14} {milliseconds:6.0f} ms, typed the moment the page is open")
+    measure(page, FILTER % json.dumps(""))
     for term in FILTERS:
         milliseconds, shown = measure(page, FILTER % json.dumps(term))
         print(f"  filter {json.dumps(term):<14} {milliseconds:6.0f} ms: {shown}")

@@ -139,13 +139,14 @@ std::uint32_t exportHtml(OpenCatalog& catalog, std::ostream& out) {
       appendNumber(row, value);
       row += '"';
     }
-    row += "><td>" + std::to_string(entry) + "</td>";
+    // A line break after each cell keeps the cells apart in the row's text, which the page's search reads.
+    row += "><td>" + std::to_string(entry) + "</td>\n";
     for (std::size_t c = 1; c < columns.size(); ++c) {
       cell.clear();
       appendCellOfField(cell, storedText(record, *columns[c].field));
       row += *columns[c].field == Field::Value ? "<td class=\"n\">" : "<td>";
       appendHtmlText(row, cell);
-      row += "</td>";
+      row += "</td>\n";
     }
     row += "</tr>\n";
     out.write(row.data(), static_cast<std::streamsize>(row.size()));

@@ -80,17 +80,11 @@ const std::string_view PageScript = R"JS(
     return /[^\x00-\x7f]/.test(lower) ? lower.normalize('NFD').replace(marks, '') : lower;
   };
 
-  // Each row's cells folded, a separator between them so that no term matches across two cells.
+  // Each row's text folded: its cells stand on lines of their own, so no term (which holds no blank) matches
+  // across two cells.
   let texts = null;
   const rowTexts = () => {
-    if (texts === null) {
-      texts = new Array(rows.length);
-      for (let i = 0; i < rows.length; i++) {
-        let text = '';
-        for (const cell of rows[i].cells) text += cell.textContent + '\u0000';
-        texts[i] = fold(text);
-      }
-    }
+    if (texts === null) texts = rows.map((row) => fold(row.textContent));
     return texts;
   };
 

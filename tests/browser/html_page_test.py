@@ -220,6 +220,9 @@ def test_awkward(browser, page_path, output):
     page.evaluate(CLEAR_FILTER)
     page.type_text("&amp;")
     wait_for(page, "document.querySelectorAll('#entries tbody tr').length", 1, "&amp; finds the title that holds it")
+    page.evaluate(CLEAR_FILTER)
+    page.type_text('&"quoted')  # the end of a TITLE and the start of the STAR(s) beside it
+    wait_for(page, "document.querySelectorAll('#entries tbody tr').length", 0, "no term is found across two cells")
 
 
 MANY = 1000  # rows enough that the table takes them a screenful at a time

@@ -99,7 +99,9 @@ TEST(HtmlExport, WritesEveryEntryInUseInEntryOrderEscapedUnderTheCataloguesLabel
                                       "REVIEW-2", "REVIEW-3"}));
   const auto cells = [](const std::vector<std::string>& texts) {
     std::string row;
-    for (std::size_t i = 0; i < texts.size(); ++i) row += (i == 6 ? "<td class=\"n\">" : "<td>") + texts[i] + "</td>";
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      row += (i == 6 ? "<td class=\"n\">" : "<td>") + texts[i] + "</td>\n";
+    }
     return row;
   };
   EXPECT_EQ(tableRows(page),
@@ -109,8 +111,8 @@ TEST(HtmlExport, WritesEveryEntryInUseInEntryOrderEscapedUnderTheCataloguesLabel
                 cells({"3", "Am\xC3\xA9lie", "Audrey Tautou", "Jean-Pierre Jeunet", "", "two\r\nlines", "gift", "", "",
                        "", "", "", "", "", "", ""}),
             }));
-  EXPECT_NE(page.find("<tr data-value=\"12.5\"><td>1</td>"), std::string::npos) << "the value the totals read";
-  EXPECT_NE(page.find("<tr><td>3</td>"), std::string::npos) << "a value that reads as nothing";
+  EXPECT_NE(page.find("<tr data-value=\"12.5\"><td>1</td>\n"), std::string::npos) << "the value the totals read";
+  EXPECT_NE(page.find("<tr><td>3</td>\n"), std::string::npos) << "a value that reads as nothing";
   EXPECT_EQ(count(page, "<script"), 2u) << "the page's own two scripts alone";
   EXPECT_NE(page.find("<p class=\"lead\">2 entries, total value $12.50</p>"), std::string::npos);
   EXPECT_EQ(bars(page, "Entries by decade of JAHR"), std::vector<std::string>{"1970s: 1"});
