@@ -15,6 +15,7 @@
 #include "utility/html_page_assets.h"
 #include "utility/html_summary.h"
 #include "utility/html_text.h"
+#include "utility/transfer_messages.h"
 
 namespace kornix::utility {
 
@@ -60,15 +61,12 @@ std::string trimmedCell(std::string_view stored) {
   return cell;
 }
 
-std::string entriesText(std::uint64_t entries) {
-  return std::to_string(entries) + (entries == 1 ? " entry" : " entries");
-}
-
 // The head, the summary, the search box and the table's headings.
 std::string pageStart(const OpenCatalog& catalog, const std::vector<PageColumn>& columns,
                       const CollectionSummary& summary) {
   const std::string name = htmlText(console::cp437ToUtf8(catalog.where.names.dataFile));
-  const std::string totals = entriesText(summary.entries()) + ", total value " + moneyText(summary.totalValue());
+  const std::string totals = entriesText(summary.entries(), std::to_string(summary.entries())) + ", total value " +
+                             moneyText(summary.totalValue());
   std::string page =
       "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
