@@ -82,10 +82,20 @@ const std::string_view PageScript = R"JS(
 
   // Each row's text folded: its cells stand on lines of their own, so no term (which holds no blank) matches
   // across two cells.
-  let texts = null;
+  const texts = new Array(rows.length);
+  let folded = 0;
+  const foldUpTo = (end) => {
+    for (; folded < end; folded++) texts[folded] = fold(rows[folded].textContent);
+  };
   const rowTexts = () => {
-    if (texts === null) texts = rows.map((row) => fold(row.textContent));
+    foldUpTo(rows.length);
     return texts;
+  };
+  // Folded a few thousand rows at a time from the start, between the browser's other work, so that a search typed
+  // soon after the page opens finds most of them done.
+  const foldSome = () => {
+    foldUpTo(Math.min(rows.length, folded + 4000));
+    if (folded < rows.length) setTimeout(foldSome, 0);
   };
 
   // A cell that reads as a number sorts as one, before the cells of text; empty cells come last.
@@ -207,8 +217,7 @@ const std::string_view PageScript = R"JS(
   search.hidden = false;
   shown.setAttribute('aria-live', 'polite');
   show();
-  // The search's folded texts are ready before the first key when the browser has a moment to spare.
-  (window.requestIdleCallback || setTimeout)(() => rowTexts());
+  setTimeout(foldSome, 0);
 })();
 )JS";
 
