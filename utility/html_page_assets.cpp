@@ -98,16 +98,18 @@ const std::string_view PageScript = R"JS(
     if (folded < rows.length) setTimeout(foldSome, 0);
   };
 
-  // A cell that reads as a number sorts as one, before the cells of text; empty cells come last.
-  const plainNumber = /^\s*[+-]?(\d+\.?\d*|\.\d+)\s*$/;
+  // In a column of numbers a cell that opens with a number ("102", "102 min", "1994?") sorts by it, before the
+  // cells of text; empty cells come last.
+  const leadingNumber = /^\s*([+-]?(\d+\.?\d*|\.\d+))/;
   const compareKeys = (a, b) => {
     if (a.kind !== b.kind) return a.kind - b.kind;
-    if (a.kind === 0) return a.number - b.number;
+    if (a.number !== b.number) return a.number - b.number;
     return a.text < b.text ? -1 : a.text > b.text ? 1 : 0;
   };
   const keyOf = (text, numeric) => {
-    if (numeric && plainNumber.test(text)) return { kind: 0, number: Number(text), text: '' };
     const folded = fold(text.trim());
+    const number = numeric ? leadingNumber.exec(text) : null;
+    if (number) return { kind: 0, number: Number(number[1]), text: folded };
     return { kind: folded === '' ? 2 : 1, number: 0, text: folded };
   };
   // Each column's rank of every row: equal cells share a rank.

@@ -58,6 +58,11 @@ def wait_for(page, expression, expected, what):
         time.sleep(0.02)
 
 
+def minutes(time_cell):
+    """A running time of the fixture, "102" or "102 min"."""
+    return int(time_cell.split()[0])
+
+
 def column_of(page, heading):
     return page.evaluate(f"Array.from(document.querySelectorAll('thead th')).findIndex((h) => h.textContent === "
                          f"{heading!r})")
@@ -157,10 +162,10 @@ def test_films(browser, page_path, output):
     page.click("thead th:nth-child(%d) button" % (time_column + 1))
     page.next_frame()
     times = cells(page, time_column)
-    check(times == sorted(times, key=int), "TIME sorts as numbers, not as text", times)
+    check(times == sorted(times, key=minutes), "TIME sorts as numbers (\"87\" before \"102 min\"), not as text", times)
     page.evaluate(TYPE_INTO_FILTER)
     page.type_text("crime")
-    crime = sorted((film for film in films if film["TYPE"] == "Crime"), key=lambda film: int(film["TIME"]))
+    crime = sorted((film for film in films if film["TYPE"] == "Crime"), key=lambda film: minutes(film["TIME"]))
     wait_for(page, f"Array.from(document.querySelectorAll('#entries tbody tr'), (r) => r.cells[{title}].textContent)"
              ".join('|')", "|".join(film["TITLE"] for film in crime), "a filter keeps the sort order")
     page.evaluate(CLEAR_FILTER)
