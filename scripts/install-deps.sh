@@ -10,7 +10,7 @@ set -euo pipefail
 lean=(cmake ninja-build g++ libncurses-dev)
 deb=("${lean[@]}" debhelper dpkg-dev lintian fakeroot git)
 full=("${deb[@]}" clang libclang-rt-dev libgtest-dev libgmock-dev libbenchmark-dev tmux libdbd-xbase-perl coreutils
-      locales man-db groff-base binutils sqlite3)
+      locales man-db groff-base binutils sqlite3 python3 chromium)
 case "${1:-}" in
   lean) packages=("${lean[@]}") ;;
   deb) packages=("${deb[@]}") ;;
@@ -64,6 +64,8 @@ present() {
     lintian) have lintian ;;
     fakeroot) have fakeroot ;;
     git) have git ;;
+    python3) have python3 ;;
+    chromium) have chromium ;;
     *) return 1 ;;
   esac
 }

@@ -22,10 +22,14 @@ void appendCellOfField(std::string& cell, std::string_view stored);
 // File errors raise UtilityError.
 std::uint32_t exportCatalog(OpenCatalog& catalog, std::ostream& out);
 
+// What an export writes: the CSV above, or the web page of html_export.h.
+enum class ExportFormat { Csv, Html };
+
 // The catalogue named in the settings, to `out` or to the file a name leads to, written as writeFileDurably
-// writes it (a plain file complete or not at all; a device or FIFO in place).
+// writes it (a plain file complete or not at all; a device or FIFO in place). Answers the entries written.
 // A missing catalogue raises UtilityError, as does a file that cannot be written.
-std::uint32_t exportCatalog(const console::DriveMap& drives, std::ostream& out);
-std::uint32_t exportCatalogToFile(const console::DriveMap& drives, const std::string& file);
+std::uint32_t exportCatalog(const console::DriveMap& drives, std::ostream& out, ExportFormat format = ExportFormat::Csv);
+std::uint32_t exportCatalogToFile(const console::DriveMap& drives, const std::string& file,
+                                  ExportFormat format = ExportFormat::Csv);
 
 }  // namespace kornix::utility

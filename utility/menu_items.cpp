@@ -11,6 +11,7 @@
 #include "utility/catalog_export.h"
 #include "utility/catalog_import.h"
 #include "utility/catalog_in_use.h"
+#include "utility/html_export.h"
 #include "utility/index_switch.h"
 #include "utility/label_rename.h"
 #include "utility/reindex.h"
@@ -133,15 +134,17 @@ std::optional<std::string> askFileName(UtilityScreen& screen, const std::string&
 void exportScreen(UtilityScreen& screen, const console::DriveMap& drives) {
   screen.begin("  E X P O R T   T O   C S V  ");
   const CatalogInUse where = catalogInUse(readSettings(drives));
+  screen.writeAt(7, 1, "A name ending in .HTM or .HTML writes the catalog as a web page instead.");
   const auto file = askFileName(screen, "Export to file", where.names.baseName + ".CSV");
   if (!file) return;
+  const ExportFormat format = namesWebPage(*file) ? ExportFormat::Html : ExportFormat::Csv;
   screen.attempt([&] {
     if (std::filesystem::exists(drives.resolve(*file))) {
       screen.writeAt(5, 1, *file + " is there already. Replace it (Y/N)? ");
       const console::KeyStroke key = screen.console().waitKey();
       if (!key.is('Y') && !key.is('y')) return;
     }
-    const std::uint32_t entries = exportCatalogToFile(drives, *file);
+    const std::uint32_t entries = exportCatalogToFile(drives, *file, format);
     screen.showLines({"", "", exportedText(entries, count(entries), *file)});
   });
 }

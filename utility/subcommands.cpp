@@ -142,14 +142,18 @@ int check(const Command& command) {
 
 int exportCommand(const Command& command) {
   wantArguments(command, 0, 1);
+  const ExportFormat format = command.line.html ? ExportFormat::Html : ExportFormat::Csv;
   if (command.line.arguments.empty() || command.line.arguments.front() == "-") {
-    exportCatalog(command.drives, command.out);
+    exportCatalog(command.drives, command.out, format);
     command.out.flush();
-    if (!command.out) throw UtilityError("standard output: the CSV could not be written");
+    if (!command.out) {
+      throw UtilityError(std::string("standard output: the ") + (command.line.html ? "page" : "CSV") +
+                         " could not be written");
+    }
     return 0;
   }
   const std::string& file = command.line.arguments.front();
-  const std::uint32_t entries = exportCatalogToFile(command.drives, file);
+  const std::uint32_t entries = exportCatalogToFile(command.drives, file, format);
   command.out << exportedText(entries, std::to_string(entries), file) << '\n';
   return 0;
 }

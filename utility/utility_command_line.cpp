@@ -14,6 +14,7 @@ const std::vector<startup::OptionRule>& utilityOptionRules() {
   static const std::vector<startup::OptionRule> rules = [] {
     std::vector<startup::OptionRule> all = startup::optionRules();
     all.push_back({"strict"});
+    all.push_back({"html"});
     return all;
   }();
   return rules;
@@ -29,6 +30,8 @@ UtilityCommandLine parseUtilityCommandLine(const std::vector<std::string>& argum
       result.strict = true;
     } else if (option.name == "help") {
       result.help = true;
+    } else if (option.name == "html") {
+      result.html = true;
     } else if (option.name == "version") {
       result.version = true;
     } else {
@@ -44,6 +47,7 @@ UtilityCommandLine parseUtilityCommandLine(const std::vector<std::string>& argum
   const bool scripted = std::ranges::find(result.platformOptions, "--keys") != result.platformOptions.end();
   if (result.command && scripted) throw std::invalid_argument("--keys goes with the menu, not with a command");
   if (result.strict && result.command != "import") throw std::invalid_argument("--strict goes with import");
+  if (result.html && result.command != "export") throw std::invalid_argument("--html goes with export");
   return result;
 }
 
@@ -61,6 +65,8 @@ std::string utilityUsageText() {
          "  labels N NAME    rename label N (1 to 11); \"\" brings back its default\n"
          "  check            check data files, links, entry count and indexes\n"
          "  export [FILE]    write the catalogue as CSV (UTF-8) to FILE or to the output\n"
+         "  export --html [FILE]\n"
+         "                   write it as one web page (HTML, UTF-8) instead\n"
          "  import FILE      add the entries of a CSV file to the catalogue; a VALUE\n"
          "                   that a total reads otherwise than it looks (\"12,50\" counts\n"
          "                   as 12, \"$9\" as 0) is imported with a warning\n"
