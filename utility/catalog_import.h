@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "catalog/catalog_lock.h"
 #include "console/dos_path.h"
+#include "console/platform_error.h"
 
 namespace kornix::utility {
 
@@ -12,6 +14,8 @@ struct ImportResult {
   std::uint32_t entries = 0;
   std::uint32_t first = 0;  // the numbers the first and the last entry got
   std::uint32_t last = 0;
+  // The import is done, but the flush of the directory after it failed: a power cut soon could still undo it.
+  std::optional<console::PlatformError> unflushed;
 };
 
 // Adds the entries of a CSV file (UTF-8, RFC 4180, a header row naming its columns as the export does) to the

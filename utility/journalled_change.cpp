@@ -1,15 +1,28 @@
 #include "utility/journalled_change.h"
 
+#include <filesystem>
+
 #include "catalog/catalog_journal.h"
 #include "utility/durable_file.h"
 
 namespace kornix::utility {
+namespace {
 
-void changeThroughJournal(const CatalogInUse& where, const console::DriveMap& drives,
-                          const std::vector<std::string>& paths, const std::function<void()>& change) {
-  console::RollbackJournal journal = catalog::beginCatalogueChange(where.names, drives);
+bool isBeside(const std::string& file, const std::string& journal) {
+  return std::filesystem::absolute(file).lexically_normal().parent_path() ==
+         std::filesystem::absolute(journal).lexically_normal().parent_path();
+}
+
+}  // namespace
+
+std::optional<console::PlatformError> changeThroughJournal(const CatalogInUse& where, const console::DriveMap& drives,
+                                                           const std::vector<std::string>& paths,
+                                                           const std::function<void()>& change) {
+  console::RollbackJournal journal = catalog::beginCatalogueChange(where.names, drives, {});
   try {
-    for (const std::string& path : paths) journal.keepWholeFile(path);
+    for (const std::string& path : paths) {
+      if (isBeside(path, journal.path())) journal.keepWholeFile(path);
+    }
     journal.makeDurable();
     change();
     for (const std::string& path : paths) syncFile(path);
@@ -17,7 +30,7 @@ void changeThroughJournal(const CatalogInUse& where, const console::DriveMap& dr
     journal.rollBack();
     throw;
   }
-  journal.finish();
+  return journal.finish();
 }
 
 }  // namespace kornix::utility

@@ -185,8 +185,8 @@ int runCommand(const UtilityCommandLine& commandLine, std::ostream& out, std::os
     console::DriveMap drives;
     for (const auto& [letter, directory] : platform.drives) drives.map(letter, directory);
     catalog::CatalogLock lock;
-    if (const std::string undone = undoLeftoverChange(lock, drives); !undone.empty()) {
-      err << "kornix-utility: " << undone << '\n';
+    if (const LeftoverChange leftover = undoLeftoverChange(lock, drives); !leftover.told.empty()) {
+      err << "kornix-utility: " << leftover.told << '\n';
     }
     const int status = handler->second(Command{commandLine, drives, out, lock});
     out.flush();

@@ -14,7 +14,12 @@ std::string importedText(const ImportResult& result, const std::string& shown, c
   std::string text = entriesText(result.entries, shown) + " imported from " + file + ", numbered " +
                      std::to_string(result.first);
   if (result.last != result.first) text += " to " + std::to_string(result.last);
-  return text + ".";
+  text += ".";
+  if (result.unflushed) {
+    text += " The import is done, but its directory could not be flushed (" + result.unflushed->trouble() +
+            "): a power cut before the system writes it out could still undo it.";
+  }
+  return text;
 }
 
 }  // namespace kornix::utility

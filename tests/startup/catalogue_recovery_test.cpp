@@ -19,7 +19,8 @@ std::vector<std::uint8_t> controlWithCount(double count) {
 void leaveCutOffChange(const WorkingDirectory& directory) {
   directory.write("VIDEOS.DAT", std::vector<std::uint8_t>(3 * 200, 0));
   directory.write("VIDEOS.KXR", controlWithCount(2));
-  console::RollbackJournal journal = console::RollbackJournal::begin("VIDEOS.KXJ");
+  console::RollbackJournal journal =
+      catalog::beginCatalogueChange(catalog::deriveCatalogNames("VIDEOS.DAT"), console::DriveMap{}, {});
   journal.keepRange("VIDEOS.KXR", 0, 15 * 14);
   journal.makeDurable();
   directory.write("VIDEOS.KXR", controlWithCount(3));
@@ -49,7 +50,8 @@ TEST(CatalogueRecovery, NothingLeftOverShowsNothing) {
   WorkingDirectory directory;
   const RunResult run = runKornix("");
   EXPECT_EQ(run.waitingRow(5).find("CUT OFF"), std::string::npos);
-  EXPECT_FALSE(catalog::recoverCatalogue(catalog::deriveCatalogNames("VIDEOS.DAT"), console::DriveMap{}));
+  EXPECT_EQ(catalog::recoverCatalogue(catalog::deriveCatalogNames("VIDEOS.DAT"), console::DriveMap{}, {}).found,
+            console::RollbackJournal::Found::Nothing);
 }
 
 }  // namespace

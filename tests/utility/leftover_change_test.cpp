@@ -14,7 +14,7 @@ namespace {
 // file grown, the control file's count raised).
 void leaveChangeCutOff() {
   const catalog::CatalogNames names = catalog::deriveCatalogNames("VIDEOS.DAT");
-  console::RollbackJournal journal = catalog::beginCatalogueChange(names, {});
+  console::RollbackJournal journal = catalog::beginCatalogueChange(names, {}, {});
   journal.keepRange(names.dataFile, 0, 0);
   journal.keepWholeFile(names.controlFile);
   journal.makeDurable();
