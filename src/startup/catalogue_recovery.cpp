@@ -1,5 +1,6 @@
 #include "startup/catalogue_recovery.h"
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -30,9 +31,11 @@ std::optional<state::Continuation> recoverTheCatalogue(state::ProgramState& stat
     found = catalog::recoverCatalogue(state.catalog.names, state.platform.drives, indexes.names);
   } catch (const console::JournalRefused& refused) {
     state.indexes.close();
+    std::string why = refused.why();
+    why.front() = static_cast<char>(std::toupper(static_cast<unsigned char>(why.front())));
     tell(state,
-         {"THE JOURNAL " + refused.journal() + " OF A CHANGE TO " + dataFile + " WAS NOT PLAYED BACK:", "",
-          refused.why() + ".", "Nothing was changed. " + refused.whatToDo(), ""},
+         {"THE JOURNAL " + refused.journal() + " OF A CHANGE TO " + dataFile + " WAS NOT PLAYED BACK:", "", why + ".",
+          "Nothing was changed.", refused.whatToDo(), ""},
          "Push any key to exit... ");
     return state::Continuation::EndAtOnce;
   }
