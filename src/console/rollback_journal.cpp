@@ -12,6 +12,7 @@
 
 #include "console/directory_sync.h"
 #include "console/journal_io.h"
+#include "console/journal_refused.h"
 
 namespace kornix::console {
 namespace {
@@ -261,10 +262,16 @@ std::optional<PlatformError> RollbackJournal::finish() {
   return std::nullopt;
 }
 
+// The journal is the program's own; files that are no longer what it kept (one replaced by a link meanwhile)
+// make putting them back a failure like any other.
 void RollbackJournal::rollBack() {
   if (fd_ < 0) throwErrno(EBADF, "play back", path_);
   close();
-  playBack(path_, files_);
+  try {
+    playBack(path_, files_);
+  } catch (const JournalRefused& refused) {
+    throw PlatformError(errorcode::PathFileAccess, path_, refused.why());
+  }
 }
 
 }  // namespace kornix::console

@@ -83,7 +83,8 @@ class RollbackJournal {
   // comes after the change is done, so it is answered, not raised: the change stays done, though a power cut
   // before the system writes the directory out could still undo it.
   [[nodiscard]] std::optional<PlatformError> finish();
-  // Puts every file back as the journal has it now and removes the journal.
+  // Puts every file back as the journal has it now and removes the journal. Raises PlatformError, also for
+  // files play-back does not write (a file replaced by a link meanwhile).
   void rollBack();
 
   enum class Found {
