@@ -33,4 +33,9 @@ std::optional<console::PlatformError> changeThroughJournal(const CatalogInUse& w
   return journal.finish();
 }
 
+std::string doneButUnflushedText(const console::PlatformError& flush, const std::string& change) {
+  return "The " + change + " is done, but its directory could not be flushed (" + flush.trouble() +
+         "): a power cut before the system writes it out could still undo it.";
+}
+
 }  // namespace kornix::utility

@@ -22,4 +22,8 @@ std::optional<console::PlatformError> changeThroughJournal(const CatalogInUse& w
                                                            const std::vector<std::string>& paths,
                                                            const std::function<void()>& change);
 
+// The warning for a change done whose directory flush then failed: "The import is done, but its directory
+// could not be flushed (...): a power cut before the system writes it out could still undo it."
+std::string doneButUnflushedText(const console::PlatformError& flush, const std::string& change);
+
 }  // namespace kornix::utility

@@ -1,5 +1,7 @@
 #include "utility/transfer_messages.h"
 
+#include "utility/journalled_change.h"
+
 namespace kornix::utility {
 
 std::string entriesText(std::uint64_t entries, const std::string& shown) {
@@ -16,8 +18,7 @@ std::string importedText(const ImportResult& result, const std::string& shown, c
   if (result.last != result.first) text += " to " + std::to_string(result.last);
   text += ".";
   if (result.unflushed) {
-    text += " The import is done, but its directory could not be flushed (" + result.unflushed->trouble() +
-            "): a power cut before the system writes it out could still undo it.";
+    text += " " + doneButUnflushedText(*result.unflushed, "import");
   }
   return text;
 }
