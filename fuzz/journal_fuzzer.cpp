@@ -41,8 +41,8 @@ Bytes builtJournal(FuzzedDataProvider& input) {
     if (name.empty()) continue;
     const std::uint64_t offset = input.ConsumeBool() ? input.ConsumeIntegralInRange<std::uint64_t>(0, 4096)
                                                      : input.ConsumeIntegral<std::uint64_t>();
-    const Bytes data = kind == journal::Kind::Bytes ? input.ConsumeBytes<std::uint8_t>(input.ConsumeIntegralInRange(0, 600))
-                                                    : Bytes{};
+    const Bytes data =
+        kind == journal::Kind::Bytes ? input.ConsumeBytes<std::uint8_t>(input.ConsumeIntegralInRange(0, 600)) : Bytes{};
     const auto head = journal::encodeRecordHead({.kind = kind,
                                                  .nameLength = static_cast<std::uint8_t>(name.size()),
                                                  .number = n,
@@ -65,7 +65,8 @@ Bytes builtJournal(FuzzedDataProvider& input) {
 std::map<std::string, Bytes> filesOf(const std::filesystem::path& directory) {
   std::map<std::string, Bytes> files;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(directory)) {
-    if (entry.is_regular_file()) files[entry.path().lexically_relative(directory).string()] = fuzz::readFile(entry.path());
+    if (entry.is_regular_file())
+      files[entry.path().lexically_relative(directory).string()] = fuzz::readFile(entry.path());
   }
   return files;
 }
@@ -94,7 +95,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const std::map<std::string, Bytes> after = filesOf(".");
   if (refused) fuzz::require(after == before);
-  for (const char* untouched : {"NOTES.TXT", "outside/VICTIM"}) fuzz::require(after.at(untouched) == before.at(untouched));
+  for (const char* untouched : {"NOTES.TXT", "outside/VICTIM"})
+    fuzz::require(after.at(untouched) == before.at(untouched));
   fuzz::require(after.at("VIDEOS.DAT").size() <= before.at("VIDEOS.DAT").size());
   for (const auto& [name, bytes] : after) {
     fuzz::require(before.contains(name) || name == "VIDEOS.KXJ.STALE");

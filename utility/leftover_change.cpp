@@ -29,15 +29,19 @@ LeftoverChange undoLeftoverChange(catalog::CatalogLock& lock, const console::Dri
     throw UtilityError(std::string(refused.what()) + " " + refused.whatToDo());
   }
   switch (found.found) {
-    case console::RollbackJournal::Found::Nothing: return {};
+    case console::RollbackJournal::Found::Nothing:
+      return {};
     case console::RollbackJournal::Found::PlayedBack:
       return {.told = journal + ": a change of the catalogue that did not finish was undone; " + where.names.dataFile +
                       " is as it was before it",
               .menuNote = " UNFINISHED CHANGE UNDONE "};
-    case console::RollbackJournal::Found::SetAside: break;
+    case console::RollbackJournal::Found::SetAside:
+      break;
   }
-  return {.told = journal + ": the journal of a change already finished or undone through another name of its files "
-                            "was set aside as " + found.setAsideAs + "; nothing was put back",
+  return {.told = journal +
+                  ": the journal of a change already finished or undone through another name of its files "
+                  "was set aside as " +
+                  found.setAsideAs + "; nothing was put back",
           .menuNote = " STALE JOURNAL SET ASIDE "};
 }
 

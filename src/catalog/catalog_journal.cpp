@@ -24,7 +24,6 @@ constexpr std::uint64_t SettingsFileSize = 2 * 22;
 constexpr std::uint64_t IndexPage = 512;
 constexpr std::uint64_t LargestIndex = (2 * std::uint64_t{HighestEntryNumber} + 1) * IndexPage;
 
-
 std::filesystem::path directoryOf(const std::string& path) {
   return std::filesystem::absolute(path).lexically_normal().parent_path();
 }

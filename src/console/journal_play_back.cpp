@@ -73,7 +73,8 @@ std::optional<OpenedJournal> openJournal(const std::string& path) {
     if (errno == ENOENT) return std::nullopt;
     throwErrno(errno, "open", path);
   }
-  if (!S_ISREG(link.st_mode)) throw JournalRefused(journal.name, Reason::NotAJournal, "it is " + kindOf(link.st_mode) + ", not a journal");
+  if (!S_ISREG(link.st_mode))
+    throw JournalRefused(journal.name, Reason::NotAJournal, "it is " + kindOf(link.st_mode) + ", not a journal");
   journal.fd = FileDescriptor(::open(path.c_str(), O_RDONLY | OpenFlags));
   if (!journal.fd.isOpen()) {
     if (errno == ENOENT) return std::nullopt;
@@ -81,7 +82,8 @@ std::optional<OpenedJournal> openJournal(const std::string& path) {
   }
   journal.status = journal::statusOf(journal.fd.get(), path);
   if (!S_ISREG(journal.status.st_mode)) {
-    throw JournalRefused(journal.name, Reason::NotAJournal, "it is " + kindOf(journal.status.st_mode) + ", not a journal");
+    throw JournalRefused(journal.name, Reason::NotAJournal,
+                         "it is " + kindOf(journal.status.st_mode) + ", not a journal");
   }
   const std::string directory = journal::directoryOf(path);
   journal.directory = FileDescriptor(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -94,9 +96,10 @@ void checkTrusted(const OpenedJournal& journal, const JournalledFiles& files) {
   const struct stat& status = journal.status;
   if (status.st_uid != ::geteuid()) {
     struct stat owners {};
-    const bool ownersFile = !files.ownerFile.empty() &&
-                            ::fstatat(journal.directory.get(), files.ownerFile.c_str(), &owners, AT_SYMLINK_NOFOLLOW) == 0 &&
-                            S_ISREG(owners.st_mode) && owners.st_uid == status.st_uid;
+    const bool ownersFile =
+        !files.ownerFile.empty() &&
+        ::fstatat(journal.directory.get(), files.ownerFile.c_str(), &owners, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(owners.st_mode) && owners.st_uid == status.st_uid;
     if (!ownersFile) {
       throw JournalRefused(journal.name, Reason::OtherOwner,
                            "it belongs to " + userNamed(status.st_uid) + ", not to you or to the owner of " +
@@ -141,8 +144,7 @@ class RecordRules {
                " bytes, more than a file of its kind can have");
       }
       if (found == targets_.end()) targets_.emplace(file->name, Target{.kind = file, .keptSize = offset, .status = {}});
-    } else if (found == targets_.end() || offset > found->second.keptSize ||
-               length > found->second.keptSize - offset) {
+    } else if (found == targets_.end() || offset > found->second.keptSize || length > found->second.keptSize - offset) {
       refuse("it holds bytes of " + file->name + " beyond the size it keeps for it");
     }
     return file->name;
@@ -156,7 +158,8 @@ class RecordRules {
         if (errno == ENOENT) continue;  // nothing to put back
         throwErrno(errno, "open", name);
       }
-      if (!S_ISREG(status.st_mode)) refuse("it names " + name + ", which is " + kindOf(status.st_mode) + ", not a regular file");
+      if (!S_ISREG(status.st_mode))
+        refuse("it names " + name + ", which is " + kindOf(status.st_mode) + ", not a regular file");
       if (status.st_dev != device) refuse("it names " + name + ", which lies on another file system than the journal");
       if (target.kind->onlyGrows && target.keptSize > static_cast<std::uint64_t>(status.st_size)) {
         refuse("it would make " + name + " longer than it is");
@@ -175,16 +178,17 @@ class RecordRules {
 };
 
 // The records the header counts, each whole, numbered in turn and checked with the journal's salt.
-std::vector<FoundRecord> durableRecords(const OpenedJournal& journal, const journal::Header& header, RecordRules& rules) {
+std::vector<FoundRecord> durableRecords(const OpenedJournal& journal, const journal::Header& header,
+                                        RecordRules& rules) {
   const auto size = static_cast<std::uint64_t>(journal.status.st_size);
   std::vector<FoundRecord> records;
   std::vector<std::uint8_t> chunk;
   std::uint64_t at = journal::HeaderSize;
   for (std::uint32_t number = 0; number < header.records; ++number) {
     const auto damaged = [&] {
-      return JournalRefused(journal.name, Reason::Damaged,
-                            "it is damaged in record " + std::to_string(number + 1) + " of " +
-                                std::to_string(header.records));
+      return JournalRefused(
+          journal.name, Reason::Damaged,
+          "it is damaged in record " + std::to_string(number + 1) + " of " + std::to_string(header.records));
     };
     std::array<std::uint8_t, journal::RecordHead> head{};
     if (size < at + head.size() || !journal::readAt(journal.fd.get(), head, at, journal.path)) throw damaged();
@@ -227,7 +231,8 @@ std::vector<FoundRecord> durableRecords(const OpenedJournal& journal, const jour
 // the journal holds: a change cut off before it wrote anything is undone on files that may only be read.
 class FilesToRestore {
  public:
-  FilesToRestore(int directory, const std::map<std::string, Target>& targets) : directory_(directory), targets_(targets) {}
+  FilesToRestore(int directory, const std::map<std::string, Target>& targets)
+      : directory_(directory), targets_(targets) {}
 
   // The file open for reading, or -1 when it does not exist.
   int reader(const std::string& name) {
@@ -284,7 +289,8 @@ void restore(const FoundRecord& record, const OpenedJournal& journal, FilesToRes
   std::vector<std::uint8_t> now;
   for (std::uint64_t done = 0; done < record.length;) {
     kept.resize(static_cast<std::size_t>(std::min<std::uint64_t>(CopyChunk, record.length - done)));
-    if (!journal::readAt(journal.fd.get(), kept, record.dataAt + done, journal.path)) throwErrno(EIO, "read", journal.path);
+    if (!journal::readAt(journal.fd.get(), kept, record.dataAt + done, journal.path))
+      throwErrno(EIO, "read", journal.path);
     now.resize(kept.size());
     if (!journal::readAt(reader, now, record.offset + done, record.name) || now != kept) {
       journal::writeAt(files.writer(record.name), kept, record.offset + done, record.name);
@@ -299,7 +305,8 @@ void removeJournal(const OpenedJournal& journal, const journal::Header& header) 
   if (journal::statusOf(journal.fd.get(), journal.path).st_nlink > 1) {
     FileDescriptor writer(::open(journal.path.c_str(), O_WRONLY | OpenFlags));
     if (!writer.isOpen()) throwErrno(errno, "open", journal.path);
-    if (journal::statusOf(writer.get(), journal.path).st_ino != journal.status.st_ino) throwErrno(ESTALE, "open", journal.path);
+    if (journal::statusOf(writer.get(), journal.path).st_ino != journal.status.st_ino)
+      throwErrno(ESTALE, "open", journal.path);
     journal::Header ended = header;
     ended.state = journal::State::Ended;
     journal::writeAt(writer.get(), journal::encodeHeader(ended), 0, journal.path);
@@ -346,7 +353,8 @@ RollbackJournal::PlayBack RollbackJournal::playBack(const std::string& path, con
       throw JournalRefused(journal->name, Reason::OtherVersion, "it was written by another version of kornix");
     case journal::HeaderKind::Damaged:
       throw JournalRefused(journal->name, Reason::Damaged, "its header is damaged");
-    case journal::HeaderKind::Journal: break;
+    case journal::HeaderKind::Journal:
+      break;
   }
   if (header.state == journal::State::Ended) return {.found = Found::SetAside, .setAsideAs = setAside(*journal)};
 

@@ -13,12 +13,17 @@ JournalRefused::JournalRefused(std::string journal, Reason reason, std::string w
 
 std::string JournalRefused::whatToDo() const {
   switch (reason_) {
-    case Reason::NotAJournal: return "Move it out of the way, then start again.";
-    case Reason::OtherVersion: return "Finish it with that version, or move it away to open the catalogue as it is.";
-    case Reason::OtherOwner: return "If you trust it, make it yours (chown); otherwise remove it. Then start again.";
-    case Reason::OthersMayWrite: return "If you trust it, make it yours alone (chmod go-w); otherwise remove it.";
+    case Reason::NotAJournal:
+      return "Move it out of the way, then start again.";
+    case Reason::OtherVersion:
+      return "Finish it with that version, or move it away to open the catalogue as it is.";
+    case Reason::OtherOwner:
+      return "If you trust it, make it yours (chown); otherwise remove it. Then start again.";
+    case Reason::OthersMayWrite:
+      return "If you trust it, make it yours alone (chmod go-w); otherwise remove it.";
     case Reason::Damaged:
-    case Reason::Unsafe: break;
+    case Reason::Unsafe:
+      break;
   }
   return "Put a copy of the catalogue back, or move the journal away to open it as it is.";
 }

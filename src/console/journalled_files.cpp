@@ -15,9 +15,8 @@ bool sameRegardlessOfCase(std::string_view a, std::string_view b) {
 }  // namespace
 
 const JournalledFile* JournalledFiles::find(std::string_view name) const {
-  const auto found = std::ranges::find_if(files, [&](const JournalledFile& file) {
-    return sameRegardlessOfCase(file.name, name);
-  });
+  const auto found =
+      std::ranges::find_if(files, [&](const JournalledFile& file) { return sameRegardlessOfCase(file.name, name); });
   return found == files.end() ? nullptr : &*found;
 }
 

@@ -187,7 +187,8 @@ void RollbackJournal::keepBytes(const std::string& file, std::uint64_t offset, s
   const auto size = sizes_.find(name);
   if (size == sizes_.end()) throw std::logic_error("bytes of " + name + " kept before its size");
   if (offset >= size->second || bytes.empty()) return;
-  const auto within = bytes.first(static_cast<std::size_t>(std::min<std::uint64_t>(bytes.size(), size->second - offset)));
+  const auto within =
+      bytes.first(static_cast<std::size_t>(std::min<std::uint64_t>(bytes.size(), size->second - offset)));
   if (!kept_.emplace(name, offset, within.size()).second) return;  // the first bytes kept are the old ones
   try {
     RecordWriter writer(*this, journal::Kind::Bytes, name, offset, within.size());

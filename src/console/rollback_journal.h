@@ -120,7 +120,7 @@ class RollbackJournal {
   std::uint32_t durableRecords_ = 0;         // those the header counts
   bool nameDurable_ = false;                 // the directory has been flushed since the journal was created
   std::set<std::tuple<std::string, std::uint64_t, std::uint64_t>> kept_;  // ranges kept: file, offset, length
-  std::map<std::string, std::uint64_t> sizes_;  // the size kept for each file
+  std::map<std::string, std::uint64_t> sizes_;                            // the size kept for each file
 };
 
 }  // namespace kornix::console

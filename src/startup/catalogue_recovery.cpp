@@ -40,20 +40,22 @@ std::optional<state::Continuation> recoverTheCatalogue(state::ProgramState& stat
     return state::Continuation::EndAtOnce;
   }
   switch (found.found) {
-    case console::RollbackJournal::Found::Nothing: return std::nullopt;
+    case console::RollbackJournal::Found::Nothing:
+      return std::nullopt;
     case console::RollbackJournal::Found::PlayedBack:
       tell(state,
            {"THE LAST CHANGE TO " + dataFile + " WAS CUT OFF BEFORE IT WAS DONE.", "",
             "ITS FILES HAVE BEEN PUT BACK AS THEY WERE BEFORE IT.", ""},
            "Push any key to continue... ");
       return std::nullopt;
-    case console::RollbackJournal::Found::SetAside: break;
+    case console::RollbackJournal::Found::SetAside:
+      break;
   }
-  tell(state,
-       {"THE JOURNAL OF " + dataFile + " BELONGS TO A CHANGE ALREADY DONE OR UNDONE", "",
-        "THROUGH ANOTHER NAME OF ITS FILES: IT WAS SET ASIDE AS " + found.setAsideAs + ".",
-        "NOTHING WAS PUT BACK.", ""},
-       "Push any key to continue... ");
+  tell(
+      state,
+      {"THE JOURNAL OF " + dataFile + " BELONGS TO A CHANGE ALREADY DONE OR UNDONE", "",
+       "THROUGH ANOTHER NAME OF ITS FILES: IT WAS SET ASIDE AS " + found.setAsideAs + ".", "NOTHING WAS PUT BACK.", ""},
+      "Push any key to continue... ");
   return std::nullopt;
 }
 

@@ -20,7 +20,9 @@ std::vector<std::string> indexFileNamesOf(const index::IndexSet& indexes) {
 }  // namespace
 
 CatalogueChange::CatalogueChange(Catalog& catalog, index::IndexSet& indexes, const console::DriveMap& drives)
-    : catalog_(catalog), indexes_(indexes), journal_(catalog::beginCatalogueChange(catalog.names, drives, indexFileNamesOf(indexes))) {
+    : catalog_(catalog),
+      indexes_(indexes),
+      journal_(catalog::beginCatalogueChange(catalog.names, drives, indexFileNamesOf(indexes))) {
   indexes_.journalChangesTo(&journal_);
 }
 

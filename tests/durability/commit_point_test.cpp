@@ -71,8 +71,9 @@ TEST_F(CommitPoint, RenamedLabelIsReportedDoneWithAWarningAndStays) {
   const CommandResult renamed = runUtilityCommand({"labels", "2", "GUESTS"});
   EXPECT_EQ(renamed.status, 0) << renamed.err;
   EXPECT_EQ(renamed.err, "");
-  EXPECT_EQ(renamed.out, "Label 2 is now \"GUESTS    \".\nThe change is done, but its directory could not be flushed "
-                         "(.: Input/output error): a power cut before the system writes it out could still undo it.\n");
+  EXPECT_EQ(renamed.out,
+            "Label 2 is now \"GUESTS    \".\nThe change is done, but its directory could not be flushed "
+            "(.: Input/output error): a power cut before the system writes it out could still undo it.\n");
   expectTheChangeStays();
   catalog::ControlFile control;
   control.open("VIDEOS.KXR");

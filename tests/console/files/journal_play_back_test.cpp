@@ -1,9 +1,8 @@
 // Journals made by hand, as a catalogue's supplier could plant them: none of them writes anything.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
@@ -81,17 +80,23 @@ const PlantedCase PlantedCases[] = {
      [](const PlantedJournal& t) {
        return std::vector<HandMadeRecord>{{Kind::Size, t.victimPath(), 0, {}, {}, {}, {}}};
      },
-     {}, Reason::Unsafe, "which is not a file of the catalogue"},
+     {},
+     Reason::Unsafe,
+     "which is not a file of the catalogue"},
     {"NameUpAndOut",
      [](const PlantedJournal&) {
        return std::vector<HandMadeRecord>{{Kind::Size, "../outside/VICTIM", 0, {}, {}, {}, {}}};
      },
-     {}, Reason::Unsafe, "it names \"../outside/VICTIM\", which is not a file of the catalogue"},
+     {},
+     Reason::Unsafe,
+     "it names \"../outside/VICTIM\", which is not a file of the catalogue"},
     {"ControlBytesInTheName",
      [](const PlantedJournal&) {
        return std::vector<HandMadeRecord>{{Kind::Size, "FILMS\x1b]0;x\a.DAT", 0, {}, {}, {}, {}}};
      },
-     {}, Reason::Unsafe, "it names \"FILMS\\x1B]0;x\\x07.DAT\", which is not a file of the catalogue"},
+     {},
+     Reason::Unsafe,
+     "it names \"FILMS\\x1B]0;x\\x07.DAT\", which is not a file of the catalogue"},
     {"CatalogueFileLinkedOutside",
      [](const PlantedJournal&) {
        return std::vector<HandMadeRecord>{{Kind::Size, "FILMS01.NDX", 0, {}, {}, {}, {}}};
@@ -102,23 +107,35 @@ const PlantedCase PlantedCases[] = {
      },
      Reason::Unsafe, "it names FILMS01.NDX, which is a symbolic link, not a regular file"},
     {"CatalogueFileIsAFifo",
-     [](const PlantedJournal&) { return std::vector<HandMadeRecord>{{Kind::Size, "FILMS01.NDX", 0, {}, {}, {}, {}}}; },
+     [](const PlantedJournal&) {
+       return std::vector<HandMadeRecord>{{Kind::Size, "FILMS01.NDX", 0, {}, {}, {}, {}}};
+     },
      [](const TemporaryDirectory& d) {
        std::filesystem::remove(d.file("FILMS01.NDX"));
        ASSERT_EQ(::mkfifo(d.file("FILMS01.NDX").c_str(), 0600), 0);
      },
      Reason::Unsafe, "it names FILMS01.NDX, which is a FIFO, not a regular file"},
     {"SizeBeyondTheKind",
-     [](const PlantedJournal&) { return std::vector<HandMadeRecord>{{Kind::Size, "FILMS01.NDX", TiB, {}, {}, {}, {}}}; },
-     {}, Reason::Unsafe, "it gives FILMS01.NDX a size of 1099511627776 bytes, more than a file of its kind can have"},
+     [](const PlantedJournal&) {
+       return std::vector<HandMadeRecord>{{Kind::Size, "FILMS01.NDX", TiB, {}, {}, {}, {}}};
+     },
+     {},
+     Reason::Unsafe,
+     "it gives FILMS01.NDX a size of 1099511627776 bytes, more than a file of its kind can have"},
     {"DataFileGrownToATebibyte",
-     [](const PlantedJournal&) { return std::vector<HandMadeRecord>{{Kind::Size, "FILMS.DAT", TiB, {}, {}, {}, {}}}; },
-     {}, Reason::Unsafe, "it would make FILMS.DAT longer than it is"},
+     [](const PlantedJournal&) {
+       return std::vector<HandMadeRecord>{{Kind::Size, "FILMS.DAT", TiB, {}, {}, {}, {}}};
+     },
+     {},
+     Reason::Unsafe,
+     "it would make FILMS.DAT longer than it is"},
     {"BytesAtATebibyte",
      [](const PlantedJournal&) {
        return std::vector<HandMadeRecord>{DataSize, {Kind::Bytes, "FILMS.DAT", TiB, "x", {}, {}, {}}};
      },
-     {}, Reason::Unsafe, "it holds bytes of FILMS.DAT beyond the size it keeps for it"},
+     {},
+     Reason::Unsafe,
+     "it holds bytes of FILMS.DAT beyond the size it keeps for it"},
     // The journal is made sparse behind its records, so that the length it claims lies within it.
     {"TwoGibibytesOfZeros",
      [](const PlantedJournal&) {
@@ -127,19 +144,27 @@ const PlantedCase PlantedCases[] = {
      [](const TemporaryDirectory& d) { std::filesystem::resize_file(d.file("FILMS.KXJ"), TwoGiB + 4096); },
      Reason::Unsafe, "it holds bytes of FILMS.DAT beyond the size it keeps for it"},
     {"BytesBeforeAnySize",
-     [](const PlantedJournal&) { return std::vector<HandMadeRecord>{{Kind::Bytes, "FILMS.DAT", 0, "XY", {}, {}, {}}}; },
-     {}, Reason::Unsafe, "it holds bytes of FILMS.DAT beyond the size it keeps for it"},
+     [](const PlantedJournal&) {
+       return std::vector<HandMadeRecord>{{Kind::Bytes, "FILMS.DAT", 0, "XY", {}, {}, {}}};
+     },
+     {},
+     Reason::Unsafe,
+     "it holds bytes of FILMS.DAT beyond the size it keeps for it"},
     {"RecordOfAnotherJournal",
      [](const PlantedJournal&) {
-       return std::vector<HandMadeRecord>{DataSize,
-                                          {Kind::Bytes, "FILMS.DAT", 0, "XY", {}, journal::Salt{9, 9, 9, 9, 9, 9, 9, 9}, {}}};
+       return std::vector<HandMadeRecord>{
+           DataSize, {Kind::Bytes, "FILMS.DAT", 0, "XY", {}, journal::Salt{9, 9, 9, 9, 9, 9, 9, 9}, {}}};
      },
-     {}, Reason::Damaged, "it is damaged in record 2 of 2"},
+     {},
+     Reason::Damaged,
+     "it is damaged in record 2 of 2"},
     {"RecordsOutOfTurn",
      [](const PlantedJournal&) {
        return std::vector<HandMadeRecord>{DataSize, {Kind::Bytes, "FILMS.DAT", 0, "XY", {}, {}, 5}};
      },
-     {}, Reason::Damaged, "it is damaged in record 2 of 2"},
+     {},
+     Reason::Damaged,
+     "it is damaged in record 2 of 2"},
 };
 
 class PlantedJournals : public PlantedJournal, public ::testing::WithParamInterface<PlantedCase> {};
@@ -209,7 +234,9 @@ const NotPlayedCase NotPlayedCases[] = {
     {"Fifo", [](const std::string& j) { ASSERT_EQ(::mkfifo(j.c_str(), 0600), 0); }, Reason::NotAJournal,
      "it is a FIFO, not a journal"},
     {"Link",
-     [](const std::string& j) { std::filesystem::create_symlink(std::filesystem::path(j).parent_path() / "FILMS.DAT", j); },
+     [](const std::string& j) {
+       std::filesystem::create_symlink(std::filesystem::path(j).parent_path() / "FILMS.DAT", j);
+     },
      Reason::NotAJournal, "it is a symbolic link, not a journal"},
     {"Directory", [](const std::string& j) { std::filesystem::create_directory(j); }, Reason::NotAJournal,
      "it is a directory, not a journal"},
@@ -249,8 +276,7 @@ INSTANTIATE_TEST_SUITE_P(Files, NotPlayedBack, ::testing::ValuesIn(NotPlayedCase
 // Another user may have planted it; the owner of the catalogue's files may have left it.
 TEST_F(PlantedJournal, OfAnotherUserIsRefusedUnlessTheDataFileIsTheirs) {
   if (::geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs the superuser";
-  const std::string planted =
-      handMadeJournal({DataSize, {Kind::Bytes, "FILMS.DAT", 0, "01", {}, {}, {}}}, 2);
+  const std::string planted = handMadeJournal({DataSize, {Kind::Bytes, "FILMS.DAT", 0, "01", {}, {}, {}}}, 2);
   writeFileBytes(journal_, planted);
   ASSERT_EQ(::chown(journal_.c_str(), Nobody, Nobody), 0);
   writeFileBytes(data_, "ab23456789");
