@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <vector>
@@ -66,49 +67,48 @@ struct OpenedJournal {
   FileDescriptor directory;
 };
 
-std::optional<OpenedJournal> openJournal(const std::string& path) {
-  OpenedJournal journal{.path = path, .name = journal::plainNameOf(path), .fd = {}, .status = {}, .directory = {}};
-  struct stat link {};
-  if (::lstat(path.c_str(), &link) != 0) {
-    if (errno == ENOENT) return std::nullopt;
-    throwErrno(errno, "open", path);
-  }
-  if (!S_ISREG(link.st_mode))
-    throw JournalRefused(journal.name, Reason::NotAJournal, "it is " + kindOf(link.st_mode) + ", not a journal");
-  journal.fd = FileDescriptor(::open(path.c_str(), O_RDONLY | OpenFlags));
-  if (!journal.fd.isOpen()) {
-    if (errno == ENOENT) return std::nullopt;
-    throwErrno(errno, "open", path);
-  }
-  journal.status = journal::statusOf(journal.fd.get(), path);
-  if (!S_ISREG(journal.status.st_mode)) {
-    throw JournalRefused(journal.name, Reason::NotAJournal,
-                         "it is " + kindOf(journal.status.st_mode) + ", not a journal");
-  }
-  const std::string directory = journal::directoryOf(path);
-  journal.directory = FileDescriptor(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!journal.directory.isOpen()) throwErrno(errno, "open", directory);
-  return journal;
-}
-
 // Only a journal of the user's, or of the owner of the files, that no one else may write, is played back.
-void checkTrusted(const OpenedJournal& journal, const JournalledFiles& files) {
-  const struct stat& status = journal.status;
+void checkTrusted(const std::string& journal, const struct stat& status, int directory, const JournalledFiles& files) {
   if (status.st_uid != ::geteuid()) {
     struct stat owners {};
-    const bool ownersFile =
-        !files.ownerFile.empty() &&
-        ::fstatat(journal.directory.get(), files.ownerFile.c_str(), &owners, AT_SYMLINK_NOFOLLOW) == 0 &&
-        S_ISREG(owners.st_mode) && owners.st_uid == status.st_uid;
+    const bool ownersFile = !files.ownerFile.empty() &&
+                            ::fstatat(directory, files.ownerFile.c_str(), &owners, AT_SYMLINK_NOFOLLOW) == 0 &&
+                            S_ISREG(owners.st_mode) && owners.st_uid == status.st_uid;
     if (!ownersFile) {
-      throw JournalRefused(journal.name, Reason::OtherOwner,
+      throw JournalRefused(journal, Reason::OtherOwner,
                            "it belongs to " + userNamed(status.st_uid) + ", not to you or to the owner of " +
                                (files.ownerFile.empty() ? std::string("its files") : files.ownerFile));
     }
   }
   if ((status.st_mode & S_IWOTH) != 0 || ((status.st_mode & S_IWGRP) != 0 && status.st_gid != ::getegid())) {
-    throw JournalRefused(journal.name, Reason::OthersMayWrite, "others may write it");
+    throw JournalRefused(journal, Reason::OthersMayWrite, "others may write it");
   }
+}
+
+// What lies at the journal's name is looked at before it is opened, and whose it is: a FIFO is never waited
+// on, another user's journal never read.
+std::optional<OpenedJournal> openJournal(const std::string& path, const JournalledFiles& files) {
+  OpenedJournal journal{.path = path, .name = journal::plainNameOf(path), .fd = {}, .status = {}, .directory = {}};
+  struct stat found {};
+  if (::lstat(path.c_str(), &found) != 0) {
+    if (errno == ENOENT) return std::nullopt;
+    throwErrno(errno, "open", path);
+  }
+  if (!S_ISREG(found.st_mode)) {
+    throw JournalRefused(journal.name, Reason::NotAJournal, "it is " + kindOf(found.st_mode) + ", not a journal");
+  }
+  const std::string directory = journal::directoryOf(path);
+  journal.directory = FileDescriptor(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!journal.directory.isOpen()) throwErrno(errno, "open", directory);
+  checkTrusted(journal.name, found, journal.directory.get(), files);
+  journal.fd = FileDescriptor(::open(path.c_str(), O_RDONLY | OpenFlags));
+  if (!journal.fd.isOpen()) {
+    if (errno == ENOENT) return std::nullopt;
+    throw JournalRefused(journal.name, Reason::Unreadable, std::string("it cannot be read: ") + std::strerror(errno));
+  }
+  journal.status = journal::statusOf(journal.fd.get(), path);
+  if (journal.status.st_dev != found.st_dev || journal.status.st_ino != found.st_ino) throwErrno(ESTALE, "open", path);
+  return journal;
 }
 
 // One record of the durable part, its check passed.
@@ -333,9 +333,8 @@ std::string setAside(const OpenedJournal& journal) {
 }  // namespace
 
 RollbackJournal::PlayBack RollbackJournal::playBack(const std::string& path, const JournalledFiles& files) {
-  std::optional<OpenedJournal> journal = openJournal(path);
+  std::optional<OpenedJournal> journal = openJournal(path, files);
   if (!journal) return {};
-  checkTrusted(*journal, files);
 
   std::array<std::uint8_t, journal::HeaderSize> first{};
   const std::size_t present = static_cast<std::size_t>(

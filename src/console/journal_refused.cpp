@@ -21,6 +21,8 @@ std::string JournalRefused::whatToDo() const {
       return "If you trust it, make it yours (chown); otherwise remove it. Then start again.";
     case Reason::OthersMayWrite:
       return "If you trust it, make it yours alone (chmod go-w); otherwise remove it.";
+    case Reason::Unreadable:
+      return "Make it readable to you (chmod u+r), then start again.";
     case Reason::Damaged:
     case Reason::Unsafe:
       break;

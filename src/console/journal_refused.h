@@ -11,7 +11,7 @@ namespace kornix::console {
 // unopened until the user deals with it; the message says why and what to do.
 class JournalRefused : public std::runtime_error {
  public:
-  enum class Reason { NotAJournal, OtherVersion, OtherOwner, OthersMayWrite, Damaged, Unsafe };
+  enum class Reason { NotAJournal, OtherVersion, OtherOwner, OthersMayWrite, Unreadable, Damaged, Unsafe };
 
   // `journal` as the user knows it (its plain name), `why` a clause beginning "it ...".
   JournalRefused(std::string journal, Reason reason, std::string why);

@@ -296,6 +296,44 @@ TEST_F(PlantedJournal, OfAnotherUserIsRefusedUnlessTheDataFileIsTheirs) {
   EXPECT_EQ(fileBytes(data_), "0123456789");
 }
 
+// As the superuser reads every file, the test takes another user's part for a while.
+class ActingAs {
+ public:
+  explicit ActingAs(uid_t user) : previous_(::geteuid()) { acting_ = previous_ == 0 && ::seteuid(user) == 0; }
+  ~ActingAs() {
+    if (acting_) static_cast<void>(::seteuid(previous_));
+  }
+  ActingAs(const ActingAs&) = delete;
+  ActingAs& operator=(const ActingAs&) = delete;
+
+ private:
+  uid_t previous_;
+  bool acting_ = false;
+};
+
+TEST_F(PlantedJournal, OwnJournalThatCannotBeReadIsToldSo) {
+  const std::string planted = handMadeJournal({DataSize}, 1);
+  writeFileBytes(journal_, planted);
+  ASSERT_EQ(::chmod(journal_.c_str(), 0200), 0);
+  if (::geteuid() == 0) {
+    for (const std::string& path : {directory_.path().string(), journal_, data_}) {
+      ASSERT_EQ(::chown(path.c_str(), Nobody, Nobody), 0);
+    }
+  }
+  {
+    const ActingAs nobody(Nobody);
+    try {
+      RollbackJournal::playBack(journal_, Files);
+      ADD_FAILURE() << "played back";
+    } catch (const JournalRefused& refused) {
+      EXPECT_EQ(refused.reason(), Reason::Unreadable);
+      EXPECT_EQ(refused.why(), "it cannot be read: Permission denied");
+    }
+  }
+  ASSERT_EQ(::chmod(journal_.c_str(), 0600), 0);
+  EXPECT_EQ(fileBytes(journal_), planted);
+}
+
 // A directory of hard links to the catalogue's files and to the journal of a change cut off: the journal is
 // played back through the first directory, a later change made there; its other name is then stale.
 TEST_F(PlantedJournal, StaleJournalUnderAHardLinkIsSetAsideNeverApplied) {
