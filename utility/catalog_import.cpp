@@ -181,7 +181,7 @@ ImportResult importHeld(const console::DriveMap& drives, const std::string& file
       change->rollBack();
       return result;
     }
-    change->finish();
+    result.unflushed = change->finish();
     return result;
   } catch (const std::exception& error) {
     std::string why = writingFailure(error, where);

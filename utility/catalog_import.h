@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "catalog/catalog_lock.h"
 #include "console/dos_path.h"
+#include "console/platform_error.h"
 #include "utility/import_rows.h"
 
 namespace kornix::utility {
@@ -18,6 +20,8 @@ struct ImportResult {
   // ("row 3: VALUE is ...") and how many in all.
   std::vector<std::string> warnings;
   std::uint64_t warned = 0;
+  // The import is done, but the flush of the directory after it failed: a power cut soon could still undo it.
+  std::optional<console::PlatformError> unflushed;
 };
 
 // Adds the entries of a CSV file (UTF-8, RFC 4180, a header row naming its columns as the export does) to the

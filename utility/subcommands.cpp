@@ -2,6 +2,7 @@
 
 #include <map>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "utility/catalog_in_use.h"
 #include "utility/catalog_import.h"
 #include "utility/index_switch.h"
+#include "utility/journalled_change.h"
 #include "utility/label_rename.h"
 #include "utility/leftover_change.h"
 #include "utility/progress_bar.h"
@@ -79,8 +81,9 @@ int indexSwitch(const Command& command) {
   const std::string& state = command.line.arguments.front();
   if (state != "on" && state != "off") throw Usage("index: say on or off");
   holdCatalog(command.lock, command.drives, WhenMissing::Refuse);
-  switchIndexes(command.drives, state == "on");
+  const std::optional<console::PlatformError> unflushed = switchIndexes(command.drives, state == "on");
   command.out << "The indexes are " << state << ".\n";
+  if (unflushed) command.out << doneButUnflushedText(*unflushed, "change") << '\n';
   return 0;
 }
 
@@ -119,9 +122,10 @@ int labels(const Command& command) {
   for (std::size_t i = 2; i < arguments.size(); ++i) name += " " + arguments[i];
   const std::string wanted = labelArgument(field, name);
   holdExisting(command);
-  renameLabel(command.drives, field, wanted);
+  const std::optional<console::PlatformError> unflushed = renameLabel(command.drives, field, wanted);
   const std::string label = catalogLabels(command.drives).label(field);
   command.out << "Label " << field << " is now \"" << console::cp437ToUtf8(label) << "\".\n";
+  if (unflushed) command.out << doneButUnflushedText(*unflushed, "change") << '\n';
   return 0;
 }
 
@@ -223,8 +227,8 @@ int runCommand(const UtilityCommandLine& commandLine, std::ostream& out, std::os
     console::DriveMap drives;
     for (const auto& [letter, directory] : platform.drives) drives.map(letter, directory);
     catalog::CatalogLock lock;
-    if (const std::string undone = undoLeftoverChange(lock, drives); !undone.empty()) {
-      err << "kornix-utility: " << undone << '\n';
+    if (const LeftoverChange leftover = undoLeftoverChange(lock, drives); !leftover.told.empty()) {
+      err << "kornix-utility: " << leftover.told << '\n';
     }
     warnOfAnUnsafeDirectory(drives, err);
     const int status = handler->second(Command{commandLine, drives, out, err, lock});

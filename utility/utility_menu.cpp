@@ -28,9 +28,6 @@ const menu::MenuLook::ItemTexts ItemTexts = {
     " <7> Bring Back An Emptied Entry ",
 };
 
-// Shown on the menu when a change that did not finish was undone as the utility started.
-constexpr const char* UndoneMessage = " UNFINISHED CHANGE UNDONE ";
-
 // Reads the launch marker and clears it; answers whether the catalogue's menu started the utility.
 bool takeLaunchMarker(const console::DriveMap& drives) {
   const std::string path = drives.resolve(state::SettingsFile::FileName);
@@ -126,10 +123,10 @@ int runUtilityMenu(console::Console& console, state::Platform platform) {
   console.setFunctionKeyCodes(true);
   bool fromMenu = false;
   try {
-    const std::string undone = undoLeftoverChange(*platform.catalogLock, platform.drives);
+    const LeftoverChange leftover = undoLeftoverChange(*platform.catalogLock, platform.drives);
     holdCatalog(*platform.catalogLock, platform.drives, WhenMissing::Refuse);
     fromMenu = takeLaunchMarker(platform.drives);
-    UtilityMenu(console, platform.drives, *platform.catalogLock, fromMenu, undone.empty() ? "" : UndoneMessage).run();
+    UtilityMenu(console, platform.drives, *platform.catalogLock, fromMenu, leftover.menuNote).run();
   } catch (const console::InputExhausted&) {
     // The keys of a script have run out: the user leaves.
   } catch (const console::PlatformError& error) {

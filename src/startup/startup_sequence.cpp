@@ -114,7 +114,9 @@ Continuation reloadToMenu(state::ProgramState& state) {
   // opening the next catalogue's: nothing may go on writing into them under another catalogue's name.
   state.closeFiles();
   if (!readSettingsHoldingTheCatalog(state)) return showCatalogInUse(state);
-  if (!index::indexNamesFor(state.settings.dataFileName).numberInName) recoverTheCatalogue(state);
+  if (!index::indexNamesFor(state.settings.dataFileName).numberInName) {
+    if (const std::optional<Continuation> refused = recoverTheCatalogue(state)) return *refused;
+  }
 
   const index::IndexSet::Reopened reopened =
       state.indexes.reopen(state.settings.dataFileName, state.settings.indexSwitch);
