@@ -24,11 +24,22 @@ std::string platformFailureText(int code) {
   return "error code " + std::to_string(code);
 }
 
-std::string platformErrorText(const console::PlatformError& error) {
+namespace {
+
+bool refusedByTheProgram(const console::PlatformError& error) {
   namespace errorcode = console::errorcode;
-  const bool refusedByTheProgram = error.systemError() == 0 &&
-                                   (error.code() == errorcode::PathFileAccess || error.code() == errorcode::BadFileName);
-  return refusedByTheProgram ? error.reason() : platformFailureText(error.code());
+  return error.systemError() == 0 &&
+         (error.code() == errorcode::PathFileAccess || error.code() == errorcode::BadFileName);
+}
+
+}  // namespace
+
+std::string platformErrorText(const console::PlatformError& error) {
+  return refusedByTheProgram(error) ? error.reason() : platformFailureText(error.code());
+}
+
+std::string platformErrorFile(const console::PlatformError& error, const std::string& name) {
+  return refusedByTheProgram(error) && !error.file().empty() ? error.file() : name;
 }
 
 }  // namespace kornix::utility

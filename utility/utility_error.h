@@ -24,6 +24,9 @@ using ndx::indexStatusText;
 // What a platform error says of its file in words: the program's own reason where it refused the file itself
 // (a name leading out of the catalogue, a link, a FIFO, a file unlike its kind), else what its code means.
 std::string platformErrorText(const console::PlatformError& error);
+// The file a platform error is about: the one the program refused itself where it names one, else `name`, the
+// file the work was on.
+std::string platformErrorFile(const console::PlatformError& error, const std::string& name);
 
 // Runs `action`, which works on the file `name`; a PlatformError it raises becomes a UtilityError naming the file.
 template <typename Action>
@@ -31,7 +34,7 @@ decltype(auto) onFile(const std::string& name, Action&& action) {
   try {
     return std::forward<Action>(action)();
   } catch (const console::PlatformError& error) {
-    throw UtilityError(name + ": " + platformErrorText(error));
+    throw UtilityError(platformErrorFile(error, name) + ": " + platformErrorText(error));
   }
 }
 

@@ -50,6 +50,19 @@ FileDescriptor openToKeep(const std::string& file) {
   return fd;
 }
 
+// Play-back never follows a link, so a change is made only to files that are the catalogue's own: a file of
+// the set that is a symbolic link (even the user's own, which reading follows) refuses the change before
+// anything is written.
+void refuseLinkedFiles(const std::filesystem::path& directory, const JournalledFiles& files) {
+  std::error_code error;
+  for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(directory, error)) {
+    const std::string name = entry.path().filename().string();
+    if (files.find(name) != nullptr && entry.is_symlink(error)) {
+      throw PlatformError(errorcode::PathFileAccess, name, "it is a symbolic link, which a change does not follow");
+    }
+  }
+}
+
 }  // namespace
 
 // Writes one record at the journal's end; a record that cannot be written whole is cut off again, so that the
@@ -143,6 +156,7 @@ RollbackJournal RollbackJournal::begin(const std::string& path, JournalledFiles 
   journal.path_ = path;
   journal.directory_ = absolutePath(path).parent_path();
   journal.files_ = std::move(files);
+  refuseLinkedFiles(journal.directory_, journal.files_);
   journal.salt_ = drawnSalt(path);
   journal.fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (journal.fd_ < 0) throwErrno(errno, "create", path);

@@ -174,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
              SaveAnEntry, "VIDEOS.DAT: a FIFO"},
         Hole{"TheOpenersOwnLinkToAFileThatIsNoDataFile",
              [](const fs::path& s) { suppliedLink(s / "VIDEOS.DAT", "../h/notes.txt", Opener); }, SaveAnEntry,
-             "not a data file (19 bytes, not whole 200-byte records)"}),
+             "VIDEOS.DAT: it is a symbolic link, which a change does not follow"}),
     [](const ::testing::TestParamInfo<Hole>& testCase) { return std::string(testCase.param.name); });
 
 }  // namespace

@@ -220,6 +220,17 @@ TEST_F(RollbackJournalTest, LeftoverOrLinkAtTheNameIsNeverOverwrittenNorFollowed
   EXPECT_EQ(fileBytes(data_), "0123456789");
 }
 
+// Play-back never follows a link, so no change begins on a file of the set that is one, even the user's own
+// (in any letter case): nothing is created, the link's target keeps its bytes.
+TEST_F(RollbackJournalTest, NoChangeBeginsOnAFileOfTheSetThatIsALink) {
+  const std::string elsewhere = directory_.file("elsewhere");
+  writeFileBytes(elsewhere, "the user's own file");
+  std::filesystem::create_symlink(elsewhere, directory_.file("films02.ndx"));
+  EXPECT_EQ(raisedCode([&] { RollbackJournal::begin(journal_, Files); }), errorcode::PathFileAccess);
+  EXPECT_FALSE(std::filesystem::exists(journal_));
+  EXPECT_EQ(fileBytes(elsewhere), "the user's own file");
+}
+
 TEST_F(RollbackJournalTest, FilesMovedWithTheirJournalArePutBackWhereTheyNowAre) {
   journaledChange();
   TemporaryDirectory moved;
