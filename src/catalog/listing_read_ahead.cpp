@@ -6,6 +6,7 @@
 #include <iterator>
 #include <limits>
 #include <span>
+#include <stdexcept>
 #include <utility>
 
 #include "catalog/entry_number_sort.h"
@@ -14,8 +15,6 @@ namespace kornix::catalog {
 
 namespace {
 
-// The places whose records are read from the data files at a time, in the order of their numbers.
-constexpr std::size_t ChunkPlaces = 1 << 16;
 // The buffers through which the runs are merged, and those through which the windows' parts are written.
 constexpr std::size_t MergeBufferBytes = 4u << 20;
 constexpr std::size_t BucketBufferBytes = 16u << 20;
@@ -37,11 +36,12 @@ std::uint32_t wordAt(const std::uint8_t* bytes) {
 
 }  // namespace
 
-ListingReadAhead::ListingReadAhead(DataFiles& files, std::size_t windowBytes)
+ListingReadAhead::ListingReadAhead(DataFiles& files, std::size_t windowBytes, std::size_t stepPlaces)
     : files_(files),
       slotBytes_(PlaceBytes + files.entryBytes()),
       windowPlaces_(static_cast<std::uint32_t>(std::clamp<std::size_t>(windowBytes / files.entryBytes(), 1,
-                                                                        std::numeric_limits<std::uint32_t>::max()))) {}
+                                                                        std::numeric_limits<std::uint32_t>::max()))),
+      stepPlaces_(std::max<std::size_t>(1, stepPlaces)) {}
 
 void ListingReadAhead::add(std::uint32_t entry) {
   window_.push_back(entry);
@@ -53,7 +53,7 @@ void ListingReadAhead::endWindow() {
   windowSizes_.push_back(static_cast<std::uint32_t>(window_.size()));
   kept_.push_back(std::exchange(window_, {}));
   if (windowSizes_.size() <= WindowsReadEach) return;
-  if (!runs_) runs_ = std::make_unique<console::SortedRuns<Placement>>(files_.directory(), "the listing's entries");
+  if (!runs_) runs_ = std::make_unique<Runs>(files_.directory(), "the listing's entries");
   const auto firstKept = static_cast<std::uint32_t>(windowSizes_.size() - kept_.size());
   for (std::uint32_t k = 0; k < kept_.size(); ++k) spillWindow(firstKept + k, std::exchange(kept_[k], {}));
   kept_.clear();
@@ -75,9 +75,31 @@ void ListingReadAhead::spillWindow(std::uint32_t window, const std::vector<std::
   }
 }
 
-void ListingReadAhead::finish() {
-  if (!window_.empty()) endWindow();
-  if (!runs_) return;
+// The merged runs give the placements in the order of the entry numbers; each part of them has its records read
+// and added to the buckets of their windows.
+bool ListingReadAhead::prepare() {
+  if (prepared_) return true;
+  if (!merge_) {
+    if (!window_.empty()) endWindow();
+    if (!runs_) return prepared_ = true;
+    startSpill();
+  }
+  std::vector<Placement> part;
+  part.reserve(std::min(stepPlaces_, runs_->values() + lastRun_.size()));
+  merge_->give(stepPlaces_, [&](const Placement& placement) {
+    part.push_back(placement);
+    return true;
+  });
+  distribute(part);
+  if (!merge_->finished()) return false;
+  for (std::uint32_t window = 0; window < buckets_.size(); ++window) flushBucket(window);
+  merge_.reset();
+  buckets_ = {};
+  lastRun_ = {};
+  return prepared_ = true;
+}
+
+void ListingReadAhead::startSpill() {
   std::uint64_t start = 0;
   for (const std::uint32_t size : windowSizes_) {
     windowStarts_.push_back(start);
@@ -87,20 +109,7 @@ void ListingReadAhead::finish() {
   buckets_.resize(windowSizes_.size());
   bucketEnds_ = windowStarts_;
   bucketBytes_ = std::max(slotBytes_, BucketBufferBytes / std::max<std::size_t>(1, buckets_.size()));
-
-  std::vector<Placement> chunk;
-  runs_->merge(lastRun_, byEntry, [&](const Placement& placement) {
-    chunk.push_back(placement);
-    if (chunk.size() == ChunkPlaces) {
-      distribute(chunk);
-      chunk.clear();
-    }
-    return true;
-  }, MergeBufferBytes);
-  distribute(chunk);
-  for (std::uint32_t window = 0; window < buckets_.size(); ++window) flushBucket(window);
-  buckets_ = {};
-  lastRun_ = {};
+  merge_ = std::make_unique<Runs::Merge<ByEntry>>(*runs_, lastRun_, ByEntry{}, MergeBufferBytes);
 }
 
 // Reads the records of placements in the order of their numbers and adds each to its window's bucket.
@@ -131,6 +140,7 @@ void ListingReadAhead::flushBucket(std::uint32_t window) {
 }
 
 std::vector<std::uint32_t> ListingReadAhead::nextWindow() {
+  if (!prepared_) throw std::logic_error("a listing's window taken before its records were read ahead");
   if (nextWindow_ >= windowSizes_.size()) return {};
   const std::uint32_t window = nextWindow_++;
   if (runs_) return windowFromSpill(window);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <string>
 #include <type_traits>
@@ -19,6 +20,17 @@ template <typename T>
 class SortedRuns {
   static_assert(std::is_trivially_copyable_v<T>);
 
+  struct Run {
+    std::size_t first;
+    std::size_t end;
+  };
+  struct Cursor {
+    std::size_t next;  // the run's next value in the file
+    std::size_t end;
+    std::vector<T> buffer;
+    std::span<const T> values;  // those of the buffer not yet taken
+  };
+
  public:
   SortedRuns(const std::string& directory, const std::string& what) : spill_(directory, what) {}
 
@@ -31,53 +43,88 @@ class SortedRuns {
     end_ += sorted.size();
   }
 
-  // Hands every value of the runs and of `inMemory` to `take` in the order of `less`, reading the runs through
-  // buffers that share `bufferBytes`; stops early when `take` answers false. Answers whether all were taken.
-  template <typename Less, typename Take>
-  bool merge(std::span<const T> inMemory, Less less, Take take, std::size_t bufferBytes) {
-    const std::size_t share = std::max<std::size_t>(1, bufferBytes / sizeof(T) / std::max<std::size_t>(1, runs_.size()));
-    std::vector<Cursor> cursors;
-    for (const Run& run : runs_) cursors.push_back({run.first, run.end, {}, {}});
-    // A heap of the runs with values left, the one whose value comes first (the earlier run on a tie) on top;
-    // the run in memory is the last.
+  // A merge of the runs and of a run in memory in the order of `Less`, taken a part at a time, so that a long
+  // merge can give way to other work between its parts. The runs are read through buffers that share
+  // `bufferBytes`. The runs and the run in memory must outlive it unchanged.
+  template <typename Less>
+  class Merge {
+   public:
+    Merge(SortedRuns& runs, std::span<const T> inMemory, Less less, std::size_t bufferBytes)
+        : runs_(runs),
+          inMemory_(inMemory),
+          share_(std::max<std::size_t>(1, bufferBytes / sizeof(T) / std::max<std::size_t>(1, runs.runs_.size()))),
+          comesLater_{less} {
+      for (const Run& run : runs.runs_) cursors_.push_back({run.first, run.end, {}, {}});
+      for (std::size_t run = 0; run < cursors_.size(); ++run) {
+        if (runs_.refill(cursors_[run], share_)) heap_.push_back({cursors_[run].values.data(), run});
+      }
+      if (!inMemory.empty()) heap_.push_back({inMemory.data(), cursors_.size()});
+      std::make_heap(heap_.begin(), heap_.end(), comesLater_);
+    }
+    Merge(const Merge&) = delete;
+    Merge& operator=(const Merge&) = delete;
+
+    bool finished() const { return heap_.empty(); }
+
+    // Hands the next values, at most `most` of them, to `take`; stops early when `take` answers false (the
+    // value it was given counts as taken). Answers false when it stopped so.
+    template <typename Take>
+    bool give(std::size_t most, Take take) {
+      for (; most > 0 && !heap_.empty(); --most) {
+        std::pop_heap(heap_.begin(), heap_.end(), comesLater_);
+        Head& head = heap_.back();
+        const bool goOn = take(*head.value);
+        if (moveOn(head)) {
+          std::push_heap(heap_.begin(), heap_.end(), comesLater_);
+        } else {
+          heap_.pop_back();
+        }
+        if (!goOn) return false;
+      }
+      return true;
+    }
+
+   private:
+    // The runs with values left, held as a heap whose top is the one whose value comes first (the earlier run
+    // on a tie); the run in memory is the last.
     struct Head {
       const T* value;
       std::size_t run;
     };
-    const auto comesLater = [&less](const Head& a, const Head& b) {
-      return less(*b.value, *a.value) || (!less(*a.value, *b.value) && a.run > b.run);
-    };
-    std::vector<Head> heap;
-    for (std::size_t run = 0; run < cursors.size(); ++run) {
-      if (refill(cursors[run], share)) heap.push_back({cursors[run].values.data(), run});
-    }
-    if (!inMemory.empty()) heap.push_back({inMemory.data(), cursors.size()});
-    std::make_heap(heap.begin(), heap.end(), comesLater);
-    while (!heap.empty()) {
-      std::pop_heap(heap.begin(), heap.end(), comesLater);
-      Head& head = heap.back();
-      if (!take(*head.value)) return false;
-      if (next(head, cursors, inMemory, share)) {
-        std::push_heap(heap.begin(), heap.end(), comesLater);
-      } else {
-        heap.pop_back();
+    struct ComesLater {
+      Less less;
+      bool operator()(const Head& a, const Head& b) const {
+        return less(*b.value, *a.value) || (!less(*a.value, *b.value) && a.run > b.run);
       }
+    };
+
+    // Moves the head on to its run's next value; false when the run is used up.
+    bool moveOn(Head& head) {
+      if (head.run == cursors_.size()) return ++head.value != inMemory_.data() + inMemory_.size();
+      Cursor& cursor = cursors_[head.run];
+      cursor.values = cursor.values.subspan(1);
+      if (cursor.values.empty() && !runs_.refill(cursor, share_)) return false;
+      head.value = cursor.values.data();
+      return true;
     }
-    return true;
+
+    SortedRuns& runs_;
+    std::span<const T> inMemory_;
+    std::size_t share_;
+    ComesLater comesLater_;
+    std::vector<Cursor> cursors_;
+    std::vector<Head> heap_;
+  };
+
+  // Hands every value of the runs and of `inMemory` to `take` in the order of `less`, reading the runs through
+  // buffers that share `bufferBytes`; stops early when `take` answers false. Answers whether all were taken.
+  template <typename Less, typename Take>
+  bool merge(std::span<const T> inMemory, Less less, Take take, std::size_t bufferBytes) {
+    Merge<Less> merging(*this, inMemory, less, bufferBytes);
+    return merging.give(std::numeric_limits<std::size_t>::max(), take);
   }
 
  private:
-  struct Run {
-    std::size_t first;
-    std::size_t end;
-  };
-  struct Cursor {
-    std::size_t next;  // the run's next value in the file
-    std::size_t end;
-    std::vector<T> buffer;
-    std::span<const T> values;  // those of the buffer not yet taken
-  };
-
   // Reads the cursor's next values into its buffer; false when its run is used up.
   bool refill(Cursor& cursor, std::size_t share) {
     cursor.buffer.resize(std::min(share, cursor.end - cursor.next));
@@ -86,17 +133,6 @@ class SortedRuns {
     cursor.next += cursor.buffer.size();
     cursor.values = cursor.buffer;
     return !cursor.values.empty();
-  }
-
-  // Moves the head on to its run's next value; false when the run is used up.
-  template <typename Head>
-  bool next(Head& head, std::vector<Cursor>& cursors, std::span<const T> inMemory, std::size_t share) {
-    if (head.run == cursors.size()) return ++head.value != inMemory.data() + inMemory.size();
-    Cursor& cursor = cursors[head.run];
-    cursor.values = cursor.values.subspan(1);
-    if (cursor.values.empty() && !refill(cursor, share)) return false;
-    head.value = cursor.values.data();
-    return true;
   }
 
   SpillFile spill_;

@@ -106,25 +106,32 @@ Candidate IndexOrder::step() {
 }
 
 Candidate IndexOrder::nextReadAhead() {
-  if (window_.empty()) fillWindow();
+  if (window_.empty() && !fillWindow()) return {Kind::NotYet};
   if (window_.empty()) return *walkEnd_;
   const Candidate candidate = window_.front();
   window_.pop_front();
   return candidate;
 }
 
-void IndexOrder::fillWindow() {
+// Fills the window to give next, or does a part of the work before it can: false then.
+bool IndexOrder::fillWindow() {
   if (!firstWindowRead_) {
     readFirstWindow();
-    return;
+    return true;
   }
   if (!rest_) {
-    if (walkEnd_) return;
-    readRest();
+    if (walkEnd_) return true;
+    rest_ = std::make_unique<catalog::ListingReadAhead>(*readAhead_, windowBytes_, stepPlaces_);
   }
+  if (!walkEnd_) {
+    walkOn();
+    return false;
+  }
+  if (!rest_->prepare()) return false;
   for (const std::uint32_t entry : rest_->nextWindow()) {
     window_.push_back(entry == 0 ? Candidate{Kind::NoEntry} : Candidate{Kind::Entry, entry});
   }
+  return true;
 }
 
 void IndexOrder::readFirstWindow() {
@@ -143,9 +150,9 @@ void IndexOrder::readFirstWindow() {
   readAhead_->readAhead(entries);
 }
 
-void IndexOrder::readRest() {
-  rest_ = std::make_unique<catalog::ListingReadAhead>(*readAhead_, windowBytes_);
-  for (;;) {
+// The next places of the index for the windows after the first, up to its end.
+void IndexOrder::walkOn() {
+  for (std::size_t place = 0; place < stepPlaces_; ++place) {
     const Candidate candidate = step();
     if (candidate.kind == Kind::Entry) {
       rest_->add(candidate.entry);
@@ -153,10 +160,9 @@ void IndexOrder::readRest() {
       rest_->add(0);
     } else {
       walkEnd_ = candidate;
-      break;
+      return;
     }
   }
-  rest_->finish();
 }
 
 // The entry the listing gives next: the one after the shown entry, or, when an earlier save of the shown entry
