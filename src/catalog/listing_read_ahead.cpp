@@ -1,7 +1,6 @@
 #include "catalog/listing_read_ahead.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <iterator>
 #include <limits>
@@ -21,12 +20,6 @@ constexpr std::size_t BucketBufferBytes = 16u << 20;
 // What a window's part is read back through at a time.
 constexpr std::size_t WindowReadBytes = 1u << 20;
 constexpr std::size_t PlaceBytes = 2 * sizeof(std::uint32_t);
-
-void putWord(std::vector<std::uint8_t>& bytes, std::uint32_t word) {
-  std::array<std::uint8_t, sizeof word> raw;
-  std::memcpy(raw.data(), &word, sizeof word);
-  bytes.insert(bytes.end(), raw.begin(), raw.end());
-}
 
 std::uint32_t wordAt(const std::uint8_t* bytes) {
   std::uint32_t word;
@@ -94,7 +87,8 @@ bool ListingReadAhead::prepare() {
   if (!merge_->finished()) return false;
   for (std::uint32_t window = 0; window < buckets_.size(); ++window) flushBucket(window);
   merge_.reset();
-  buckets_ = {};
+  runs_.reset();
+  buckets_ = std::vector<Bucket>();
   lastRun_ = {};
   return prepared_ = true;
 }
@@ -108,7 +102,7 @@ void ListingReadAhead::startSpill() {
   spill_ = std::make_unique<console::SpillFile>(files_.directory(), "the listing's records");
   buckets_.resize(windowSizes_.size());
   bucketEnds_ = windowStarts_;
-  bucketBytes_ = std::max(slotBytes_, BucketBufferBytes / std::max<std::size_t>(1, buckets_.size()));
+  bucketBytes_ = std::max<std::size_t>(1, BucketBufferBytes / buckets_.size() / slotBytes_) * slotBytes_;
   merge_ = std::make_unique<Runs::Merge<ByEntry>>(*runs_, lastRun_, ByEntry{}, MergeBufferBytes);
 }
 
@@ -119,31 +113,36 @@ void ListingReadAhead::distribute(const std::vector<Placement>& placements) {
     if (placement.entry != 0) entries.push_back(placement.entry);
   }
   files_.readAhead(entries);
-  const std::vector<std::uint8_t> none(files_.entryBytes(), 0);
+  const std::size_t entryBytes = files_.entryBytes();
   std::size_t read = 0;
   for (const Placement& placement : placements) {
-    const std::span<const std::uint8_t> records =
-        placement.entry == 0 ? std::span<const std::uint8_t>(none) : files_.readAheadRecords(read++);
-    std::vector<std::uint8_t>& bucket = buckets_[placement.window];
-    putWord(bucket, placement.place);
-    putWord(bucket, placement.entry);
-    bucket.insert(bucket.end(), records.begin(), records.end());
-    if (bucket.size() >= bucketBytes_) flushBucket(placement.window);
+    Bucket& bucket = buckets_[placement.window];
+    if (!bucket.bytes) bucket.bytes = std::make_unique_for_overwrite<std::uint8_t[]>(bucketBytes_);
+    std::uint8_t* slot = bucket.bytes.get() + bucket.filled;
+    std::memcpy(slot, &placement.place, sizeof placement.place);
+    std::memcpy(slot + sizeof placement.place, &placement.entry, sizeof placement.entry);
+    if (placement.entry == 0) {
+      std::memset(slot + PlaceBytes, 0, entryBytes);
+    } else {
+      std::memcpy(slot + PlaceBytes, files_.readAheadRecords(read++).data(), entryBytes);
+    }
+    bucket.filled += slotBytes_;
+    if (bucket.filled == bucketBytes_) flushBucket(placement.window);
   }
 }
 
 void ListingReadAhead::flushBucket(std::uint32_t window) {
-  std::vector<std::uint8_t>& bucket = buckets_[window];
-  spill_->write(bucketEnds_[window], bucket);
-  bucketEnds_[window] += bucket.size();
-  bucket.clear();
+  Bucket& bucket = buckets_[window];
+  spill_->write(bucketEnds_[window], {bucket.bytes.get(), bucket.filled});
+  bucketEnds_[window] += bucket.filled;
+  bucket.filled = 0;
 }
 
 std::vector<std::uint32_t> ListingReadAhead::nextWindow() {
   if (!prepared_) throw std::logic_error("a listing's window taken before its records were read ahead");
   if (nextWindow_ >= windowSizes_.size()) return {};
   const std::uint32_t window = nextWindow_++;
-  if (runs_) return windowFromSpill(window);
+  if (spill_) return windowFromSpill(window);
   std::vector<std::uint32_t> entries = std::exchange(kept_[window], {});
   std::vector<std::uint32_t> read;
   std::copy_if(entries.begin(), entries.end(), std::back_inserter(read), [](std::uint32_t entry) { return entry != 0; });

@@ -70,7 +70,11 @@ class ListingReadAhead {
   std::vector<std::uint64_t> windowStarts_;  // where each window's part of the spill begins
   std::vector<std::uint32_t> windowSizes_;
   std::unique_ptr<console::SpillFile> spill_;
-  std::vector<std::vector<std::uint8_t>> buckets_;  // what is still to be written to each window's part
+  struct Bucket {
+    std::unique_ptr<std::uint8_t[]> bytes;  // bucketBytes_ of them, taken at the window's first slot
+    std::size_t filled = 0;
+  };
+  std::vector<Bucket> buckets_;  // what is still to be written to each window's part
   std::vector<std::uint64_t> bucketEnds_;           // where in its part each window's next bytes go
   std::size_t bucketBytes_ = 0;
   std::uint32_t nextWindow_ = 0;

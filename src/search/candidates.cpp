@@ -115,49 +115,26 @@ Candidate IndexOrder::nextReadAhead() {
 
 // Fills the window to give next, or does a part of the work before it can: false then.
 bool IndexOrder::fillWindow() {
-  if (!firstWindowRead_) {
-    readFirstWindow();
-    return true;
-  }
-  if (!rest_) {
-    if (walkEnd_) return true;
-    rest_ = std::make_unique<catalog::ListingReadAhead>(*readAhead_, windowBytes_, stepPlaces_);
-  }
+  if (!ahead_) ahead_ = std::make_unique<catalog::ListingReadAhead>(*readAhead_, windowBytes_, stepPlaces_);
   if (!walkEnd_) {
     walkOn();
     return false;
   }
-  if (!rest_->prepare()) return false;
-  for (const std::uint32_t entry : rest_->nextWindow()) {
+  if (!ahead_->prepare()) return false;
+  for (const std::uint32_t entry : ahead_->nextWindow()) {
     window_.push_back(entry == 0 ? Candidate{Kind::NoEntry} : Candidate{Kind::Entry, entry});
   }
   return true;
 }
 
-void IndexOrder::readFirstWindow() {
-  firstWindowRead_ = true;
-  const std::size_t windowEntries = std::max<std::size_t>(1, windowBytes_ / readAhead_->entryBytes());
-  std::vector<std::uint32_t> entries;
-  while (window_.size() < windowEntries) {
-    const Candidate candidate = step();
-    if (candidate.kind != Kind::Entry && candidate.kind != Kind::NoEntry) {
-      walkEnd_ = candidate;
-      break;
-    }
-    window_.push_back(candidate);
-    if (candidate.kind == Kind::Entry) entries.push_back(candidate.entry);
-  }
-  readAhead_->readAhead(entries);
-}
-
-// The next places of the index for the windows after the first, up to its end.
+// The next places of the index, up to its end.
 void IndexOrder::walkOn() {
   for (std::size_t place = 0; place < stepPlaces_; ++place) {
     const Candidate candidate = step();
     if (candidate.kind == Kind::Entry) {
-      rest_->add(candidate.entry);
+      ahead_->add(candidate.entry);
     } else if (candidate.kind == Kind::NoEntry) {
-      rest_->add(0);
+      ahead_->add(0);
     } else {
       walkEnd_ = candidate;
       return;

@@ -109,10 +109,10 @@ class IndexedCandidates final : public CandidateSource {
 // `ListingStep`: the entries of one member of the index set in key order, from where the listing's start
 // placed it. After a save on the result screen the listing goes on with the entry that followed the saved
 // one's old key, and never gives the saved entry again, whatever its new key. A listing that does not wait for
-// the user may read ahead: the index a window at a time, and the records of that window from the data files in
-// the order of their numbers, a block at a time. Beyond the first window the rest of the index is walked and
-// the records of all its windows read in one more pass over the data files (`catalog::ListingReadAhead`), so
-// that a listing costs the same for each entry however long the catalogue. That work is done a part of about
+// the user may read ahead (`catalog::ListingReadAhead`): it walks the whole index first, then reads the records
+// of a window of entries at a time from the data files in the order of their numbers, a block at a time; a
+// listing of many windows reads the records of all of them in one pass over the data files instead, so that it
+// costs the same for each entry however long the catalogue. The walk and that pass are made a part of about
 // `stepPlaces` places at a time, each part answered with `NotYet`, so that the job looks at the keys between
 // parts.
 class IndexOrder final : public CandidateSource {
@@ -145,7 +145,6 @@ class IndexOrder final : public CandidateSource {
   Candidate step();
   Candidate nextReadAhead();
   bool fillWindow();
-  void readFirstWindow();
   void walkOn();
 
   index::IndexWalk walk_;
@@ -158,8 +157,7 @@ class IndexOrder final : public CandidateSource {
   std::size_t windowBytes_;
   std::size_t stepPlaces_;
   std::deque<Candidate> window_;  // read ahead, to be given
-  bool firstWindowRead_ = false;
-  std::unique_ptr<catalog::ListingReadAhead> rest_;  // the windows after the first
+  std::unique_ptr<catalog::ListingReadAhead> ahead_;
   std::optional<Candidate> walkEnd_;  // how the index ended behind the windows
 };
 

@@ -389,9 +389,9 @@ TEST_F(AlphabeticalJobTest, ReadingAheadGivesEachWindowTheRecordsOfItsOwnEntries
   EXPECT_EQ(titles, (std::vector<std::string>{"ALPHA", "BETA", "DELTA", "CHANGED", "CHANGED", "CHANGED", "CHANGED"}));
 }
 
-// A listing of many windows reads the records of all the windows after the first in one pass over the data files,
-// made when the first window has been given: a change behind the program's back after that does not show.
-TEST_F(AlphabeticalJobTest, ALongListingReadsTheWindowsAfterTheFirstInOnePass) {
+// A listing of many windows reads the records of all the windows in one pass over the data files, made before
+// the first window is given: a change behind the program's back after that does not show.
+TEST_F(AlphabeticalJobTest, ALongListingReadsAllItsWindowsInOnePass) {
   const std::vector<std::string> titles = {"GAMMA", "ALPHA", "EPSILON", "BETA", "ZETA", "DELTA", "ETA",
                                            "THETA", "IOTA", "KAPPA", "LAMBDA", "MU"};
   for (const std::string& title : titles) catalog.add({{Field::Title, title}});
@@ -473,7 +473,7 @@ TEST_P(ReadAheadListingTest, GivesTheEntriesAndRecordsOfAListingThatReadsEachInT
 
 // Keys typed ahead are looked at after every part of the reading ahead: Esc, typed while the index is walked or
 // the records are merged into the spill (after keys that are thrown away, one at each look), ends the listing
-// with the entries of its first window.
+// before its first entry.
 TEST_F(ReadAheadListing, SeesEscTypedAheadWhileItReadsAhead) {
   struct Case {
     ReadAheadShape shape;
@@ -487,7 +487,7 @@ TEST_F(ReadAheadListing, SeesEscTypedAheadWhileItReadsAhead) {
     presenter = RecordingPresenter();
     presenter.waits = false;
     EXPECT_EQ(listThrough(keys + "{ahead}{Esc}x", c.shape), Continuation::SearchScreen) << c.shape.name;
-    EXPECT_EQ(presenter.presented.size(), c.shape.windowEntries) << c.shape.name;
+    EXPECT_EQ(presenter.presented, std::vector<std::uint32_t>{}) << c.shape.name;
     EXPECT_EQ(terminal->keysLeft(), 1u) << c.shape.name << ": the x is left";
   }
 }
