@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <deque>
 #include <fstream>
 #include <memory>
@@ -447,6 +448,9 @@ class ReadAheadListing : public AlphabeticalJobTest {
   Continuation listThrough(std::string_view keys, std::optional<ReadAheadShape> shape) {
     job.source.reset();  // before the data files it reads ahead from go
     start(keys);
+    return listFromTheStart(shape);
+  }
+  Continuation listFromTheStart(std::optional<ReadAheadShape> shape) {
     index::IndexWalk walk(state->indexes, 1);
     EXPECT_EQ(walk.first(), 0);
     if (!shape) return run(JobKind::AlphabeticalListing, std::make_unique<IndexOrder>(std::move(walk)));
@@ -490,6 +494,36 @@ TEST_F(ReadAheadListing, SeesEscTypedAheadWhileItReadsAhead) {
     EXPECT_EQ(presenter.presented, std::vector<std::uint32_t>{}) << c.shape.name;
     EXPECT_EQ(terminal->keysLeft(), 1u) << c.shape.name << ": the x is left";
   }
+}
+
+// No key comes; the program is asked to end (SIGTERM) after a number of looks for keys.
+class EndAskedAfterLooks final : public console::Terminal {
+ public:
+  explicit EndAskedAfterLooks(int looks) : looksLeft_(looks) {}
+  std::optional<console::KeyStroke> pollBusy(const console::Screen&) override {
+    --looksLeft_;
+    ++looks_;
+    return std::nullopt;
+  }
+  std::optional<console::KeyStroke> pollIdle(const console::Screen&) override { throw console::InputExhausted{}; }
+  console::KeyStroke waitKey(const console::Screen&) override { throw console::InputExhausted{}; }
+  void finish(const console::Screen&) override {}
+  int endingSignal() const override { return looksLeft_ > 0 ? 0 : SIGTERM; }
+  int looks() const { return looks_; }
+
+ private:
+  int looksLeft_;
+  int looks_ = 0;
+};
+
+// The request to end is seen at the first look for keys after it, also while the records are merged into the
+// spill: the listing gives way at once, as when the keys run out.
+TEST_F(ReadAheadListing, SeesARequestToEndWhileItMergesTheSpill) {
+  EndAskedAfterLooks asking(25);
+  startOn(asking);
+  EXPECT_THROW(listFromTheStart(ReadAheadShape{"Spill", 1, 1}), console::InputExhausted);
+  EXPECT_EQ(presenter.presented, std::vector<std::uint32_t>{});
+  EXPECT_EQ(asking.looks(), 25) << "none after the request";
 }
 
 INSTANTIATE_TEST_SUITE_P(AlphabeticalJob, ReadAheadListingTest,
