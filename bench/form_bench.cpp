@@ -1,6 +1,8 @@
 // Figures for saving entries from the form: saves per second with the indexes on and off, and what one save
 // costs in writes, flushes and index pages. Each save is the form's own (`saveEntry` in `NewEntry` at level
-// PROFESSIONAL, TITLE, STAR(s) and DIRECTOR typed), without the key handling around it.
+// PROFESSIONAL, TITLE, STAR(s) and DIRECTOR typed), without the key handling around it. Beside it, in the same
+// run and directory, sqlite3 committing one row at a time into a table with three indexed text columns
+// (journal_mode DELETE and WAL, synchronous FULL): what a durable commit of that shape costs on this disk.
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -19,6 +21,7 @@
 #include "form/field_slots.h"
 #include "ndx/bulk_build.h"
 #include "state/program_state.h"
+#include "support/bench_tools.h"
 
 namespace {
 
@@ -28,6 +31,7 @@ using namespace kornix;
 
 constexpr int TimedSaves = 5'000;
 constexpr int CountedSaves = 200;
+constexpr int SqliteCommits = 1'000;
 
 // System calls counted while `counting` is on, by the kind of file they go to.
 enum Kind { Data, Control, Index, Journal, Directory, Other, Kinds };
@@ -157,6 +161,34 @@ void reportCosts(const fs::path& directory, bool indexesOn) {
               per(static_cast<long>(catalogue.state.indexes.engine().pageReads() - readsBefore)));
 }
 
+// Milliseconds a commit of one row of three indexed text columns takes sqlite3 in `journalMode`, synchronous
+// FULL: a script of `SqliteCommits` inserts, each its own transaction, less the same script without them.
+double sqliteCommitMilliseconds(const fs::path& directory, const std::string& journalMode) {
+  const auto run = [&](int commits) {
+    fs::remove_all(directory);
+    fs::create_directories(directory);
+    const fs::path script = directory / "commits.sql";
+    std::FILE* out = std::fopen(script.c_str(), "w");
+    require(out != nullptr, "writing the sqlite3 script");
+    std::fprintf(out, "PRAGMA journal_mode=%s;\nPRAGMA synchronous=FULL;\n", journalMode.c_str());
+    std::fprintf(out, "CREATE TABLE entries(id INTEGER PRIMARY KEY, title TEXT, stars TEXT, director TEXT);\n"
+                      "CREATE INDEX by_title ON entries(title);\nCREATE INDEX by_stars ON entries(stars);\n"
+                      "CREATE INDEX by_director ON entries(director);\n");
+    for (int n = 1; n <= commits; ++n) {
+      std::fprintf(out, "INSERT INTO entries VALUES(%d, 'TITLE %d', 'STAR %d', 'DIRECTOR %d');\n", n, n * 7919 % 100'003,
+                   n % 977, n % 131);
+    }
+    std::fclose(out);
+    return bench::programSeconds(directory, {"sqlite3", "videos.db"}, script);
+  };
+  struct Seconds {
+    double seconds;
+  };
+  const double setup = bench::fastestOf(3, [&] { return Seconds{run(0)}; }).seconds;
+  const double commits = bench::fastestOf(3, [&] { return Seconds{run(SqliteCommits)}; }).seconds;
+  return (commits - setup) * 1000.0 / SqliteCommits;
+}
+
 }  // namespace
 
 int main() {
@@ -164,7 +196,14 @@ int main() {
   const fs::path directory = fs::temp_directory_path() / ("kornix-form-bench-" + std::to_string(::getpid()));
   std::printf("saving new entries at level PROFESSIONAL (%d saves, each one journaled change)\n", TimedSaves);
   std::printf("  indexes off: %.0f saves per second\n", savesPerSecond(directory, false));
-  std::printf("  indexes on:  %.0f saves per second\n", savesPerSecond(directory, true));
+  const double indexedSaves = savesPerSecond(directory, true);
+  std::printf("  indexes on:  %.0f saves per second, %.3f ms a save\n", indexedSaves, 1000.0 / indexedSaves);
+  const double deleteMode = sqliteCommitMilliseconds(directory, "DELETE");
+  const double walMode = sqliteCommitMilliseconds(directory, "WAL");
+  std::printf("  sqlite3, one row of three indexed text columns a commit, synchronous FULL: journal_mode DELETE "
+              "%.3f ms, WAL %.3f ms; a save with the indexes on takes %.2f times the DELETE-mode commit (goal at "
+              "most 1)\n",
+              deleteMode, walMode, 1000.0 / indexedSaves / deleteMode);
   reportCosts(directory, false);
   reportCosts(directory, true);
   fs::current_path(home);

@@ -2,6 +2,8 @@
 // the 1,000,000 entries four times over, the count set to match), the wall time and peak RSS of
 // - `kornix-utility reindex`, the three indexes rebuilt from the DAT file, as a process of its own;
 // - kornix writing the alphabetical DISK listing by title of every entry (start to exit, scripted backend).
+// - the I/O floor of the rebuild: `dd` reading the DAT file and, side by side, writing and flushing three files
+//   of the index files' sizes (what any rebuild must read and write at the least);
 // Each is the faster of two runs; at the end the growth from 1,000,000 to 4,000,000 entries.
 #include <unistd.h>
 
@@ -26,18 +28,34 @@ constexpr int Repeats = 2;
 
 struct Figures {
   Run reindex;
+  Run ioFloor;
   Run listing;
 };
+
+// Reads the DAT file and writes three files of the sizes of the index files just built, flushed, side by side.
+Run ioFloor(const fs::path& directory) {
+  std::string script = "dd if=VIDEOS.DAT of=/dev/null bs=1M status=none &";
+  for (const char* index : {"VIDEOS01.NDX", "VIDEOS02.NDX", "VIDEOS03.NDX"}) {
+    const std::uintmax_t blocks = (fs::file_size(directory / index) + 65535) / 65536;
+    script += " dd if=/dev/zero of=floor-" + std::string(index) + " bs=64K count=" + std::to_string(blocks) +
+              " conv=fdatasync status=none &";
+  }
+  script += " wait; rm -f floor-*";
+  return bench::runProgram(directory, {"sh", "-c", script});
+}
 
 Figures measure(const fs::path& directory, std::uint32_t entries) {
   Figures figures;
   figures.reindex = bench::fastestOf(Repeats, [&] { return bench::runUtility(directory, {"reindex"}); });
+  figures.ioFloor = bench::fastestOf(Repeats, [&] { return ioFloor(directory); });
   state::SettingsFile::open((directory / state::SettingsFile::FileName).string()).setIndexSwitch(1);
   figures.listing = bench::fastestOf(Repeats, [&] {
     return bench::runKornix(directory, "3{F2}{F2}{F2}{F4}{Enter}{F1}", "NO OTHER MATCHES FOUND");
   });
-  std::printf("%9u entries: reindex %7.3f s, peak RSS %7.1f MB | alphabetical DISK listing %7.3f s, peak RSS %7.1f MB\n",
-              entries, figures.reindex.seconds, figures.reindex.peakKilobytes / 1024.0, figures.listing.seconds,
+  std::printf("%9u entries: reindex %7.3f s, peak RSS %7.1f MB, I/O floor %6.3f s (%.2f times; goal at most 2) | "
+              "alphabetical DISK listing %7.3f s, peak RSS %7.1f MB\n",
+              entries, figures.reindex.seconds, figures.reindex.peakKilobytes / 1024.0, figures.ioFloor.seconds,
+              figures.reindex.seconds / figures.ioFloor.seconds, figures.listing.seconds,
               figures.listing.peakKilobytes / 1024.0);
   std::fflush(stdout);
   fs::remove(directory / "VIDEO.DOC");

@@ -2,12 +2,14 @@
 // defaults, blank, repeating one another or other columns' names (the first byte of the input says which; the
 // rest is the CSV file), must come back out of its export under header names that are neither empty nor
 // repeated, and that export must import into an empty catalogue of the level with its default labels, whose
-// own export then holds the same rows.
+// own export then holds the same rows. No cell of the export begins as a spreadsheet's formula does, but for a
+// plain number.
 #include <array>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -54,6 +56,17 @@ std::string rowsAfterTheHeader(const fs::path& csv) {
   return text.substr(text.find("\r\n"));
 }
 
+// Whether a spreadsheet could take the cell for a formula: it begins with =, +, -, @, a tab or a carriage return
+// and is not a plain number such as -5 or +12.50.
+bool readAsFormula(const std::string& cell) {
+  if (cell.empty() || std::string_view("=+-@\t\r").find(cell.front()) == std::string_view::npos) return false;
+  if (cell.front() != '+' && cell.front() != '-') return true;
+  const std::size_t point = cell.find('.');
+  const std::string digits = cell.substr(1, point == std::string::npos ? std::string::npos : point - 1) +
+                             (point == std::string::npos ? "" : cell.substr(point + 1));
+  return digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -78,6 +91,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::require(reader.next(header));
   std::set<std::string> names;
   for (const std::string& name : header) fuzz::require(!name.empty() && names.insert(upperCase(name)).second);
+  for (std::vector<std::string> row; reader.next(row);) {
+    for (const std::string& cell : row) fuzz::require(!readAsFormula(cell));
+  }
+  for (const std::string& name : header) fuzz::require(!readAsFormula(name));
 
   const fs::path first = fs::current_path();
   fs::create_directory("again");

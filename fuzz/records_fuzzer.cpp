@@ -36,12 +36,19 @@ void requireOnlyFieldChanged(const Bytes& before, const Bytes& after, std::size_
   }
 }
 
-// Runs `change` and checks that it touched only the field named.
+// Runs `change` and checks that it touched only the field named. A file unlike its kind (not whole records, a
+// control file of more records than it has) is only read: the change is refused and the file keeps every byte.
 template <typename Change>
 void changeOnly(const std::filesystem::path& file, std::size_t recordLength, std::uint32_t number,
                 std::size_t offset, std::size_t width, Change change) {
   const Bytes before = fuzz::readFile(file);
-  change();
+  try {
+    change();
+  } catch (const console::PlatformError& error) {
+    fuzz::require(error.code() == console::errorcode::PathFileAccess);
+    fuzz::require(fuzz::readFile(file) == before);
+    return;
+  }
   requireOnlyFieldChanged(before, fuzz::readFile(file), recordLength, number, offset, width);
 }
 
@@ -56,7 +63,9 @@ void readSettings() {
   try {
     (void)catalog::deriveCatalogNames(name);
   } catch (const console::PlatformError& error) {
-    fuzz::require(error.code() == console::errorcode::IllegalFunctionCall);
+    // A name with a number in it, or one that leads out of the catalogue's directory.
+    fuzz::require(error.code() == console::errorcode::IllegalFunctionCall ||
+                  error.code() == console::errorcode::BadFileName);
   }
   // Start-up writes 0 as the launch marker (offset 18 of record 2).
   changeOnly(path, state::SettingsFile::RecordLength, 2, 18, 2, [&] { settings.setLaunchMarker(0); });

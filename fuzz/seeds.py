@@ -86,7 +86,11 @@ def records_seeds():
 def ndx_seeds():
     operations = bytes(range(0, 48 * 5, 5))  # 12 operations of 4 bytes
     for name in ['empty.ndx', 'small.ndx', 'small-unique.ndx', 'mid.ndx', 'years.ndx',
-                 'damaged/small-bad-count.ndx', 'damaged/small-short.ndx']:
+                 'damaged/small-bad-count.ndx', 'damaged/small-short.ndx',
+                 # The fault fuzzing found: a leaf whose keys are out of order once broke the tree's order on a split.
+                 'damaged/mid-leaf-out-of-order.ndx',
+                 # A key naming record 2,147,483,647.
+                 'damaged/small-phantom-entry.ndx']:
         with open(os.path.join(FIXTURES, name), 'rb') as source:
             write('ndx', os.path.basename(name), source.read() + operations)
 
@@ -107,6 +111,10 @@ def startup_seeds():
     write('startup', 'level-dialog', seed([settings(), control(1, 3, 3), dat, index], ['6', 'F5', 'Esc']))
     write('startup', 'file-name-dialog', seed([settings(), control(5, 3, 3), dat, b'not an index'],
                                               ['Enter', '5', 'A', '7', 'Enter', 'A', 'Enter']))
+    with open(os.path.join(FIXTURES, 'damaged', 'small-phantom-entry.ndx'), 'rb') as source:
+        phantom = source.read()
+    write('startup', 'index-naming-a-phantom-entry', seed([settings(), control(1, 2, 2), dat[:400], phantom],
+                                                          ['3', 'F1', 'F5', 'F1', 'F5', 'Esc']))
     write('startup', 'colours', seed([settings(15, 1, 'B:FILMS.DAT'), control(3, 0, 0), b'', b''], ['Enter', 'F1']))
 
 
@@ -116,6 +124,14 @@ def key_script_seeds():
     write('key_script', 'faults', b'{ahead}{dump}{F11}{#256}{unclosed')
     # Found by fuzzing: a line end spelt in two bytes once counted as a line.
     write('key_script', 'overlong-line-end', b'{ahead}{u\xc0\x8a\x91\x9c\x99\x90\x93\x8cd}')
+
+
+def key_decoder_seeds():
+    write('key_decoder', 'xterm', b'\x1bOP\x1b[15~\x1b[1;5C\x1b[A\x1b[15;2~a')
+    write('key_decoder', 'rxvt-and-linux', b'\x1b[7$\x1b[11^\x1b\x1b[A\x1b[[A\x1bOc')
+    write('key_decoder', 'no-keys', b'\x1b[99~\x1b[200~\x1b[?62c\x1b[1;\x01\x1bOz\x1b[' + b'1' * 40 + b'~')
+    write('key_decoder', 'characters', '\u2310\u00ac\u00bd\u00bc\u00a1\u00ab\u00bb\u2591\u2592\u0141'.encode() +
+          b'\xbd\x7f\r\x1b1\x1b0\x1bx\xff\x1b')
 
 
 def csv_import_seeds():
@@ -146,6 +162,9 @@ def csv_import_seeds():
         'character-the-code-page-lacks': (4 | 8, 'TITLE\r\n\u20acuro\r\n'),
         'header-only': (4, collector),
         'empty': (8, ''),
+        'row-wider-than-the-header': (8, 'TITLE,VALUE\r\n' + 'a,' * 5000 + 'a\r\nBrazil,1\r\n'),
+        'header-of-too-many-columns': (0, 'TITLE' + ',ENTRY' * 300 + '\r\nAlien\r\n'),
+        'values-a-total-reads-otherwise': (4 | 8, 'TITLE,VALUE\r\nA,"12,50"\r\nB,$9\r\nC,1E3\r\nD,-5\r\n'),
     }
     for name, (options, text) in seeds.items():
         write('csv_import', name, bytes([options]) + text.encode('utf-8'))
@@ -164,6 +183,11 @@ def csv_round_trip_seeds():
         'repeated-labels': (2 | 8, 'TITLE,GUEST,guest,VALUE,LOCATION\r\nZulu,Caine,Baker,12.,A1\r\n'),
         'other-defaults': (1 | 12, 'TYPE,NOTE,REVIEW-2\r\nwar,a note,good\r\n'),
         'collector-by-place': (0 | 4, 'ENTRY,STATUS,TITLE,STAR(s),DIRECTOR,CATALOG NO.,,VALUE\r\n3,2,M,,,,x,1\r\n'),
+        'formulae': (0, 'ENTRY,STATUS,TITLE,STAR(s),DIRECTOR,CATALOG NO.,NOTE,VALUE\r\n'
+                     '1,2,\'=1+1,\'+Weaver,\'@Scott,\'\'=quoted,"\'\r\nnote",-5\r\n'
+                     '2,9,\'-,-.5,\'-5,\'tis,\'\'\',$9\r\n'),
+        'formulae-unguarded': (1 | 8, 'TITLE,STAR(s),VALUE,YEAR\r\n=HYPERLINK("x"),-A1,"12,50",+1979\r\n'),
+        'guarded-labels': (0 | 8, "TITLE,'=NOTE,TYPE\r\nx,y,z\r\n"),
         # Found by fuzzing: a header of no rows, taken by place, imports nothing and leaves no catalogue.
         'no-rows-by-place': (2 | 8, 'ENTRY,STATUS,TITLE,STAR(s*,DIRECTOR,CATALOG NO.,A,TEOVNLUE,,,,,,gift,,,,,,,,,\r\n'),
     }
@@ -171,13 +195,21 @@ def csv_round_trip_seeds():
         write('csv_round_trip', name, bytes([options]) + text.encode('utf-8'))
 
 
+def only(*targets):
+    """Writes the seeds of the targets named alone, leaving the other corpora as they are."""
+    for target in targets:
+        shutil.rmtree(os.path.join(HERE, 'corpus', target), ignore_errors=True)
+        globals()[target + '_seeds']()
+
+
 if __name__ == '__main__':
-    for target in ['ndx', 'records', 'startup', 'key_script', 'csv_import', 'csv_round_trip']:
+    for target in ['ndx', 'records', 'startup', 'key_script', 'key_decoder', 'csv_import', 'csv_round_trip']:
         shutil.rmtree(os.path.join(HERE, 'corpus', target), ignore_errors=True)
     records_seeds()
     ndx_seeds()
     startup_seeds()
     key_script_seeds()
+    key_decoder_seeds()
     csv_import_seeds()
     csv_round_trip_seeds()
     sys.exit(0)

@@ -33,10 +33,13 @@ make -C "$source_dir" -n >"$work/make.out" 2>&1 || fail "make -n exits $?: $(cat
 grep -q -- "--target kornix kornix-utility" "$work/make.out" || fail "plain make does not build the programs: $(cat "$work/make.out")"
 
 everything=$(pathWithout)
-for set in lean full; do
-  PATH=$everything "$source_dir/scripts/install-deps.sh" "$set" >"$work/deps.out" 2>&1 ||
-    fail "install-deps.sh $set without dpkg exits $?: $(cat "$work/deps.out")"
-done
+PATH=$everything "$source_dir/scripts/install-deps.sh" lean >"$work/deps.out" 2>&1 ||
+  fail "install-deps.sh lean without dpkg exits $?: $(cat "$work/deps.out")"
+# The full set builds the Debian package too, whose tools are dpkg's own: they alone are missing.
+PATH=$everything "$source_dir/scripts/install-deps.sh" full >"$work/deps.out" 2>&1 &&
+  fail "install-deps.sh full without dpkg finds the Debian package tools"
+grep -q "Missing (by their Debian package names): dpkg-dev$" "$work/deps.out" ||
+  fail "install-deps.sh full without dpkg names more than dpkg-dev: $(cat "$work/deps.out")"
 
 noCmake=$(pathWithout cmake)
 if PATH=$noCmake "$source_dir/scripts/install-deps.sh" lean >"$work/deps.out" 2>&1; then

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the two programs as a packager would, with the tests switched off and the test libraries out of reach,
+# Builds the two programs as a packager would, with the tests switched off and the test libraries out of reach
+# (build type Release, warnings as errors: GCC's optimiser warns there where the project's own builds do not),
 # then installs them stripped under a temporary prefix and checks what landed there.
 # Usage: check-lean-build.sh SOURCE_DIR
 set -euo pipefail
@@ -15,8 +16,8 @@ run() {
   fi
 }
 
-run cmake -S "$source_dir" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF \
-  -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON
+run cmake -S "$source_dir" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+  -DKORNIX_WERROR=ON -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON
 run cmake --build "$work/build" -j 4
 run cmake --install "$work/build" --prefix "$work/prefix" --strip
 

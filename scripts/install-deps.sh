@@ -1,19 +1,22 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a build needs, when any is missing.
 #   install-deps.sh lean   what the two programs need to build and run: a C++ compiler, CMake, Ninja, ncursesw
+#   install-deps.sh deb    besides, the Debian tools that build and check the package (make deb)
 #   install-deps.sh full   besides, what the tests, the sanitizer and fuzz builds and the benchmarks need
 # A package counts as there when what it brings is (its command, or a header and library that compile and
 # link), however it came, so any system with the tools goes on. As root it installs what is missing with
 # apt-get; otherwise, or without apt-get, it names what is missing and fails.
 set -euo pipefail
 lean=(cmake ninja-build g++ libncurses-dev)
-full=("${lean[@]}" clang libclang-rt-dev libgtest-dev libgmock-dev libbenchmark-dev tmux libdbd-xbase-perl coreutils
-      locales man-db groff-base binutils sqlite3)
+deb=("${lean[@]}" debhelper dpkg-dev lintian fakeroot git)
+full=("${deb[@]}" clang libclang-rt-dev libgtest-dev libgmock-dev libbenchmark-dev tmux libdbd-xbase-perl coreutils
+      locales man-db groff-base binutils sqlite3 python3 chromium)
 case "${1:-}" in
   lean) packages=("${lean[@]}") ;;
+  deb) packages=("${deb[@]}") ;;
   full) packages=("${full[@]}") ;;
   *)
-    echo "usage: $0 lean|full" >&2
+    echo "usage: $0 lean|deb|full" >&2
     exit 2
     ;;
 esac
@@ -56,6 +59,13 @@ present() {
     groff-base) have groff ;;
     binutils) have readelf ;;
     sqlite3) have sqlite3 ;;
+    debhelper) have dh ;;
+    dpkg-dev) have dpkg-buildpackage ;;
+    lintian) have lintian ;;
+    fakeroot) have fakeroot ;;
+    git) have git ;;
+    python3) have python3 ;;
+    chromium) have chromium ;;
     *) return 1 ;;
   esac
 }

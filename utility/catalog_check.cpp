@@ -1,5 +1,7 @@
 #include "utility/catalog_check.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -12,7 +14,10 @@
 #include "console/format.h"
 #include "index/index_keys.h"
 #include "ndx/tree_check.h"
+#include "state/settings_file.h"
 #include "utility/catalog_in_use.h"
+#include "utility/durable_file.h"
+#include "utility/emptied_entries.h"
 #include "utility/stored_entries.h"
 #include "utility/utility_error.h"
 
@@ -53,7 +58,10 @@ Key keyOf(std::string_view text, std::int32_t record) {
 // A key as the user reads it: in quotes, trailing blanks dropped.
 std::string shownKey(std::string_view key) {
   const std::size_t end = key.find_last_not_of(' ');
-  return "\"" + console::cp437ToUtf8(end == std::string_view::npos ? std::string_view{} : key.substr(0, end + 1)) + "\"";
+  std::string shown = "\"";
+  shown += console::cp437ToUtf8(end == std::string_view::npos ? std::string_view{} : key.substr(0, end + 1));
+  shown += '"';
+  return shown;
 }
 
 // The problems found, each kind listed up to a number and counted beyond it.
@@ -94,26 +102,81 @@ class CatalogCheck {
   CheckReport run() {
     const UtilitySettings settings = readSettings(drives_);
     where_ = catalogInUse(settings);
+    CheckReport report;
+    if (!dataFilesArePlainFiles()) {
+      report.problems = problems_.lines();
+      return report;
+    }
     if (!where_.exists(drives_)) throw UtilityError(noCatalogMessage(where_));
     indexesOn_ = settings.indexSwitch == 1;
+    report.notes = leftoverFiles();
     checkFilesOfLevel();
     openCatalog(catalog_, drives_, WhenMissing::Refuse);
     checkLevel();
     onFile(where_.names.dataFile, [&] { scanRecords(); });
     checkCounts();
     onFile(where_.names.dataFile, [&] { checkLinks(); });
-    CheckReport report;
-    if (!where_.numberInName) {
+    if (!where_.numberInName && indexesOn_) {
       onFile(where_.names.dataFile, [&] {
         for (int member = 1; member <= Members; ++member) report.indexesChecked += checkIndex(member) ? 1 : 0;
       });
+    } else if (!where_.numberInName) {
+      report.notes.push_back("The indexes are off: " + where_.indexFiles[0] + " to " + where_.indexFiles[2] +
+                             " are not checked (reindex, then index on).");
     }
+    const std::vector<std::string> emptied = emptied_.notes(where_.names.dataFile);
+    report.notes.insert(report.notes.end(), emptied.begin(), emptied.end());
     report.problems = problems_.lines();
     report.records = records_;
     return report;
   }
 
  private:
+  // A data or control file that is a FIFO, a directory or a device is named as what it is before anything opens
+  // it (opening a FIFO would wait for a writer); nothing more is checked then.
+  bool dataFilesArePlainFiles() {
+    bool plain = true;
+    const std::array<std::pair<const std::string*, const char*>, 4> files = {{
+        {&where_.names.dataFile, "data file"},
+        {&where_.names.secondFile, "data file"},
+        {&where_.names.thirdFile, "data file"},
+        {&where_.names.controlFile, "control file"},
+    }};
+    for (const auto& [name, kind] : files) {
+      struct stat info {};
+      if (::stat(where_.path(drives_, *name).c_str(), &info) != 0 || S_ISREG(info.st_mode)) continue;
+      problems_.add("kinds", *name + " is " + kindOf(info.st_mode) + ", not a " + kind);
+      plain = false;
+    }
+    return plain;
+  }
+
+  static std::string kindOf(mode_t mode) {
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISDIR(mode)) return "a directory";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    return "no plain file";
+  }
+
+  // The files "NAME.new" a change that did not finish (a rebuild of an index, a rewritten settings or label
+  // file) left beside the catalogue's own; the catalogue does not use them.
+  std::vector<std::string> leftoverFiles() const {
+    std::vector<std::string> files = {where_.names.dataFile, where_.names.secondFile, where_.names.thirdFile,
+                                      where_.names.controlFile};
+    if (!where_.numberInName) files.insert(files.end(), where_.indexFiles.begin(), where_.indexFiles.end());
+    std::vector<std::filesystem::path> leftovers;
+    for (const std::string& file : files) leftovers.push_back(temporaryNameFor(where_.path(drives_, file)));
+    leftovers.push_back(temporaryNameFor(state::SettingsFile::FileName));  // in the current directory
+    std::vector<std::string> notes;
+    for (const std::filesystem::path& leftover : leftovers) {
+      std::error_code error;
+      if (!std::filesystem::exists(std::filesystem::symlink_status(leftover, error))) continue;
+      notes.push_back(leftover.filename().string() +
+                      ": left by an unfinished change; unused, the next one replaces it.");
+    }
+    return notes;
+  }
+
   // Before the catalogue is opened, which would create the files its level is missing.
   void checkFilesOfLevel() {
     int level = 0;
@@ -121,6 +184,7 @@ class CatalogCheck {
       catalog::ControlFile control;
       const std::string path = where_.path(drives_, where_.names.controlFile);
       if (std::filesystem::exists(path)) {
+        checkControlFileSize(path);
         onFile(where_.names.controlFile, [&] {
           control.open(path);
           level = control.level();
@@ -154,6 +218,16 @@ class CatalogCheck {
     }
   }
 
+  void checkControlFileSize(const std::string& path) {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    const std::size_t length = catalog::ControlFile::RecordLength;
+    if (error || size % length == 0) return;
+    problems_.add("sizes", where_.names.controlFile + ": its last record is partial: " + std::to_string(size) +
+                               " bytes are " + std::to_string(size / length) + " whole " + std::to_string(length) +
+                               "-byte records and " + std::to_string(size % length) + " bytes of one more");
+  }
+
   void checkLevel() {
     const int level = catalog_.level;
     if (level != 0 && level != catalog::CollectorLevel && level != catalog::AdvancedLevel &&
@@ -174,6 +248,7 @@ class CatalogCheck {
     catalog::DataFiles& data = catalog_.data;
     const catalog::CatalogRecord record = data.read(entry);
     const int status = record.status();
+    emptied_.look(entry, record);
     stored_.add(entry);
     statuses_.push_back(static_cast<std::int16_t>(status));
     previous_.push_back(record.previousEntry());
@@ -340,16 +415,28 @@ class CatalogCheck {
     return record >= 1 && isIndexed(statusOf(static_cast<catalog::EntryNumber>(record)));
   }
 
+  std::string keyFieldOf(int member, catalog::EntryNumber entry) {
+    return std::string(index::keysOfRecord(catalog_.data.viewDat(entry))[static_cast<std::size_t>(member - 1)]);
+  }
+
+  // F4 keeps an entry's keys when it empties the entry (status 0), so that it can be brought back as it was:
+  // such a key is its own, not damage.
+  bool isKeyOfEmptiedEntry(int member, const Key& key) {
+    if (key.record < 1 || !stored_.placeOf(static_cast<catalog::EntryNumber>(key.record))) return false;
+    const auto entry = static_cast<catalog::EntryNumber>(key.record);
+    if (statusOf(entry) != Empty) return false;
+    const std::string field = keyFieldOf(member, entry);
+    return !index::isBlankKey(field) && field == key.text();
+  }
+
   void compareKey(IndexKeys& keys, const Key& key) {
     if (!isEntry(key.record)) {
-      keys.wrong.push_back({WrongKey::Kind::NoEntry, key, {}});
+      if (!isKeyOfEmptiedEntry(keys.member, key)) keys.wrong.push_back({WrongKey::Kind::NoEntry, key, {}});
       return;
     }
     const auto entry = static_cast<catalog::EntryNumber>(key.record);
     const std::size_t place = *stored_.placeOf(entry);
-    const catalog::FieldLocation& at = catalog::fieldLocation(index::keyField(keys.member));
-    const console::Record dat = catalog_.data.readPart(catalog::RecordPart::Dat, entry);
-    const std::string field = dat.text(at.offset, at.width);
+    const std::string field = keyFieldOf(keys.member, entry);
     if (index::isBlankKey(field)) {
       keys.wrong.push_back({WrongKey::Kind::OfABlankField, key, {}});
     } else if (field == key.text()) {
@@ -358,6 +445,14 @@ class CatalogCheck {
     } else {
       keys.wrong.push_back({WrongKey::Kind::OfAnotherText, key, field});
     }
+  }
+
+  // What the entry a key names is when it is none in use or deleted.
+  static std::string whatEntryIs(std::int32_t record) {
+    if (record >= 1 && static_cast<std::uint32_t>(record) > catalog::HighestEntryNumber) {
+      return "beyond the highest entry number, " + std::to_string(catalog::HighestEntryNumber);
+    }
+    return "no entry in use or deleted";
   }
 
   // The wrong keys in the order of keys and entries, a key met again as there twice; then the entries whose keys
@@ -379,7 +474,7 @@ class CatalogCheck {
           problems_.add(kind, file + ": the key " + shown + " of " + entry + " is there twice");
           break;
         case WrongKey::Kind::NoEntry:
-          problems_.add(kind, file + ": the key " + shown + " of " + entry + ", which is no entry in use or deleted");
+          problems_.add(kind, file + ": the key " + shown + " of " + entry + ", which is " + whatEntryIs(wrong.key.record));
           break;
         case WrongKey::Kind::OfABlankField:
           problems_.add(kind, file + ": the key " + shown + " of " + entry + " is not its " + field + ", which is blank");
@@ -400,7 +495,7 @@ class CatalogCheck {
     }
     stored_.forEach([&](catalog::EntryNumber entry, std::size_t place) {
       if (!isIndexed(statuses_[place]) || keys.found[place] || told[place]) return;
-      const std::string text = catalog_.data.read(entry).field(index::keyField(keys.member));
+      const std::string text = keyFieldOf(keys.member, entry);
       if (index::isBlankKey(text)) return;
       problems_.add(kind, file + ": entry " + std::to_string(entry) + " is missing with its " + field + " " +
                               shownKey(text));
@@ -413,6 +508,7 @@ class CatalogCheck {
   OpenCatalog catalog_;
   bool indexesOn_ = false;
   Problems problems_;
+  EmptiedEntries emptied_;
   std::uint32_t records_ = 0;
   std::uint32_t lastEntry_ = 0;
   // What the scan read of each entry the data file holds, by its place in `stored_`.

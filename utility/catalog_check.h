@@ -11,6 +11,9 @@ namespace kornix::utility {
 
 struct CheckReport {
   std::vector<std::string> problems;  // one line each, naming the file
+  // What is worth knowing but no damage, one line each: the indexes left out while they are switched off,
+  // files a change that did not finish left behind, entries emptied whose data is still there.
+  std::vector<std::string> notes;
   std::uint32_t records = 0;  // records of the data file
   int indexesChecked = 0;
 
@@ -24,9 +27,14 @@ struct CheckReport {
 // - the entry count and the last entry of the control file against the data file;
 // - the links: from the last entry back to the first, each entry's previous entry names it as its next, the
 //   last entry points to itself, every entry in use or deleted is on that chain;
-// - each index file that is there (a missing one is a problem only while the indexes are on): a sound tree
-//   (every page reached once, separators exact, no page past the end) holding the key of every entry in use
-//   or deleted once, with its entry number, and nothing else.
+// - while the indexes are on, each index file: there, a sound tree (every page reached once, separators exact,
+//   no page past the end) holding the key of every entry in use or deleted once, with its entry number, and
+//   nothing else but the keys F4 keeps of an entry it emptied; while they are off they are left out, which a
+//   note says;
+// - the kinds of its files: a FIFO, directory or device in the place of one is named as what it is and not
+//   opened; a control file whose size ends in a partial record.
+// Notes name the files "NAME.new" a change that did not finish left beside the catalogue's files, and the
+// entries emptied (status 0) that still hold their data.
 // A missing catalogue raises UtilityError.
 CheckReport checkCatalog(const console::DriveMap& drives, const ProgressReport& progress = {});
 

@@ -7,6 +7,9 @@
 #include "utility/csv.h"
 #include "utility/csv_columns.h"
 #include "utility/durable_file.h"
+#include "utility/formula_guard.h"
+#include "utility/exported_entries.h"
+#include "utility/html_export.h"
 #include "utility/utility_error.h"
 
 namespace kornix::utility {
@@ -43,12 +46,6 @@ const CellEncoding& cellEncoding() {
   return encoding;
 }
 
-std::string_view storedText(const catalog::CatalogRecord& record, catalog::Field field) {
-  const catalog::FieldLocation& location = catalog::fieldLocation(field);
-  const auto bytes = record.part(location.part).bytes().subspan(location.offset, location.width);
-  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
-}
-
 }  // namespace
 
 void appendCellOfField(std::string& cell, std::string_view stored) {
@@ -74,48 +71,52 @@ std::string cellOfField(std::string_view stored) {
 std::uint32_t exportCatalog(OpenCatalog& catalog, std::ostream& out) {
   const std::vector<FieldColumn> columns = fieldColumns(catalog.level, catalog.labels);
   std::vector<std::string> header = {std::string(EntryColumn), std::string(StatusColumn)};
-  for (const FieldColumn& column : columns) header.push_back(console::cp437ToUtf8(column.name));
+  for (const FieldColumn& column : columns) header.push_back(guardedCell(console::cp437ToUtf8(column.name)));
   writeCsvRecord(out, header);
 
   std::uint32_t exported = 0;
-  onFile(catalog.where.names.dataFile, [&] {
-    catalog::CatalogRecord record;
-    std::string row;
-    std::string cell;
-    // The holes of a sparse data file hold only empty records, which are not exported.
-    catalog.data.forEachStoredEntry(1, catalog.data.recordCount(), [&](catalog::EntryNumber entry) {
-      catalog.data.readInto(entry, record);
-      const int status = record.status();
-      if (status != catalog::entrystatus::InUse && status != catalog::entrystatus::Deleted) return;
-      row.clear();
-      row += std::to_string(entry);
-      row += status == catalog::entrystatus::InUse ? ",2" : ",9";
-      for (const FieldColumn& column : columns) {
-        cell.clear();
-        appendCellOfField(cell, storedText(record, column.field));
-        row.push_back(',');
-        appendCsvField(row, cell);
-      }
-      row += "\r\n";
-      out.write(row.data(), static_cast<std::streamsize>(row.size()));
-      ++exported;
-    });
+  std::string row;
+  std::string cell;
+  forEachEntry(catalog, [&](catalog::EntryNumber entry, const catalog::CatalogRecord& record) {
+    row.clear();
+    row += std::to_string(entry);
+    row += record.status() == catalog::entrystatus::InUse ? ",2" : ",9";
+    for (const FieldColumn& column : columns) {
+      cell.clear();
+      appendCellOfField(cell, storedText(record, column.field));
+      if (needsFormulaGuard(cell)) cell.insert(cell.begin(), '\'');
+      row.push_back(',');
+      appendCsvField(row, cell);
+    }
+    row += "\r\n";
+    out.write(row.data(), static_cast<std::streamsize>(row.size()));
+    ++exported;
   });
   return exported;
 }
 
-std::uint32_t exportCatalog(const console::DriveMap& drives, std::ostream& out) {
-  OpenCatalog catalog;
-  openCatalog(catalog, drives, WhenMissing::Refuse);
-  return exportCatalog(catalog, out);
+namespace {
+
+std::uint32_t exportAs(ExportFormat format, OpenCatalog& catalog, std::ostream& out) {
+  return format == ExportFormat::Html ? exportHtml(catalog, out) : exportCatalog(catalog, out);
 }
 
-std::uint32_t exportCatalogToFile(const console::DriveMap& drives, const std::string& file) {
+}  // namespace
+
+std::uint32_t exportCatalog(const console::DriveMap& drives, std::ostream& out, ExportFormat format) {
+  OpenCatalog catalog;
+  openCatalog(catalog, drives, WhenMissing::Refuse);
+  return exportAs(format, catalog, out);
+}
+
+std::uint32_t exportCatalogToFile(const console::DriveMap& drives, const std::string& file, ExportFormat format) {
   OpenCatalog catalog;
   openCatalog(catalog, drives, WhenMissing::Refuse);
   const std::string path = onFile(file, [&] { return drives.resolve(file, console::NameSpelling::System); });
   std::uint32_t exported = 0;
-  onFile(file, [&] { writeFileDurably(path, [&](std::ostream& out) { exported = exportCatalog(catalog, out); }); });
+  onFile(file, [&] {
+    writeFileDurably(path, [&](std::ostream& out) { exported = exportAs(format, catalog, out); });
+  });
   return exported;
 }
 

@@ -17,14 +17,19 @@ std::string cellOfField(std::string_view stored);
 void appendCellOfField(std::string& cell, std::string_view stored);
 
 // Writes the catalogue as CSV: a header row (ENTRY, STATUS and the fields of its level under its labels), then
-// one row per entry `InUse` or `Deleted`, in entry order. Answers the entries written.
+// one row per entry `InUse` or `Deleted`, in entry order, every cell through the formula guard
+// (formula_guard.h). Answers the entries written.
 // File errors raise UtilityError.
 std::uint32_t exportCatalog(OpenCatalog& catalog, std::ostream& out);
 
+// What an export writes: the CSV above, or the web page of html_export.h.
+enum class ExportFormat { Csv, Html };
+
 // The catalogue named in the settings, to `out` or to the file a name leads to, written as writeFileDurably
-// writes it (a plain file complete or not at all; a device or FIFO in place).
+// writes it (a plain file complete or not at all; a device or FIFO in place). Answers the entries written.
 // A missing catalogue raises UtilityError, as does a file that cannot be written.
-std::uint32_t exportCatalog(const console::DriveMap& drives, std::ostream& out);
-std::uint32_t exportCatalogToFile(const console::DriveMap& drives, const std::string& file);
+std::uint32_t exportCatalog(const console::DriveMap& drives, std::ostream& out, ExportFormat format = ExportFormat::Csv);
+std::uint32_t exportCatalogToFile(const console::DriveMap& drives, const std::string& file,
+                                  ExportFormat format = ExportFormat::Csv);
 
 }  // namespace kornix::utility

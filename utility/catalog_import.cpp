@@ -16,6 +16,7 @@
 #include "utility/import_change.h"
 #include "utility/import_rows.h"
 #include "utility/index_switch.h"
+#include "utility/shown_text.h"
 #include "utility/stop_signals.h"
 #include "utility/utility_error.h"
 #include "utility/work_ahead.h"
@@ -117,6 +118,9 @@ ImportResult writeEntries(ImportReader& reader, const CsvLayout& layout, ImportC
       }
       if (result.entries++ == 0) result.first = entry;
       result.last = entry;
+      if (std::string& warning = chunk.entries[i].warning; !warning.empty()) {
+        if (result.warned++ < BadRowsListed) result.warnings.push_back(std::move(warning));
+      }
     }
   }
   return result;
@@ -131,7 +135,8 @@ std::string writingFailure(const std::exception& error, const CatalogInUse& wher
   return "not enough memory";
 }
 
-ImportResult importHeld(const console::DriveMap& drives, const std::string& file, catalog::CatalogLock& lock) {
+ImportResult importHeld(const console::DriveMap& drives, const std::string& file, catalog::CatalogLock& lock,
+                        UnplainValues unplainValues) {
   const UtilitySettings settings = readSettings(drives);
   const CatalogInUse where = catalogInUse(settings);
   if (where.numberInName) throw UtilityError(where.dataFileName + ": numbers may not be used in a file name");
@@ -142,7 +147,7 @@ ImportResult importHeld(const console::DriveMap& drives, const std::string& file
   catalog::LabelTable labels;
   peekCatalog(drives, where, level, labels);
 
-  const std::string path = onFile(file, [&] { return drives.resolve(file, console::NameSpelling::System); });
+  const std::string path = onFile(shownText(file), [&] { return drives.resolve(file, console::NameSpelling::System); });
   const auto inFile = [&file](auto&& action) {
     try {
       return action();
@@ -150,12 +155,12 @@ ImportResult importHeld(const console::DriveMap& drives, const std::string& file
       throw UtilityError(namingFile(file, error.what()));
     }
   };
-  if (!std::filesystem::is_regular_file(path)) throw UtilityError(file + ": the file is not there");
+  if (!std::filesystem::is_regular_file(path)) throw UtilityError(shownText(file) + ": the file is not there");
   std::optional<ImportReader> reader;
   std::optional<CsvLayout> layout;
   inFile([&] {
     reader.emplace(path);
-    layout.emplace(reader->header(), level, labels);
+    layout.emplace(reader->header(), level, labels, unplainValues);
   });
 
   holdCatalog(lock, drives, WhenMissing::Create);
@@ -176,7 +181,7 @@ ImportResult importHeld(const console::DriveMap& drives, const std::string& file
       change->rollBack();
       return result;
     }
-    change->finish();
+    result.unflushed = change->finish();
     return result;
   } catch (const std::exception& error) {
     std::string why = writingFailure(error, where);
@@ -189,7 +194,7 @@ ImportResult importHeld(const console::DriveMap& drives, const std::string& file
     if (dynamic_cast<const StoppedBySignal*>(&error)) throw;
     if (dynamic_cast<const BadRow*>(&error)) {
       // The file's every bad row is listed, as a check of the whole file lists them.
-      inFile([&] { checkRows(path, level, labels); });
+      inFile([&] { checkRows(path, level, labels, unplainValues); });
       throw UtilityError(namingFile(file, why) + NothingImported);
     }
     throw UtilityError(why + NothingImported);
@@ -198,18 +203,27 @@ ImportResult importHeld(const console::DriveMap& drives, const std::string& file
 
 }  // namespace
 
-ImportResult importCatalog(const console::DriveMap& drives, const std::string& file, catalog::CatalogLock& lock) {
+ImportResult importCatalog(const console::DriveMap& drives, const std::string& file, catalog::CatalogLock& lock,
+                           UnplainValues unplainValues) {
   const StopSignals stopSignals;
   try {
-    return importHeld(drives, file, lock);
+    return importHeld(drives, file, lock, unplainValues);
   } catch (const StoppedBySignal& stopped) {
     throw StoppedBySignal(stopped.signal(), NothingImported);
   }
 }
 
-ImportResult importCatalog(const console::DriveMap& drives, const std::string& file) {
+ImportResult importCatalog(const console::DriveMap& drives, const std::string& file, UnplainValues unplainValues) {
   catalog::CatalogLock lock;
-  return importCatalog(drives, file, lock);
+  return importCatalog(drives, file, lock, unplainValues);
+}
+
+std::vector<std::string> warningLines(const ImportResult& result) {
+  std::vector<std::string> lines = result.warnings;
+  if (result.warned > lines.size()) {
+    lines.push_back("and " + std::to_string(result.warned - lines.size()) + " more rows whose VALUE a total counts otherwise");
+  }
+  return lines;
 }
 
 }  // namespace kornix::utility

@@ -1,10 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "catalog/catalog_lock.h"
 #include "console/dos_path.h"
+#include "console/platform_error.h"
+#include "utility/import_rows.h"
 
 namespace kornix::utility {
 
@@ -12,6 +16,12 @@ struct ImportResult {
   std::uint32_t entries = 0;
   std::uint32_t first = 0;  // the numbers the first and the last entry got
   std::uint32_t last = 0;
+  // The rows whose VALUE a total reads otherwise than it looks, imported as they are: the first BadRowsListed
+  // ("row 3: VALUE is ...") and how many in all.
+  std::vector<std::string> warnings;
+  std::uint64_t warned = 0;
+  // The import is done, but the flush of the directory after it failed: a power cut soon could still undo it.
+  std::optional<console::PlatformError> unflushed;
 };
 
 // Adds the entries of a CSV file (UTF-8, RFC 4180, a header row naming its columns as the export does) to the
@@ -21,15 +31,21 @@ struct ImportResult {
 // are placed. While the indexes are on, the keys of the new entries are added to them (blank keys left out).
 //
 // Each row is checked as it is read (import_rows.h): a row of the wrong width, a field too long for its width, a
-// cell the cell rules refuse, a VALUE whose number is not plain, a bad status or a column the catalogue's level
-// does not have puts back what the rows before it wrote and raises UtilityError naming every bad row of the
-// file and saying why: the catalogue stays as it was. So does a failure while writing.
+// cell the cell rules refuse, a bad status or a column the catalogue's level does not have puts back what the
+// rows before it wrote and raises UtilityError naming every bad row of the file and saying why: the catalogue
+// stays as it was. So does a failure while writing. A VALUE whose number is not plain is imported with a warning
+// in the result, or, with UnplainValues::Refuse, is a bad row too.
 //
 // The catalogue is held through `lock` (taken at once, or, creating the catalogue's data file when it is not
 // there yet, once the file's header has been read) and changed all or nothing (utility/import_change.h).
 // SIGTERM, SIGHUP and SIGINT stop the import: every file is put back, and StoppedBySignal raised.
-ImportResult importCatalog(const console::DriveMap& drives, const std::string& file, catalog::CatalogLock& lock);
+ImportResult importCatalog(const console::DriveMap& drives, const std::string& file, catalog::CatalogLock& lock,
+                           UnplainValues unplainValues = UnplainValues::Warn);
 // The same holding the catalogue for the import only.
-ImportResult importCatalog(const console::DriveMap& drives, const std::string& file);
+ImportResult importCatalog(const console::DriveMap& drives, const std::string& file,
+                           UnplainValues unplainValues = UnplainValues::Warn);
+
+// The warnings of an import, a line each, the last one counting those not listed; none when there are none.
+std::vector<std::string> warningLines(const ImportResult& result);
 
 }  // namespace kornix::utility

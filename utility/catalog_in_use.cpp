@@ -1,9 +1,11 @@
 #include "utility/catalog_in_use.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "catalog/level.h"
 #include "state/settings_file.h"
+#include "utility/shown_text.h"
 #include "utility/utility_error.h"
 
 namespace kornix::utility {
@@ -35,7 +37,13 @@ bool CatalogInUse::exists(const console::DriveMap& drives) const {
 CatalogInUse catalogInUse(const UtilitySettings& settings) {
   CatalogInUse where;
   where.dataFileName = settings.dataFileName;
-  where.names = onFile(settings.dataFileName, [&] { return catalog::deriveCatalogNames(settings.dataFileName); });
+  // A name holding control characters would create files of such names, and show them raw in messages.
+  const auto control = [](unsigned char c) { return c < 0x20 || c == 0x7F; };
+  if (std::ranges::any_of(settings.dataFileName, control)) {
+    throw UtilityError(shownText(settings.dataFileName) + ": " + platformFailureText(console::errorcode::BadFileName));
+  }
+  where.names = onFile(shownText(settings.dataFileName),
+                       [&] { return catalog::deriveCatalogNames(settings.dataFileName); });
   if (where.names.replacedByDefault) where.dataFileName = where.names.dataFile;
   const index::IndexNames indexNames = index::indexNamesFor(where.dataFileName);
   where.numberInName = indexNames.numberInName;
@@ -52,7 +60,7 @@ bool holdCatalog(catalog::CatalogLock& lock, const console::DriveMap& drives, Wh
                                     whenMissing == WhenMissing::Create ? catalog::CatalogLock::WhenMissing::Create
                                                                        : catalog::CatalogLock::WhenMissing::Refuse);
   if (outcome == Outcome::InUse) {
-    throw UtilityError(where.names.dataFile + " is in use by " + catalog::catalogHolder(where.names, drives) +
+    throw UtilityError(where.names.dataFile + " is in use by " + shownText(catalog::catalogHolder(where.names, drives)) +
                        "; nothing was changed");
   }
   return outcome != Outcome::Missing;

@@ -67,8 +67,10 @@ bool CsvReader::next(std::vector<std::string>& fields) {
 
   std::string field;
   std::size_t characters = 0;
+  std::uint64_t count = 0;  // fields of the record so far; those beyond mostFields_ are not kept
   std::optional<std::size_t> tooLong;
   const auto keep = [&](int c) {
+    if (count >= mostFields_) return;
     if ((c & 0xC0) != 0x80 && ++characters > longestField_) {
       if (!tooLong) tooLong = fields.size();
       return;
@@ -98,10 +100,13 @@ bool CsvReader::next(std::vector<std::string>& fields) {
         c = get();
       }
     }
-    fields.push_back(std::move(field));
+    if (count++ < mostFields_) fields.push_back(std::move(field));
     field.clear();
     characters = 0;
     if (c != ',') break;
+  }
+  if (count > mostFields_) {
+    throw CsvError(row_, "more than " + std::to_string(mostFields_) + " fields", std::nullopt, count);
   }
   if (tooLong) {
     throw CsvError(row_, "more than " + std::to_string(longestField_) + " characters", tooLong);

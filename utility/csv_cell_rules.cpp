@@ -5,6 +5,7 @@
 
 #include "catalog/catalog_record.h"
 #include "console/cp437.h"
+#include "utility/shown_text.h"
 
 namespace kornix::utility {
 
@@ -46,8 +47,8 @@ std::string cp437Cell(std::string_view cell, std::uint64_t row, const std::strin
   if (!converted.refused) throw BadRow(row, column + " is not UTF-8 text");
   const auto lead = static_cast<unsigned char>(cell[converted.stoppedAt]);
   const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;  // bytes of the refused UTF-8 character
-  throw BadRow(row, column + " holds the character \"" + std::string(cell.substr(converted.stoppedAt, length)) +
-                        "\" (" + unicodeName(*converted.refused) + "), which code page 437 cannot hold");
+  throw BadRow(row, column + " holds the character " + quotedText(cell.substr(converted.stoppedAt, length)) + " (" +
+                        unicodeName(*converted.refused) + "), which code page 437 cannot hold");
 }
 
 }  // namespace kornix::utility

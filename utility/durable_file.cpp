@@ -11,7 +11,7 @@
 #include "console/own_file.h"
 #include "console/platform_error.h"
 #include "utility/descriptor_output.h"
-#include "utility/redirection_target.h"
+#include "console/redirection_target.h"
 
 namespace kornix::utility {
 
@@ -74,10 +74,10 @@ void writeInPlace(const std::filesystem::path& file, const std::function<void(st
 
 // A plain file, new or replaced: written whole under a temporary name of the program's own in its directory, made
 // durable and renamed into place, so that it is either as it was or completely new.
-void replaceFile(const RedirectionTarget& target, const std::function<void(std::ostream&)>& write) {
+void replaceFile(const console::RedirectionTarget& target, const std::function<void(std::ostream&)>& write) {
   console::OwnFile temporary = console::OwnFile::create(temporaryNameFor(target.path).string());
   try {
-    if (target.kind == RedirectionTarget::Kind::ReplaceFile) {
+    if (target.kind == console::RedirectionTarget::Kind::ReplaceFile) {
       // The owner first: a change of owner clears the set-user-ID and set-group-ID bits that fchmod then sets.
       // Only the superuser may give a file away; anyone else keeps the file as theirs.
       if (target.owner != ::geteuid() || target.group != ::getegid()) {
@@ -100,8 +100,8 @@ void replaceFile(const RedirectionTarget& target, const std::function<void(std::
 }  // namespace
 
 void writeFileDurably(const std::filesystem::path& file, const std::function<void(std::ostream&)>& write) {
-  const RedirectionTarget target = redirectionTarget(file);
-  if (target.kind == RedirectionTarget::Kind::InPlace) {
+  const console::RedirectionTarget target = console::redirectionTarget(file);
+  if (target.kind == console::RedirectionTarget::Kind::InPlace) {
     writeInPlace(target.path, write);
   } else {
     replaceFile(target, write);

@@ -33,7 +33,8 @@ ImportChange::ImportChange(const console::DriveMap& drives, const CatalogInUse& 
   for (const std::string* file : {&paths_.secondFile, &paths_.thirdFile, &paths_.controlFile}) {
     if (!isThere(*file)) created_.push_back(*file);
   }
-  journal_ = catalog::beginCatalogueChange(where.names, drives);
+  journal_ = catalog::beginCatalogueChange(
+      where.names, drives, withIndexes ? std::span<const std::string>(where.indexFiles) : std::span<const std::string>());
   try {
     for (const std::string* file : {&paths_.dataFile, &paths_.secondFile, &paths_.thirdFile}) {
       journal_.keepRange(*file, 0, 0);
@@ -61,7 +62,7 @@ ImportChange::~ImportChange() {
   }
 }
 
-void ImportChange::finish() {
+std::optional<console::PlatformError> ImportChange::finish() {
   // The indexes are written while the last entries are written and the data files made durable.
   std::array<IndexAddition, index::IndexSet::Members> additions;
   std::exception_ptr indexFailure;
@@ -84,7 +85,7 @@ void ImportChange::finish() {
   control_.sync();
   indexes.reset();
   if (indexFailure) std::rethrow_exception(indexFailure);
-  journal_.finish();
+  return journal_.finish();
 }
 
 void ImportChange::rollBack() {

@@ -9,6 +9,7 @@
 #include "catalog/catalog_record.h"
 #include "catalog/control_file.h"
 #include "console/dos_path.h"
+#include "console/platform_error.h"
 #include "console/rollback_journal.h"
 #include "utility/catalog_in_use.h"
 #include "utility/import_writer.h"
@@ -36,8 +37,10 @@ class ImportChange {
 
   // Adds an entry; answers its number, NoEntry when the catalogue has no room for another one.
   catalog::EntryNumber add(const catalog::CatalogRecord& fromForm, int status) { return writer_->add(fromForm, status); }
-  // Completes the change, at least one entry added. Raises PlatformError and UtilityError.
-  void finish();
+  // Completes the change, at least one entry added. Raises PlatformError and UtilityError while the change can
+  // still be put back; once the journal is removed the import is done, and a failing flush of the directory
+  // after that is answered instead.
+  [[nodiscard]] std::optional<console::PlatformError> finish();
   // Puts every file back as it was; what the import created goes.
   void rollBack();
 

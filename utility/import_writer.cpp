@@ -24,16 +24,13 @@ ImportWriter::ImportWriter(const catalog::CatalogNames& names, const console::Dr
       candidate_(0),
       lastNumber_(std::max<catalog::EntryNumber>(lastEntry, 1)) {
   const auto openFile = [&](const std::string& name, std::size_t length, catalog::RecordPart part) {
-    File file{console::RecordFile::open(drives.resolve(name), length), part, 0};
+    File file{console::RecordFile::open(drives.resolve(name), length, catalog::DataFileKind), part, 0};
     file.sizeBefore = std::filesystem::file_size(file.records.path());
     files_.push_back(std::move(file));
   };
   openFile(names.dataFile, catalog::DatRecordLength, catalog::RecordPart::Dat);
   if (catalog::usesSecondFile(level)) openFile(names.secondFile, catalog::Da2RecordLength, catalog::RecordPart::Da2);
   if (catalog::usesThirdFile(level)) openFile(names.thirdFile, catalog::Da3RecordLength, catalog::RecordPart::Da3);
-  for (std::size_t k = 0; k < keyFields_.size(); ++k) {
-    keyFields_[k] = catalog::fieldLocation(index::keyField(static_cast<int>(k) + 1));
-  }
   before_.open(names, catalog::CollectorLevel, drives);
   datRecordsBefore_ = before_.recordCount();
   // A count beyond the data file's records is damage: the new entries follow the records there are.
@@ -64,11 +61,9 @@ catalog::EntryNumber ImportWriter::add(const catalog::CatalogRecord& fromForm, i
   }
   filling_.entries.push_back(entry);
   if (gatherKeys_) {
-    const auto dat = record_.part(catalog::RecordPart::Dat).bytes();
+    const std::array<std::string_view, 3> keys = index::keysOfRecord(record_.part(catalog::RecordPart::Dat).bytes());
     for (std::size_t k = 0; k < keys_.size(); ++k) {
-      const catalog::FieldLocation& field = keyFields_[k];
-      const std::string_view key(reinterpret_cast<const char*>(dat.data()) + field.offset, field.width);
-      if (!index::isBlankKey(key)) keys_[k].push_back(SortableKey::of(key, entry));
+      if (!index::isBlankKey(keys[k])) keys_[k].push_back(SortableKey::of(keys[k], entry));
     }
   }
   std::swap(last_, record_);

@@ -76,7 +76,6 @@ class ImportWriter {
   std::vector<File> files_;  // DAT first
   bool gatherKeys_;
   std::array<std::vector<SortableKey>, index::IndexSet::Members> keys_;
-  std::array<catalog::FieldLocation, index::IndexSet::Members> keyFields_;  // in the DAT record
   catalog::DataFiles before_;  // the DAT file as it was, for the records taken before the import
   std::uint32_t datRecordsBefore_ = 0;
   catalog::EntryNumber candidate_;

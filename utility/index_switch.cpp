@@ -32,7 +32,7 @@ std::vector<std::string> indexFileProblems(const console::DriveMap& drives, cons
 
 bool indexesOn(const console::DriveMap& drives) { return readSettings(drives).indexSwitch == 1; }
 
-void switchIndexes(const console::DriveMap& drives, bool on) {
+std::optional<console::PlatformError> switchIndexes(const console::DriveMap& drives, bool on) {
   if (on) {
     const std::vector<std::string> problems = indexFileProblems(drives, catalogInUse(readSettings(drives)));
     if (!problems.empty()) {
@@ -41,9 +41,9 @@ void switchIndexes(const console::DriveMap& drives, bool on) {
       throw UtilityError(message + " (rebuild them first)");
     }
   }
-  onFile(state::SettingsFile::FileName, [&] {
+  return onFile(state::SettingsFile::FileName, [&] {
     const std::string path = drives.resolve(state::SettingsFile::FileName);
-    changeThroughJournal(catalogInUse(readSettings(drives)), drives, {path},
+    return changeThroughJournal(catalogInUse(readSettings(drives)), drives, {path},
                          [&] { state::SettingsFile::open(path).setIndexSwitch(on ? 1 : 0); });
   });
 }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "console/dos_path.h"
+#include "console/platform_error.h"
 #include "utility/catalog_in_use.h"
 
 namespace kornix::utility {
@@ -17,6 +19,7 @@ bool indexesOn(const console::DriveMap& drives);
 
 // Switches the indexes on or off in the settings (record 2). Switching on is refused with a UtilityError that
 // lists the problems while any index file is missing or damaged; the settings are then left as they were.
-void switchIndexes(const console::DriveMap& drives, bool on);
+// Answers the failure of the directory flush after the change was done (changeThroughJournal).
+std::optional<console::PlatformError> switchIndexes(const console::DriveMap& drives, bool on);
 
 }  // namespace kornix::utility

@@ -1,15 +1,28 @@
 #include "utility/journalled_change.h"
 
+#include <filesystem>
+
 #include "catalog/catalog_journal.h"
 #include "utility/durable_file.h"
 
 namespace kornix::utility {
+namespace {
 
-void changeThroughJournal(const CatalogInUse& where, const console::DriveMap& drives,
-                          const std::vector<std::string>& paths, const std::function<void()>& change) {
-  console::RollbackJournal journal = catalog::beginCatalogueChange(where.names, drives);
+bool isBeside(const std::string& file, const std::string& journal) {
+  return std::filesystem::absolute(file).lexically_normal().parent_path() ==
+         std::filesystem::absolute(journal).lexically_normal().parent_path();
+}
+
+}  // namespace
+
+std::optional<console::PlatformError> changeThroughJournal(const CatalogInUse& where, const console::DriveMap& drives,
+                                                           const std::vector<std::string>& paths,
+                                                           const std::function<void()>& change) {
+  console::RollbackJournal journal = catalog::beginCatalogueChange(where.names, drives, {});
   try {
-    for (const std::string& path : paths) journal.keepWholeFile(path);
+    for (const std::string& path : paths) {
+      if (isBeside(path, journal.path())) journal.keepWholeFile(path);
+    }
     journal.makeDurable();
     change();
     for (const std::string& path : paths) syncFile(path);
@@ -17,7 +30,12 @@ void changeThroughJournal(const CatalogInUse& where, const console::DriveMap& dr
     journal.rollBack();
     throw;
   }
-  journal.finish();
+  return journal.finish();
+}
+
+std::string doneButUnflushedText(const console::PlatformError& flush, const std::string& change) {
+  return "The " + change + " is done, but its directory could not be flushed (" + flush.trouble() +
+         "): a power cut before the system writes it out could still undo it.";
 }
 
 }  // namespace kornix::utility

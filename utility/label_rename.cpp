@@ -39,14 +39,14 @@ std::string labelNameProblem(int field, std::string_view name) {
   return {};
 }
 
-void renameLabel(const console::DriveMap& drives, int field, std::string_view name) {
+std::optional<console::PlatformError> renameLabel(const console::DriveMap& drives, int field, std::string_view name) {
   if (const std::string problem = labelNameProblem(field, name); !problem.empty()) throw UtilityError(problem);
   OpenCatalog catalog;
   openCatalog(catalog, drives, WhenMissing::Refuse);
   const std::string_view kept = withoutTrailingBlanks(name);
   const std::string controlFile = catalog.where.path(drives, catalog.where.names.controlFile);
-  onFile(catalog.where.names.controlFile, [&] {
-    changeThroughJournal(catalog.where, drives, {controlFile}, [&] {
+  return onFile(catalog.where.names.controlFile, [&] {
+    return changeThroughJournal(catalog.where, drives, {controlFile}, [&] {
       if (kept.empty()) {
         catalog.control.clearLabel(field);
       } else {

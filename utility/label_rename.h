@@ -1,10 +1,12 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "catalog/label_table.h"
 #include "console/dos_path.h"
+#include "console/platform_error.h"
 
 namespace kornix::utility {
 
@@ -17,7 +19,8 @@ std::string labelNameProblem(int field, std::string_view name);
 
 // Renames label `field` (1 to 11) of the catalogue named in the settings: the name, without trailing blanks,
 // is written padded to the label's width into the control file; an empty name brings back the default.
-// A bad name or a missing catalogue raises UtilityError and changes nothing.
-void renameLabel(const console::DriveMap& drives, int field, std::string_view name);
+// A bad name or a missing catalogue raises UtilityError and changes nothing. Answers the failure of the
+// directory flush after the change was done (changeThroughJournal).
+std::optional<console::PlatformError> renameLabel(const console::DriveMap& drives, int field, std::string_view name);
 
 }  // namespace kornix::utility

@@ -3,12 +3,13 @@
 #include <filesystem>
 
 #include "catalog/catalog_journal.h"
+#include "console/journal_refused.h"
 #include "utility/catalog_in_use.h"
 #include "utility/utility_error.h"
 
 namespace kornix::utility {
 
-std::string undoLeftoverChange(catalog::CatalogLock& lock, const console::DriveMap& drives) {
+LeftoverChange undoLeftoverChange(catalog::CatalogLock& lock, const console::DriveMap& drives) {
   CatalogInUse where;
   try {
     where = catalogInUse(readSettings(drives));
@@ -19,9 +20,29 @@ std::string undoLeftoverChange(catalog::CatalogLock& lock, const console::DriveM
   std::error_code unknown;
   if (!std::filesystem::exists(std::filesystem::symlink_status(where.path(drives, journal), unknown))) return {};
   holdCatalog(lock, drives, WhenMissing::Refuse);
-  if (!onFile(journal, [&] { return catalog::recoverCatalogue(where.names, drives); })) return {};
-  return journal + ": a change of the catalogue that did not finish was undone; " + where.names.dataFile +
-         " is as it was before it";
+  const std::span<const std::string> indexFiles =
+      where.numberInName ? std::span<const std::string>() : std::span<const std::string>(where.indexFiles);
+  console::RollbackJournal::PlayBack found;
+  try {
+    found = onFile(journal, [&] { return catalog::recoverCatalogue(where.names, drives, indexFiles); });
+  } catch (const console::JournalRefused& refused) {
+    throw UtilityError(std::string(refused.what()) + " " + refused.whatToDo());
+  }
+  switch (found.found) {
+    case console::RollbackJournal::Found::Nothing:
+      return {};
+    case console::RollbackJournal::Found::PlayedBack:
+      return {.told = journal + ": a change of the catalogue that did not finish was undone; " + where.names.dataFile +
+                      " is as it was before it",
+              .menuNote = " UNFINISHED CHANGE UNDONE "};
+    case console::RollbackJournal::Found::SetAside:
+      break;
+  }
+  return {.told = journal +
+                  ": the journal of a change already finished or undone through another name of its files "
+                  "was set aside as " +
+                  found.setAsideAs + "; nothing was put back",
+          .menuNote = " STALE JOURNAL SET ASIDE "};
 }
 
 }  // namespace kornix::utility

@@ -7,10 +7,17 @@
 
 namespace kornix::utility {
 
+// What was done about a journal left over, for the user: nothing told when there was none.
+struct LeftoverChange {
+  std::string told;      // for the command's messages: "VIDEOS.KXJ: ... was undone; ..."
+  std::string menuNote;  // for the menu's message line: " UNFINISHED CHANGE UNDONE "
+};
+
 // Before a command or the menu reads the catalogue the settings name: puts it back from the journal of a
 // change that did not finish (an import killed, a power cut during a save), holding the catalogue through
-// `lock` meanwhile. Answers what the user is to be told ("VIDEOS.KXJ: ... was undone"), empty when there was
-// nothing to put back. A catalogue another program holds is changing under it: UtilityError naming the holder.
-std::string undoLeftoverChange(catalog::CatalogLock& lock, const console::DriveMap& drives);
+// `lock` meanwhile, or sets a stale journal aside. A catalogue another program holds is changing under it:
+// UtilityError naming the holder. A journal that is not played back (not a journal, another user's, damaged,
+// ...) stops the program: UtilityError saying why and what to do.
+LeftoverChange undoLeftoverChange(catalog::CatalogLock& lock, const console::DriveMap& drives);
 
 }  // namespace kornix::utility

@@ -11,11 +11,13 @@
 #include "utility/catalog_export.h"
 #include "utility/catalog_import.h"
 #include "utility/catalog_in_use.h"
+#include "utility/html_export.h"
 #include "utility/index_switch.h"
 #include "utility/label_rename.h"
 #include "utility/reindex.h"
 #include "utility/stop_signals.h"
 #include "utility/transfer_messages.h"
+#include "utility/undelete.h"
 #include "utility/utility_error.h"
 
 namespace kornix::utility {
@@ -62,7 +64,7 @@ std::string switchIndexesOver(UtilityScreen& screen, const console::DriveMap& dr
     screen.showLines({"", error.what(), "", "Item 1 rebuilds the indexes."});
   } catch (const console::PlatformError& error) {
     screen.begin("  S W I T C H   T H E   I N D E X E S   O N  ");
-    screen.showLines({"", std::string(state::SettingsFile::FileName) + ": " + platformFailureText(error.code())});
+    screen.showLines({"", std::string(state::SettingsFile::FileName) + ": " + platformErrorText(error)});
   }
   return message;
 }
@@ -106,6 +108,7 @@ void checkCatalogScreen(UtilityScreen& screen, const console::DriveMap& drives) 
     std::vector<std::string> lines = {"", count(report.records) + " records and " + std::to_string(report.indexesChecked) +
                                               " index files checked.", ""};
     lines.insert(lines.end(), report.problems.begin(), report.problems.end());
+    lines.insert(lines.end(), report.notes.begin(), report.notes.end());
     lines.push_back(report.sound() ? "No problems found." : "");
     if (!report.sound()) lines.push_back(std::to_string(report.problems.size()) + " problem lines.");
     screen.showLines(lines);
@@ -131,15 +134,17 @@ std::optional<std::string> askFileName(UtilityScreen& screen, const std::string&
 void exportScreen(UtilityScreen& screen, const console::DriveMap& drives) {
   screen.begin("  E X P O R T   T O   C S V  ");
   const CatalogInUse where = catalogInUse(readSettings(drives));
+  screen.writeAt(7, 1, "A name ending in .HTM or .HTML writes the catalog as a web page instead.");
   const auto file = askFileName(screen, "Export to file", where.names.baseName + ".CSV");
   if (!file) return;
+  const ExportFormat format = namesWebPage(*file) ? ExportFormat::Html : ExportFormat::Csv;
   screen.attempt([&] {
     if (std::filesystem::exists(drives.resolve(*file))) {
       screen.writeAt(5, 1, *file + " is there already. Replace it (Y/N)? ");
       const console::KeyStroke key = screen.console().waitKey();
       if (!key.is('Y') && !key.is('y')) return;
     }
-    const std::uint32_t entries = exportCatalogToFile(drives, *file);
+    const std::uint32_t entries = exportCatalogToFile(drives, *file, format);
     screen.showLines({"", "", exportedText(entries, count(entries), *file)});
   });
 }
@@ -164,7 +169,29 @@ void importScreen(UtilityScreen& screen, const console::DriveMap& drives, catalo
       screen.showLines({"", "", *file + " holds no entries; nothing was imported."});
       return;
     }
-    screen.showLines({"", "", importedText(result, count(result.entries), *file)});
+    std::vector<std::string> lines = {"", "", importedText(result, count(result.entries), *file)};
+    const std::vector<std::string> warnings = warningLines(result);
+    if (!warnings.empty()) lines.push_back("");
+    for (const std::string& warning : warnings) lines.push_back("Warning: " + namingFile(*file, warning));
+    screen.showLines(lines);
+  });
+}
+
+void undeleteScreen(UtilityScreen& screen, const console::DriveMap& drives) {
+  screen.begin("  B R I N G   B A C K   A N   E M P T I E D   E N T R Y  ");
+  screen.writeAt(3, 1, "An entry that F4 pressed twice in kornix left empty (status 0) keeps its data in");
+  screen.writeAt(4, 1, "the file: it can be made an entry in use again.");
+  const auto typed = screen.prompt(6, "Entry number (Enter for menu): ");
+  if (!typed) return;
+  const std::string number = console::cp437ToUtf8(*typed);
+  if (number.find_first_not_of(' ') == std::string::npos) return;
+  const std::optional<std::uint64_t> entry = entryNumberOf(number);
+  screen.attempt([&] {
+    if (!entry) {
+      screen.showLines({"", "", "\"" + number + "\" is not an entry number."});
+      return;
+    }
+    screen.showLines({"", "", "", "", undeletedText(undeleteEntry(drives, *entry))});
   });
 }
 

@@ -18,5 +18,7 @@ void checkCatalogScreen(UtilityScreen& screen, const console::DriveMap& drives);
 void exportScreen(UtilityScreen& screen, const console::DriveMap& drives);
 // Imports holding the catalogue through `lock` (creating it when it is not there yet).
 void importScreen(UtilityScreen& screen, const console::DriveMap& drives, catalog::CatalogLock& lock);
+// Asks for the number of an emptied entry and brings it back (utility/undelete.h).
+void undeleteScreen(UtilityScreen& screen, const console::DriveMap& drives);
 
 }  // namespace kornix::utility

@@ -4,13 +4,16 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -35,21 +38,46 @@ namespace {
 constexpr int Members = index::IndexSet::Members;
 constexpr auto ProgressInterval = std::chrono::milliseconds(100);
 constexpr std::uint32_t RecordsBetweenReports = 4096;
-// The data file is read in this many parts at once.
-constexpr std::uint32_t ReadingThreads = 4;
+// The data file is read in parts side by side, each part's keys sorted by its reader, by as many threads as the
+// machine runs at once, within these bounds.
+constexpr std::uint32_t FewestReaders = 4;
+constexpr std::uint32_t MostReaders = 16;
+
+std::uint32_t readingThreads() {
+  return std::clamp<std::uint32_t>(std::thread::hardware_concurrency(), FewestReaders, MostReaders);
+}
 
 // The runs of a member are read back through buffers that share this many bytes.
 constexpr std::size_t MergeBufferBytes = 8u << 20;
 
 // The keys of one member: room for one per record of a stretch of the data file, filled by the readers part by
-// part, then closed up. The room is not touched before the readers write it, so the threads share the work of
-// the pages.
+// part, each part sorted, then closed up. The room is not touched before the readers write it, so the threads
+// share the work of the pages.
 struct KeyTable {
   std::unique_ptr<SortableKey[]> entries;
   std::size_t size = 0;
+  std::vector<std::size_t> partEnds;  // where each sorted part ends, in entry order of the parts
 
   SortableKey* begin() const { return entries.get(); }
   SortableKey* end() const { return entries.get() + size; }
+
+  void append(const SortableKey* part, std::size_t keys) {
+    size = std::copy(part, part + keys, end()) - begin();
+    partEnds.push_back(size);
+  }
+  std::vector<std::span<const SortableKey>> sortedParts() const {
+    std::vector<std::span<const SortableKey>> parts;
+    std::size_t start = 0;
+    for (const std::size_t partEnd : partEnds) {
+      parts.emplace_back(begin() + start, partEnd - start);
+      start = partEnd;
+    }
+    return parts;
+  }
+  void clear() {
+    size = 0;
+    partEnds.clear();
+  }
 };
 
 // A stretch of the data file's records, first to last.
@@ -60,20 +88,33 @@ struct Stretch {
 
 bool indexedStatus(int status) { return status == catalog::entrystatus::InUse || status == catalog::entrystatus::Deleted; }
 
-// Runs the tasks side by side; meanwhile reports progress from this thread as `sample` tells it.
+// Runs the tasks side by side; meanwhile reports progress from this thread as `sample` tells it, and returns as
+// soon as the last task ends.
 void sideBySide(std::vector<std::function<void()>> tasks, const std::function<std::uint64_t()>& sample,
                 std::uint64_t total, const ProgressReport& progress) {
-  std::atomic<std::size_t> running{tasks.size()};
+  std::mutex mutex;
+  std::condition_variable ended;
+  std::size_t running = tasks.size();
   std::vector<std::thread> threads;
   for (std::function<void()>& task : tasks) {
-    threads.emplace_back([&running, task = std::move(task)] {
+    threads.emplace_back([&, task = std::move(task)] {
       task();
-      running.fetch_sub(1);
+      const std::lock_guard lock(mutex);
+      if (--running == 0) ended.notify_all();
     });
   }
-  while (progress && running.load() > 0) {
-    std::this_thread::sleep_for(ProgressInterval);
-    progress(sample(), total);
+  {
+    std::unique_lock lock(mutex);
+    const auto allEnded = [&running] { return running == 0; };
+    while (!allEnded()) {
+      if (!progress) {
+        ended.wait(lock, allEnded);
+      } else if (!ended.wait_for(lock, ProgressInterval, allEnded)) {
+        lock.unlock();
+        progress(sample(), total);
+        lock.lock();
+      }
+    }
   }
   for (std::thread& thread : threads) thread.join();
 }
@@ -91,22 +132,18 @@ struct RangeRead {
     try {
       catalog::DataFiles data;
       data.open(names, catalog::CollectorLevel, drives);
-      std::array<catalog::FieldLocation, Members> fields;
-      for (int member = 1; member <= Members; ++member) {
-        fields[static_cast<std::size_t>(member - 1)] = catalog::fieldLocation(index::keyField(member));
-      }
       // The holes of a sparse data file hold only empty records, which have no keys.
       data.forEachStoredEntry(first, last, [&](catalog::EntryNumber entry) {
-        const catalog::CatalogRecord record = data.read(entry);
-        if (indexedStatus(record.status())) {
-          const auto bytes = record.part(catalog::RecordPart::Dat).bytes();
-          for (std::size_t k = 0; k < fields.size(); ++k) {
-            const std::string_view key(reinterpret_cast<const char*>(bytes.data()) + fields[k].offset, fields[k].width);
-            if (!index::isBlankKey(key)) out[k][found[k]++] = SortableKey::of(key, entry);
+        const std::span<const std::uint8_t> bytes = data.viewDat(entry);
+        if (indexedStatus(catalog::statusOf(bytes))) {
+          const std::array<std::string_view, Members> keys = index::keysOfRecord(bytes);
+          for (std::size_t k = 0; k < keys.size(); ++k) {
+            if (!index::isBlankKey(keys[k])) out[k][found[k]++] = SortableKey::of(keys[k], entry);
           }
         }
         if ((entry - first) % RecordsBetweenReports == 0) read.store(entry - first, std::memory_order_relaxed);
       });
+      for (std::size_t k = 0; k < out.size(); ++k) std::sort(out[k], out[k] + found[k], inIndexOrder);
       read.store(last - first + 1, std::memory_order_relaxed);
     } catch (...) {
       failure = std::current_exception();
@@ -129,13 +166,12 @@ struct MemberBuild {
 
   std::size_t keyCount() const { return keys.size + (runs ? runs->values() : 0); }
 
-  // Sorts the keys of the stretch read and writes them as a run, to make room for the next stretch.
+  // Writes the sorted parts of the stretch read as runs, to make room for the next stretch.
   void spill(const std::string& directory) {
     try {
-      std::sort(keys.begin(), keys.end(), inIndexOrder);
       if (!runs) runs.emplace(directory, "the keys of " + fileName);
-      runs->add({keys.begin(), keys.size});
-      keys.size = 0;
+      for (const std::span<const SortableKey> part : keys.sortedParts()) runs->add(part);
+      keys.clear();
     } catch (...) {
       failure = std::current_exception();
     }
@@ -143,7 +179,6 @@ struct MemberBuild {
 
   void build(int member) {
     try {
-      std::sort(keys.begin(), keys.end(), inIndexOrder);
       file.emplace(path, member);
       std::size_t added = 0;
       const auto add = [&](const SortableKey& entry) {
@@ -151,10 +186,12 @@ struct MemberBuild {
         if (added++ % RecordsBetweenReports == 0) written.store(added, std::memory_order_relaxed);
         return status == ndx::status::Ok;
       };
+      // Up to the first key that fails.
+      const std::vector<std::span<const SortableKey>> parts = keys.sortedParts();
       if (runs) {
-        runs->merge({keys.begin(), keys.size}, inIndexOrder, add, MergeBufferBytes);
+        runs->merge(std::span<const std::span<const SortableKey>>(parts), inIndexOrder, add, MergeBufferBytes);
       } else {
-        std::all_of(keys.begin(), keys.end(), add);  // up to the first that fails
+        console::mergeSorted<SortableKey>(parts, inIndexOrder, add);
       }
       if (status == ndx::status::Ok) status = file->finish();
       written.store(keyCount(), std::memory_order_relaxed);
@@ -182,7 +219,7 @@ struct MemberBuild {
 void readKeys(const CatalogInUse& where, const console::DriveMap& drives, Stretch stretch,
               std::array<MemberBuild, Members>& members, std::uint64_t total, const ProgressReport& progress) {
   const std::uint32_t records = stretch.last - stretch.first + 1;
-  const std::uint32_t readers = records < 4 * RecordsBetweenReports ? 1 : ReadingThreads;
+  const std::uint32_t readers = records < 4 * RecordsBetweenReports ? 1 : readingThreads();
   std::vector<RangeRead> ranges(readers);
   std::vector<std::function<void()>> tasks;
   for (std::uint32_t i = 0; i < readers; ++i) {
@@ -203,9 +240,7 @@ void readKeys(const CatalogInUse& where, const console::DriveMap& drives, Stretc
   }
   for (std::size_t k = 0; k < members.size(); ++k) {
     KeyTable& keys = members[k].keys;
-    for (const RangeRead& range : ranges) {
-      keys.size = std::copy(range.out[k], range.out[k] + range.found[k], keys.end()) - keys.begin();
-    }
+    for (const RangeRead& range : ranges) keys.append(range.out[k], range.found[k]);
   }
 }
 

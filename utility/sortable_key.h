@@ -1,9 +1,7 @@
 #pragma once
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstring>
 #include <string_view>
 
 #include "index/index_set.h"
@@ -11,36 +9,46 @@
 namespace kornix::utility {
 
 // An index key with its entry number, kept compact for the millions of them an index built in bulk sorts: the
-// first eight key bytes as one big-endian number, which decides most comparisons at once, then the rest of
-// the key.
+// key as big-endian numbers of eight bytes, so that keys compare as unsigned bytes (as the index orders them)
+// by comparing numbers, without a call per comparison.
 struct SortableKey {
-  static constexpr std::size_t PrefixLength = sizeof(std::uint64_t);
+  static constexpr std::size_t WordLength = sizeof(std::uint64_t);
+  static constexpr std::size_t Words = index::IndexSet::KeyLength / WordLength;
+  static_assert(Words * WordLength == index::IndexSet::KeyLength);
 
-  std::uint64_t prefix;
-  std::array<char, index::IndexSet::KeyLength - PrefixLength> rest;
+  std::array<std::uint64_t, Words> words;
   std::int32_t record;
 
   // `key` holds the index's key length.
   static SortableKey of(std::string_view key, std::uint32_t record) {
     SortableKey entry;
-    entry.prefix = 0;
-    for (std::size_t i = 0; i < PrefixLength; ++i) entry.prefix = entry.prefix << 8 | static_cast<unsigned char>(key[i]);
-    std::copy_n(key.begin() + PrefixLength, entry.rest.size(), entry.rest.begin());
+    for (std::size_t w = 0; w < Words; ++w) {
+      std::uint64_t word = 0;
+      for (std::size_t i = 0; i < WordLength; ++i) word = word << 8 | static_cast<unsigned char>(key[w * WordLength + i]);
+      entry.words[w] = word;
+    }
     entry.record = static_cast<std::int32_t>(record);
     return entry;
   }
 
   void copyKeyTo(char* key) const {
-    for (std::size_t i = 0; i < PrefixLength; ++i) key[i] = static_cast<char>(prefix >> (8 * (PrefixLength - 1 - i)));
-    std::copy(rest.begin(), rest.end(), key + PrefixLength);
+    for (std::size_t w = 0; w < Words; ++w) {
+      for (std::size_t i = 0; i < WordLength; ++i) {
+        key[w * WordLength + i] = static_cast<char>(words[w] >> (8 * (WordLength - 1 - i)));
+      }
+    }
   }
 };
 
-// Keys compare as unsigned bytes, as the index orders them; equal keys stand in entry order.
-inline bool inIndexOrder(const SortableKey& a, const SortableKey& b) {
-  if (a.prefix != b.prefix) return a.prefix < b.prefix;
-  const int order = std::memcmp(a.rest.data(), b.rest.data(), a.rest.size());
-  return order < 0 || (order == 0 && a.record < b.record);
-}
+// Keys in the index's order; equal keys stand in entry order. A function object, so that a sort inlines it.
+struct InIndexOrder {
+  bool operator()(const SortableKey& a, const SortableKey& b) const {
+    for (std::size_t w = 0; w < SortableKey::Words; ++w) {
+      if (a.words[w] != b.words[w]) return a.words[w] < b.words[w];
+    }
+    return a.record < b.record;
+  }
+};
+inline constexpr InIndexOrder inIndexOrder{};
 
 }  // namespace kornix::utility

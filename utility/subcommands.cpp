@@ -2,11 +2,13 @@
 
 #include <map>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "console/cp437.h"
+#include "console/directory_trust.h"
 #include "startup/command_line.h"
 #include "startup/program_information.h"
 #include "utility/catalog_check.h"
@@ -14,11 +16,14 @@
 #include "utility/catalog_in_use.h"
 #include "utility/catalog_import.h"
 #include "utility/index_switch.h"
+#include "utility/journalled_change.h"
 #include "utility/label_rename.h"
 #include "utility/leftover_change.h"
 #include "utility/progress_bar.h"
 #include "utility/reindex.h"
+#include "utility/shown_text.h"
 #include "utility/transfer_messages.h"
+#include "utility/undelete.h"
 #include "utility/utility_error.h"
 
 namespace kornix::utility {
@@ -37,6 +42,7 @@ struct Command {
   const UtilityCommandLine& line;
   const console::DriveMap& drives;
   std::ostream& out;
+  std::ostream& err;
   catalog::CatalogLock& lock;
 };
 
@@ -75,8 +81,9 @@ int indexSwitch(const Command& command) {
   const std::string& state = command.line.arguments.front();
   if (state != "on" && state != "off") throw Usage("index: say on or off");
   holdCatalog(command.lock, command.drives, WhenMissing::Refuse);
-  switchIndexes(command.drives, state == "on");
+  const std::optional<console::PlatformError> unflushed = switchIndexes(command.drives, state == "on");
   command.out << "The indexes are " << state << ".\n";
+  if (unflushed) command.out << doneButUnflushedText(*unflushed, "change") << '\n';
   return 0;
 }
 
@@ -84,7 +91,7 @@ int indexSwitch(const Command& command) {
 // line.
 std::string labelArgument(int field, const std::string& text) {
   const console::StrictCp437 converted = console::utf8ToCp437Strictly(text);
-  if (!converted.complete) throw Usage("labels: \"" + text + "\" holds a character that code page 437 cannot hold");
+  if (!converted.complete) throw Usage("labels: " + quotedText(text) + " holds a character that code page 437 cannot hold");
   if (const std::string problem = labelNameProblem(field, converted.text); !problem.empty()) {
     throw Usage("labels: " + problem);
   }
@@ -110,14 +117,15 @@ int labels(const Command& command) {
     field = std::stoi(arguments[0], &digits);
   } catch (const std::logic_error&) {
   }
-  if (digits == 0 || digits != arguments[0].size()) throw Usage("labels: \"" + arguments[0] + "\" is not a label number");
+  if (digits == 0 || digits != arguments[0].size()) throw Usage("labels: " + quotedText(arguments[0]) + " is not a label number");
   std::string name = arguments[1];
   for (std::size_t i = 2; i < arguments.size(); ++i) name += " " + arguments[i];
   const std::string wanted = labelArgument(field, name);
   holdExisting(command);
-  renameLabel(command.drives, field, wanted);
+  const std::optional<console::PlatformError> unflushed = renameLabel(command.drives, field, wanted);
   const std::string label = catalogLabels(command.drives).label(field);
   command.out << "Label " << field << " is now \"" << console::cp437ToUtf8(label) << "\".\n";
+  if (unflushed) command.out << doneButUnflushedText(*unflushed, "change") << '\n';
   return 0;
 }
 
@@ -129,6 +137,7 @@ int check(const Command& command) {
     report = checkCatalog(command.drives, [&bar](std::uint64_t done, std::uint64_t total) { bar.show(done, total); });
   }
   for (const std::string& problem : report.problems) command.out << problem << '\n';
+  for (const std::string& note : report.notes) command.out << note << '\n';
   command.out << report.records << " records and " << report.indexesChecked << " index files checked: "
               << (report.sound() ? "no problems found" : std::to_string(report.problems.size()) + " problem lines")
               << ".\n";
@@ -137,14 +146,18 @@ int check(const Command& command) {
 
 int exportCommand(const Command& command) {
   wantArguments(command, 0, 1);
+  const ExportFormat format = command.line.html ? ExportFormat::Html : ExportFormat::Csv;
   if (command.line.arguments.empty() || command.line.arguments.front() == "-") {
-    exportCatalog(command.drives, command.out);
+    exportCatalog(command.drives, command.out, format);
     command.out.flush();
-    if (!command.out) throw UtilityError("standard output: the CSV could not be written");
+    if (!command.out) {
+      throw UtilityError(std::string("standard output: the ") + (command.line.html ? "page" : "CSV") +
+                         " could not be written");
+    }
     return 0;
   }
   const std::string& file = command.line.arguments.front();
-  const std::uint32_t entries = exportCatalogToFile(command.drives, file);
+  const std::uint32_t entries = exportCatalogToFile(command.drives, file, format);
   command.out << exportedText(entries, std::to_string(entries), file) << '\n';
   return 0;
 }
@@ -152,12 +165,28 @@ int exportCommand(const Command& command) {
 int importCommand(const Command& command) {
   wantArguments(command, 1, 1);
   const std::string& file = command.line.arguments.front();
-  const ImportResult result = importCatalog(command.drives, file, command.lock);
+  const ImportResult result = importCatalog(command.drives, file, command.lock,
+                                            command.line.strict ? UnplainValues::Refuse : UnplainValues::Warn);
+  for (const std::string& warning : warningLines(result)) {
+    command.err << "kornix-utility import: warning: " << namingFile(file, warning) << '\n';
+  }
   if (result.entries == 0) {
-    command.out << file << " holds no entries; nothing was imported.\n";
+    command.out << shownText(file) << " holds no entries; nothing was imported.\n";
   } else {
     command.out << importedText(result, std::to_string(result.entries), file) << '\n';
   }
+  return 0;
+}
+
+// "Entry 12 (Alien) is in use again." with what became of its keys.
+int undelete(const Command& command) {
+  wantArguments(command, 1, 1);
+  const std::string& number = command.line.arguments.front();
+  const std::optional<std::uint64_t> entryNumber = entryNumberOf(number);
+  if (!entryNumber) throw Usage("undelete: " + quotedText(number) + " is not an entry number");
+  holdExisting(command);
+  const Undeleted entry = undeleteEntry(command.drives, *entryNumber);
+  command.out << undeletedText(entry) << '\n';
   return 0;
 }
 
@@ -170,8 +199,21 @@ const std::map<std::string, Handler>& handlers() {
       {"check", check},
       {"export", exportCommand},
       {"import", importCommand},
+      {"undelete", undelete},
   };
   return table;
+}
+
+// Where others may write the catalogue's directory, a line on the error output says so before the command runs.
+// A catalogue that cannot be named is left to the command, which says why.
+void warnOfAnUnsafeDirectory(const console::DriveMap& drives, std::ostream& err) {
+  try {
+    const CatalogInUse where = catalogInUse(readSettings(drives));
+    const std::string warning = console::catalogueDirectoryWarning(drives.resolve(where.names.dataFile));
+    if (!warning.empty()) err << "kornix-utility: " << warning << '\n';
+  } catch (const UtilityError&) {
+  } catch (const console::PlatformError&) {
+  }
 }
 
 }  // namespace
@@ -185,10 +227,11 @@ int runCommand(const UtilityCommandLine& commandLine, std::ostream& out, std::os
     console::DriveMap drives;
     for (const auto& [letter, directory] : platform.drives) drives.map(letter, directory);
     catalog::CatalogLock lock;
-    if (const std::string undone = undoLeftoverChange(lock, drives); !undone.empty()) {
-      err << "kornix-utility: " << undone << '\n';
+    if (const LeftoverChange leftover = undoLeftoverChange(lock, drives); !leftover.told.empty()) {
+      err << "kornix-utility: " << leftover.told << '\n';
     }
-    const int status = handler->second(Command{commandLine, drives, out, lock});
+    warnOfAnUnsafeDirectory(drives, err);
+    const int status = handler->second(Command{commandLine, drives, out, err, lock});
     out.flush();
     if (!out) throw UtilityError("standard output: the output could not be written");
     return status;
@@ -199,7 +242,7 @@ int runCommand(const UtilityCommandLine& commandLine, std::ostream& out, std::os
     err << "kornix-utility " << name << ": " << error.what() << '\n';
     return 1;
   } catch (const console::PlatformError& error) {
-    err << "kornix-utility " << name << ": " << platformFailureText(error.code()) << '\n';
+    err << "kornix-utility " << name << ": " << platformErrorText(error) << '\n';
     return 1;
   } catch (const std::bad_alloc&) {
     err << "kornix-utility " << name << ": not enough memory\n";

@@ -1,5 +1,8 @@
 #include "utility/transfer_messages.h"
 
+#include "utility/journalled_change.h"
+#include "utility/shown_text.h"
+
 namespace kornix::utility {
 
 std::string entriesText(std::uint64_t entries, const std::string& shown) {
@@ -7,14 +10,22 @@ std::string entriesText(std::uint64_t entries, const std::string& shown) {
 }
 
 std::string exportedText(std::uint64_t entries, const std::string& shown, const std::string& file) {
-  return entriesText(entries, shown) + " exported to " + file + ".";
+  return entriesText(entries, shown) + " exported to " + shownText(file) + ".";
 }
 
 std::string importedText(const ImportResult& result, const std::string& shown, const std::string& file) {
-  std::string text = entriesText(result.entries, shown) + " imported from " + file + ", numbered " +
+  std::string text = entriesText(result.entries, shown) + " imported from " + shownText(file) + ", numbered " +
                      std::to_string(result.first);
-  if (result.last != result.first) text += " to " + std::to_string(result.last);
-  return text + ".";
+  if (result.last != result.first) {
+    text += " to ";
+    text += std::to_string(result.last);
+  }
+  text += ".";
+  if (result.unflushed) {
+    text += ' ';
+    text += doneButUnflushedText(*result.unflushed, "import");
+  }
+  return text;
 }
 
 }  // namespace kornix::utility

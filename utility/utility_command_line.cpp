@@ -7,12 +7,31 @@
 
 namespace kornix::utility {
 
+namespace {
+
+// The catalogue program's options and the utility's own.
+const std::vector<startup::OptionRule>& utilityOptionRules() {
+  static const std::vector<startup::OptionRule> rules = [] {
+    std::vector<startup::OptionRule> all = startup::optionRules();
+    all.push_back({"strict"});
+    all.push_back({"html"});
+    return all;
+  }();
+  return rules;
+}
+
+}  // namespace
+
 UtilityCommandLine parseUtilityCommandLine(const std::vector<std::string>& arguments) {
-  const startup::ParsedArguments parsed = startup::parseOptions(arguments, startup::optionRules());
+  const startup::ParsedArguments parsed = startup::parseOptions(arguments, utilityOptionRules());
   UtilityCommandLine result;
   for (const startup::GivenOption& option : parsed.options) {
-    if (option.name == "help") {
+    if (option.name == "strict") {
+      result.strict = true;
+    } else if (option.name == "help") {
       result.help = true;
+    } else if (option.name == "html") {
+      result.html = true;
     } else if (option.name == "version") {
       result.version = true;
     } else {
@@ -27,6 +46,8 @@ UtilityCommandLine parseUtilityCommandLine(const std::vector<std::string>& argum
   }
   const bool scripted = std::ranges::find(result.platformOptions, "--keys") != result.platformOptions.end();
   if (result.command && scripted) throw std::invalid_argument("--keys goes with the menu, not with a command");
+  if (result.strict && result.command != "import") throw std::invalid_argument("--strict goes with import");
+  if (result.html && result.command != "export") throw std::invalid_argument("--html goes with export");
   return result;
 }
 
@@ -44,12 +65,19 @@ std::string utilityUsageText() {
          "  labels N NAME    rename label N (1 to 11); \"\" brings back its default\n"
          "  check            check data files, links, entry count and indexes\n"
          "  export [FILE]    write the catalogue as CSV (UTF-8) to FILE or to the output\n"
-         "  import FILE      add the entries of a CSV file to the catalogue\n"
+         "  export --html [FILE]\n"
+         "                   write it as one web page (HTML, UTF-8) instead\n"
+         "  import FILE      add the entries of a CSV file to the catalogue; a VALUE\n"
+         "                   that a total reads otherwise than it looks (\"12,50\" counts\n"
+         "                   as 12, \"$9\" as 0) is imported with a warning\n"
+         "  undelete N       make entry N, emptied by F4 twice in kornix (status 0) but\n"
+         "                   still holding its data, an entry in use again\n"
          "\n"
          "Options:\n"
          "  --drive X=DIR    the drive letter X: in file names means DIR (repeatable)\n"
          "  --keys FILE      menu only: take the keys from FILE (- for standard input)\n"
          "  --screen FILE    with --keys: write the screen shown to FILE at every {dump}\n"
+         "  --strict         import: refuse such a VALUE instead (write it as 12.00)\n"
          "  -h, --help       show this help and exit\n"
          "  -V, --version    show the version and exit\n"
          "\n"

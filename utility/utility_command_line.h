@@ -12,6 +12,8 @@ struct UtilityCommandLine {
   std::vector<std::string> platformOptions;  // --drive, --printer, --keys, --screen with their values
   std::optional<std::string> command;
   std::vector<std::string> arguments;
+  bool strict = false;  // --strict: import refuses a VALUE whose number is not plain
+  bool html = false;  // export --html: the web page instead of CSV
   bool help = false;
   bool version = false;
 };

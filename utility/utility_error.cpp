@@ -24,4 +24,11 @@ std::string platformFailureText(int code) {
   return "error code " + std::to_string(code);
 }
 
+std::string platformErrorText(const console::PlatformError& error) {
+  namespace errorcode = console::errorcode;
+  const bool refusedByTheProgram = error.systemError() == 0 &&
+                                   (error.code() == errorcode::PathFileAccess || error.code() == errorcode::BadFileName);
+  return refusedByTheProgram ? error.reason() : platformFailureText(error.code());
+}
+
 }  // namespace kornix::utility

@@ -21,13 +21,17 @@ std::string platformFailureText(int code);
 // What an index status means, in words.
 using ndx::indexStatusText;
 
+// What a platform error says of its file in words: the program's own reason where it refused the file itself
+// (a name leading out of the catalogue, a link, a FIFO, a file unlike its kind), else what its code means.
+std::string platformErrorText(const console::PlatformError& error);
+
 // Runs `action`, which works on the file `name`; a PlatformError it raises becomes a UtilityError naming the file.
 template <typename Action>
 decltype(auto) onFile(const std::string& name, Action&& action) {
   try {
     return std::forward<Action>(action)();
   } catch (const console::PlatformError& error) {
-    throw UtilityError(name + ": " + platformFailureText(error.code()));
+    throw UtilityError(name + ": " + platformErrorText(error));
   }
 }
 

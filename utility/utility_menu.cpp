@@ -25,10 +25,8 @@ namespace {
 const menu::MenuLook::ItemTexts ItemTexts = {
     " <1> Rebuild The Indexes ",      " <2> Switch The Index On / Off ", " <3> Rename The Field Labels ",
     " <4> Check The Catalog ",         " <5> Export To A CSV File ",      " <6> Import From A CSV File ",
+    " <7> Bring Back An Emptied Entry ",
 };
-
-// Shown on the menu when a change that did not finish was undone as the utility started.
-constexpr const char* UndoneMessage = " UNFINISHED CHANGE UNDONE ";
 
 // Reads the launch marker and clears it; answers whether the catalogue's menu started the utility.
 bool takeLaunchMarker(const console::DriveMap& drives) {
@@ -36,7 +34,8 @@ bool takeLaunchMarker(const console::DriveMap& drives) {
   if (!std::filesystem::exists(path)) return false;
   auto settings = state::SettingsFile::open(path);
   const bool fromMenu = settings.launchMarker() == state::SettingsFile::LaunchedFromMenu;
-  if (settings.launchMarker() != 0) settings.setLaunchMarker(0);
+  // A file that is no settings file is only read.
+  if (settings.launchMarker() != 0 && settings.isOfItsKind()) settings.setLaunchMarker(0);
   return fromMenu;
 }
 
@@ -91,7 +90,7 @@ class UtilityMenu {
       if (look_.moveSelection(key)) continue;
       if (key.is(console::keycode::Esc)) return 0;
       if (key.is(console::keycode::Enter)) return look_.selection();
-      if (const int item = menu::MenuLook::itemOfDigit(key)) return item;
+      if (const int item = menu::MenuLook::itemOfDigit(key, static_cast<int>(ItemTexts.size()))) return item;
     }
   }
 
@@ -104,7 +103,8 @@ class UtilityMenu {
         case 3: renameLabelsScreen(screen_, drives_); break;
         case 4: checkCatalogScreen(screen_, drives_); break;
         case 5: exportScreen(screen_, drives_); break;
-        default: importScreen(screen_, drives_, lock_); break;
+        case 6: importScreen(screen_, drives_, lock_); break;
+        default: undeleteScreen(screen_, drives_); break;
       }
     });
   }
@@ -123,15 +123,15 @@ int runUtilityMenu(console::Console& console, state::Platform platform) {
   console.setFunctionKeyCodes(true);
   bool fromMenu = false;
   try {
-    const std::string undone = undoLeftoverChange(*platform.catalogLock, platform.drives);
+    const LeftoverChange leftover = undoLeftoverChange(*platform.catalogLock, platform.drives);
     holdCatalog(*platform.catalogLock, platform.drives, WhenMissing::Refuse);
     fromMenu = takeLaunchMarker(platform.drives);
-    UtilityMenu(console, platform.drives, *platform.catalogLock, fromMenu, undone.empty() ? "" : UndoneMessage).run();
+    UtilityMenu(console, platform.drives, *platform.catalogLock, fromMenu, leftover.menuNote).run();
   } catch (const console::InputExhausted&) {
     // The keys of a script have run out: the user leaves.
   } catch (const console::PlatformError& error) {
     console.finish();
-    std::cerr << "kornix-utility: " << state::SettingsFile::FileName << ": " << platformFailureText(error.code()) << '\n';
+    std::cerr << "kornix-utility: " << state::SettingsFile::FileName << ": " << platformErrorText(error) << '\n';
     return 1;
   } catch (const UtilityError& error) {
     console.finish();

@@ -100,7 +100,7 @@ bool UtilityScreen::attempt(const std::function<void()>& work) {
   } catch (const UtilityError& error) {
     showLines({"", error.what()});
   } catch (const console::PlatformError& error) {
-    showLines({"", platformFailureText(error.code())});
+    showLines({"", platformErrorText(error)});
   }
   return false;
 }

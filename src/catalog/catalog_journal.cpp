@@ -1,8 +1,36 @@
 #include "catalog/catalog_journal.h"
 
+#include <cstdint>
+#include <filesystem>
+#include <limits>
+
+#include "catalog/control_file.h"
+#include "catalog/entry_number.h"
 #include "console/platform_error.h"
 
 namespace kornix::catalog {
+namespace {
+
+constexpr std::uint64_t ControlRecords = 15;
+// A data file may be sparse and far larger than its entries need; a change only overwrites and appends to it,
+// so play-back never makes it longer than it is.
+constexpr std::uint64_t LargestDataFile = std::numeric_limits<std::int64_t>::max();
+// The installation's settings file, changed through the catalogue's journal when it lies beside the catalogue:
+// two records of 22 bytes.
+constexpr const char* SettingsFileName = "KORNIX.KXF";
+constexpr std::uint64_t SettingsFileSize = 2 * 22;
+// An index is a tree of 512-byte pages, each leaf holding at least one key and each branch two pages: an index
+// of the most entries a catalogue holds fits in two pages an entry and its header.
+constexpr std::uint64_t IndexPage = 512;
+constexpr std::uint64_t LargestIndex = (2 * std::uint64_t{HighestEntryNumber} + 1) * IndexPage;
+
+std::filesystem::path directoryOf(const std::string& path) {
+  return std::filesystem::absolute(path).lexically_normal().parent_path();
+}
+
+std::string plainName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
+
+}  // namespace
 
 CatalogueFilePaths catalogueFilePaths(const CatalogNames& names, const console::DriveMap& drives,
                                       std::span<const std::string> indexFileNames) {
@@ -16,18 +44,40 @@ CatalogueFilePaths catalogueFilePaths(const CatalogNames& names, const console::
   return paths;
 }
 
-console::RollbackJournal beginCatalogueChange(const CatalogNames& names, const console::DriveMap& drives) {
-  return console::RollbackJournal::begin(drives.resolve(names.journalFile));
+console::JournalledFiles catalogueJournalFiles(const CatalogNames& names, const console::DriveMap& drives,
+                                               std::span<const std::string> indexFileNames) {
+  const CatalogueFilePaths paths = catalogueFilePaths(names, drives, indexFileNames);
+  console::JournalledFiles files{
+      .files = {{plainName(paths.dataFile), LargestDataFile, true},
+                {plainName(paths.secondFile), LargestDataFile, true},
+                {plainName(paths.thirdFile), LargestDataFile, true},
+                {plainName(paths.controlFile), ControlRecords * ControlFile::RecordLength, false}},
+      .ownerFile = plainName(paths.dataFile)};
+  for (const std::string& index : paths.indexFiles) files.files.push_back({plainName(index), LargestIndex, false});
+  const std::string settings = drives.resolve(SettingsFileName);
+  if (directoryOf(settings) == directoryOf(paths.journalFile)) {
+    files.files.push_back({plainName(settings), SettingsFileSize, false});
+  }
+  return files;
 }
 
-bool recoverCatalogue(const CatalogNames& names, const console::DriveMap& drives) {
+console::RollbackJournal beginCatalogueChange(const CatalogNames& names, const console::DriveMap& drives,
+                                              std::span<const std::string> indexFileNames) {
+  return console::RollbackJournal::begin(drives.resolve(names.journalFile),
+                                         catalogueJournalFiles(names, drives, indexFileNames));
+}
+
+console::RollbackJournal::PlayBack recoverCatalogue(const CatalogNames& names, const console::DriveMap& drives,
+                                                    std::span<const std::string> indexFileNames) {
   std::string journal;
+  console::JournalledFiles files;
   try {
     journal = drives.resolve(names.journalFile);
+    files = catalogueJournalFiles(names, drives, indexFileNames);
   } catch (const console::PlatformError&) {
-    return false;  // a drive that is not there holds no journal; opening the catalogue's files tells why
+    return {};  // a drive that is not there holds no journal; opening the catalogue's files tells why
   }
-  return console::RollbackJournal::playBack(journal);
+  return console::RollbackJournal::playBack(journal, files);
 }
 
 }  // namespace kornix::catalog

@@ -6,6 +6,7 @@
 
 #include "catalog/catalog_names.h"
 #include "console/dos_path.h"
+#include "console/journalled_files.h"
 #include "console/rollback_journal.h"
 
 namespace kornix::catalog {
@@ -28,13 +29,22 @@ struct CatalogueFilePaths {
 CatalogueFilePaths catalogueFilePaths(const CatalogNames& names, const console::DriveMap& drives,
                                       std::span<const std::string> indexFileNames = {});
 
+// What the catalogue's journal may name, by plain name in its directory: the data files, the control file,
+// the index files named and the settings file where it lies beside them, each with the largest size of its
+// kind (the data files only grow while a change is under way). The data file's owner may own the journal.
+console::JournalledFiles catalogueJournalFiles(const CatalogNames& names, const console::DriveMap& drives,
+                                               std::span<const std::string> indexFileNames);
+
 // Begins a change of the catalogue: its journal, created O_EXCL (a journal left over must be recovered first).
-console::RollbackJournal beginCatalogueChange(const CatalogNames& names, const console::DriveMap& drives);
+console::RollbackJournal beginCatalogueChange(const CatalogNames& names, const console::DriveMap& drives,
+                                              std::span<const std::string> indexFileNames);
 
 // Puts the catalogue back from a journal left over by a change that was cut off (a power cut, a kill, a failed
-// write), before anything of the catalogue is read: true when it did, which the caller tells the user. Call it
-// with the catalogue held (the catalogue lock), so that no change in progress is mistaken for one cut off. A
-// name whose drive cannot be found has no journal: false, and opening the catalogue's files reports why.
-bool recoverCatalogue(const CatalogNames& names, const console::DriveMap& drives);
+// write), before anything of the catalogue is read, and answers what it found, which the caller tells the
+// user: a change put back, or a stale journal set aside. Call it with the catalogue held (the catalogue lock),
+// so that no change in progress is mistaken for one cut off. A name whose drive cannot be found has no
+// journal. A journal not played back raises console::JournalRefused.
+console::RollbackJournal::PlayBack recoverCatalogue(const CatalogNames& names, const console::DriveMap& drives,
+                                                    std::span<const std::string> indexFileNames);
 
 }  // namespace kornix::catalog

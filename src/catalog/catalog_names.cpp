@@ -41,7 +41,40 @@ std::string companion(const std::string& paddedName, std::size_t dot, std::strin
   return withoutTrailingBlanks(std::move(name));
 }
 
+bool isDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+bool isControl(char c) { return static_cast<unsigned char>(c) < ' ' || c == 127; }
+
+// The name as a message may show it: a control character as \xHH, so that it cannot act on the terminal.
+std::string visible(std::string_view name) {
+  static constexpr char Hex[] = "0123456789ABCDEF";
+  std::string shown;
+  for (const char c : name) {
+    if (!isControl(c)) {
+      shown += c;
+      continue;
+    }
+    const auto code = static_cast<unsigned char>(c);
+    shown += {'\\', 'x', Hex[code >> 4], Hex[code & 15]};
+  }
+  return shown;
+}
+
 }  // namespace
+
+std::optional<std::string> outsideTheCatalogue(std::string_view name) {
+  if (name.size() >= 2 && name[1] == ':' && isDriveLetter(name[0])) name.remove_prefix(2);
+  if (name.find_first_of("\\/") != std::string_view::npos) {
+    return "a name with a \\ or / leaves the catalogue's directory";
+  }
+  if (name.find("..") != std::string_view::npos) return "a name with \"..\" may leave the catalogue's directory";
+  for (const char c : name) {
+    if (isControl(c)) {
+      return "a name with a control character (code " + std::to_string(static_cast<unsigned char>(c)) + ")";
+    }
+  }
+  return std::nullopt;
+}
 
 CatalogNames deriveCatalogNames(std::string_view storedDataFileName) {
   NameScan scan = scanName(storedDataFileName);
@@ -54,6 +87,11 @@ CatalogNames deriveCatalogNames(std::string_view storedDataFileName) {
   if (!scan.dot) {
     throw console::PlatformError(console::errorcode::IllegalFunctionCall, std::string(storedDataFileName),
                                  "the data file name has no \".\"");
+  }
+
+  const std::string inUse(storedDataFileName.substr(0, storedDataFileName.find_last_not_of(' ') + 1));
+  if (auto outside = outsideTheCatalogue(inUse)) {
+    throw console::PlatformError(console::errorcode::BadFileName, visible(inUse), *outside + ": refused");
   }
 
   const std::size_t dot = *scan.dot;

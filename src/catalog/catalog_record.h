@@ -15,6 +15,8 @@ namespace kornix::catalog {
 enum class RecordPart { Dat, Da2, Da3 };
 
 inline constexpr std::size_t DatRecordLength = 200;
+// The DAT, DA2 and DA3 files are written only while they hold whole records.
+inline constexpr console::RecordFileKind DataFileKind{.name = "data file"};
 inline constexpr std::size_t Da2RecordLength = 340;
 inline constexpr std::size_t Da3RecordLength = 136;
 

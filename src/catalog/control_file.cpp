@@ -48,7 +48,8 @@ const LabelLocation& labelLocation(int field) {
 
 void ControlFile::open(const std::string& path) {
   close();
-  file_ = console::RecordFile::open(path, RecordLength);
+  // Records 1 to 15 are all a control file holds.
+  file_ = console::RecordFile::open(path, RecordLength, {.name = "control file", .largestSize = 15 * RecordLength});
 }
 
 void ControlFile::close() { file_.close(); }

@@ -24,11 +24,15 @@ constexpr std::array<std::uint8_t, std::max(Da2RecordLength, Da3RecordLength)> Z
 
 void DataFiles::open(const CatalogNames& names, int level, const console::DriveMap& drives) {
   close();
-  console::RecordFile dat = console::RecordFile::open(drives.resolve(names.dataFile), DatRecordLength);
+  console::RecordFile dat = console::RecordFile::open(drives.resolve(names.dataFile), DatRecordLength, DataFileKind);
   console::RecordFile da2;
-  if (usesSecondFile(level)) da2 = console::RecordFile::open(drives.resolve(names.secondFile), Da2RecordLength);
+  if (usesSecondFile(level)) {
+    da2 = console::RecordFile::open(drives.resolve(names.secondFile), Da2RecordLength, DataFileKind);
+  }
   console::RecordFile da3;
-  if (usesThirdFile(level)) da3 = console::RecordFile::open(drives.resolve(names.thirdFile), Da3RecordLength);
+  if (usesThirdFile(level)) {
+    da3 = console::RecordFile::open(drives.resolve(names.thirdFile), Da3RecordLength, DataFileKind);
+  }
   dat_ = std::move(dat);
   da2_ = std::move(da2);
   da3_ = std::move(da3);

@@ -103,7 +103,8 @@ void ListingReadAhead::startSpill() {
   buckets_.resize(windowSizes_.size());
   bucketEnds_ = windowStarts_;
   bucketBytes_ = std::max<std::size_t>(1, BucketBufferBytes / buckets_.size() / slotBytes_) * slotBytes_;
-  merge_ = std::make_unique<Runs::Merge<ByEntry>>(*runs_, lastRun_, ByEntry{}, MergeBufferBytes);
+  const std::span<const Placement> inMemory[] = {lastRun_};
+  merge_ = std::make_unique<Runs::Merge<ByEntry>>(*runs_, inMemory, ByEntry{}, MergeBufferBytes);
 }
 
 // Reads the records of placements in the order of their numbers and adds each to its window's bucket.

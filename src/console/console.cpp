@@ -76,7 +76,7 @@ std::optional<KeyStroke> Console::takePending() {
 std::optional<KeyStroke> Console::deliver(std::optional<KeyStroke> raw) {
   if (!raw || !functionKeyCodes_ || !raw->isExtended()) return raw;
   if (raw->scan >= scan::F1 && raw->scan < scan::F10) {
-    return KeyStroke::character(static_cast<std::uint8_t>(keycode::F1 + (raw->scan - scan::F1)));
+    return KeyStroke::functionKeyWithCode(raw->scan - scan::F1 + 1);
   }
   if (raw->scan == scan::F10) {
     pending_.push_back(KeyStroke::character(keycode::Enter));

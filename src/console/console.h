@@ -12,7 +12,8 @@ namespace kornix::console {
 
 // The screen and the keyboard as the program's screens use them. The keyboard keeps the BASIC model: a key
 // stroke is taken one at a time; once the function keys have been given their codes, F1 to F9 deliver the
-// characters 169 to 177 and F10 delivers Esc followed by Enter, the Enter then waiting as the next key.
+// codes 169 to 177 (as function keys, never as the typed characters of those codes) and F10 delivers Esc
+// followed by Enter, the Enter then waiting as the next key.
 class Console {
  public:
   explicit Console(Terminal& terminal) : terminal_(terminal) {}

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <sstream>
 #include <stdexcept>
@@ -11,6 +12,9 @@
 
 #include "console/cp437.h"
 #include "console/terminal_locale.h"
+#include "console/terminal_type.h"
+#include "console/terminfo_keys.h"
+#include "console/window_size_request.h"
 
 #define NCURSES_WIDECHAR 1
 #define NCURSES_NOMACROS 1
@@ -24,7 +28,6 @@ using namespace std::chrono_literals;
 
 constexpr auto BusyLookInterval = 30ms;
 constexpr int IdleWaitMilliseconds = 50;
-constexpr int EscapeDelayMilliseconds = 25;
 constexpr int Forever = -1;
 constexpr std::array<int, 4> CaughtSignals{SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 constexpr bool asksToEnd(int signalNumber) { return signalNumber == SIGTERM || signalNumber == SIGHUP; }
@@ -46,6 +49,12 @@ volatile std::sig_atomic_t endRequested = 0;
 bool inputHungUp(int fd) {
   pollfd input{fd, POLLIN, 0};
   return ::poll(&input, 1, 0) == 1 && (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
+// Whole milliseconds from `now` until `then`, 0 once it has passed.
+int millisecondsFrom(KeyDecoder::Clock::time_point now, KeyDecoder::Clock::time_point then) {
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(then - now).count();
+  return static_cast<int>(std::max<decltype(left)>(0, left));
 }
 
 void setDefaultAction(int signalNumber) {
@@ -89,13 +98,14 @@ void wrapInto(std::vector<std::string>& lines, const std::string& text, int widt
 
 }  // namespace
 
-CursesTerminal::CursesTerminal(const Device& device) : inputFd_(::fileno(device.input)) {
+CursesTerminal::CursesTerminal(const Device& device) : inputFd_(::fileno(device.input)), output_(device.output) {
   if (!::isatty(inputFd_) || !::isatty(::fileno(device.output))) {
     throw std::runtime_error("standard input and output must be a terminal (or give the keys with --keys FILE)");
   }
+  if (const auto problem = unfitTerminalType(device.type, ::fileno(device.output))) throw std::runtime_error(*problem);
   takeTerminalCharacterType();
   terminal_ = newterm(device.type ? device.type->c_str() : nullptr, device.output, device.input);
-  if (terminal_ == nullptr) throw std::runtime_error("cannot use this terminal (is TERM set?)");
+  if (terminal_ == nullptr) throw std::runtime_error("cannot use this terminal (TERM=" + terminalTypeName(device.type) + ")");
   set_term(terminal_);
   active_ = true;
   cursesActive = 1;
@@ -103,9 +113,11 @@ CursesTerminal::CursesTerminal(const Device& device) : inputFd_(::fileno(device.
   raw();
   noecho();
   nonl();
-  keypad(stdscr, TRUE);
+  // Keys come as bytes, decoded by keys_: curses' own decoding takes a sequence its terminfo entry lacks for Esc
+  // and characters.
+  keypad(stdscr, FALSE);
   intrflush(stdscr, FALSE);
-  set_escdelay(EscapeDelayMilliseconds);
+  keys_ = KeyDecoder(terminfoKeySequences());
   if (has_colors()) {
     start_color();
     colors_ = true;
@@ -113,7 +125,21 @@ CursesTerminal::CursesTerminal(const Device& device) : inputFd_(::fileno(device.
   }
 
   catchSignals();
+  askForTheScreensSize(terminalTypeName(device.type));
   fitToSize();
+}
+
+// Where the terminal takes it, a window too small is asked to grow (the most common size, 80 x 24, is one row
+// short); it is given its size back at the end if it is still as asked.
+void CursesTerminal::askForTheScreensSize(const std::string& terminalType) {
+  const WindowSize now{COLS, LINES};
+  const bool multiplexed = std::getenv("TMUX") != nullptr || std::getenv("STY") != nullptr;
+  const auto wanted = sizeToAskFor(now, {MinimumColumns, MinimumRows}, terminalType, multiplexed);
+  if (!wanted) return;
+  std::fputs(windowSizeRequest(*wanted).c_str(), output_);
+  std::fflush(output_);
+  sizeBeforeRequest_ = now;
+  requestedSize_ = *wanted;
 }
 
 void CursesTerminal::catchSignals() {
@@ -178,6 +204,11 @@ void CursesTerminal::release() {
   endwin();
   active_ = false;
   cursesActive = 0;
+  if (sizeBeforeRequest_ && WindowSize{COLS, LINES} == requestedSize_) {
+    std::fputs(windowSizeRequest(*sizeBeforeRequest_).c_str(), output_);
+    std::fflush(output_);
+  }
+  sizeBeforeRequest_.reset();
 }
 
 void CursesTerminal::show(const Screen& screen) {
@@ -241,49 +272,58 @@ short CursesTerminal::colorPair(short foreground, short background) {
   return pair;
 }
 
-// Only a program that waits for a key is ended (by a hang-up or a signal): one that polls while busy finishes
-// its work first.
+// Only a program that waits for a key is ended (by a hang-up, a signal, or leaving a window too small): one
+// that polls while busy finishes its work first.
 std::optional<KeyStroke> CursesTerminal::readKey(int timeoutMilliseconds) {
+  using namespace std::chrono;
   const bool waiting = timeoutMilliseconds != 0;
   if (waiting && endRequested) throw InputExhausted{};
-  const Input input = nextInput(timeoutMilliseconds);
-  if (input.status == KEY_CODE_YES && input.value == KEY_RESIZE) {
-    fitToSize();
+  const auto start = KeyDecoder::Clock::now();
+  for (;;) {
+    while (keys_.hasInput()) {
+      if (const auto key = keyOf(keys_.take(), waiting)) return key;
+    }
+    // Until the caller's timeout runs out, and no longer than the decoder may hold what it has.
+    const auto now = KeyDecoder::Clock::now();
+    int wait = timeoutMilliseconds < 0 ? Forever : millisecondsFrom(now, start + milliseconds(timeoutMilliseconds));
+    if (const auto due = keys_.deadline()) {
+      const int untilDue = millisecondsFrom(now, *due) + 1;
+      wait = wait == Forever ? untilDue : std::min(wait, untilDue);
+    }
+    timeout(wait);
+    const int got = getch();
+    if (got == KEY_RESIZE) {
+      fitToSize();
+      return std::nullopt;
+    }
+    if (got != ERR) {
+      keys_.feed(static_cast<std::uint8_t>(got), KeyDecoder::Clock::now());
+      continue;
+    }
+    keys_.wait(KeyDecoder::Clock::now());
+    if (keys_.hasInput()) continue;
+    if (waiting && (endRequested || inputHungUp(inputFd_))) throw InputExhausted{};
+    if (timeoutMilliseconds >= 0 && KeyDecoder::Clock::now() - start >= milliseconds(timeoutMilliseconds)) {
+      return std::nullopt;
+    }
+  }
+}
+
+// A window too small for the screen takes only the keys that leave it; any other input, and a key refused
+// (the bell for it), gives nothing.
+std::optional<KeyStroke> CursesTerminal::keyOf(DecodedInput input, bool waiting) {
+  if (tooSmall_) {
+    if (waiting && input.kind == DecodedInput::Kind::Key && leavesTooSmallWindow(input.key)) {
+      leftWhileTooSmall_ = true;
+      throw InputExhausted{};
+    }
     return std::nullopt;
   }
-  if (input.status == ERR && waiting && (endRequested || inputHungUp(inputFd_))) throw InputExhausted{};
-  if (tooSmall_) return std::nullopt;
-  if (input.status == OK && input.value == keycode::Esc) {
-    // Alt with a key arrives as Esc and that key at once; a lone Esc has nothing behind it.
-    const Input next = nextInput(0);
-    if (const auto functionKey = altFunctionKey(next.status, next.value)) return functionKey;
-    if (next.status != ERR) queued_.push_front(next);
-  }
-  if (lacksCp437Code(input.status, input.value)) {
+  if (input.kind == DecodedInput::Kind::Refused) {
     beep();  // as for a full field: the key is refused aloud, nothing changes
     return std::nullopt;
   }
-  return decodeCursesInput(input.status, input.value);
-}
-
-// Keys are read a byte at a time and typed characters decoded here rather than by curses, which loses every
-// key after a byte that is not UTF-8 (a terminal speaking Latin-1) until the next function key.
-CursesTerminal::Input CursesTerminal::nextInput(int timeoutMilliseconds) {
-  for (;;) {
-    if (!queued_.empty()) {
-      const Input input = queued_.front();
-      queued_.pop_front();
-      return input;
-    }
-    // The bytes of one character come together: a sequence left unfinished for a moment is not finished.
-    timeout(characters_.holdsPartialCharacter() ? EscapeDelayMilliseconds : timeoutMilliseconds);
-    const int got = getch();
-    if (got == ERR && !characters_.holdsPartialCharacter()) return {ERR, 0};
-    if (got == ERR || got >= KEY_MIN) characters_.flush();
-    if (got != ERR && got < KEY_MIN) characters_.feed(static_cast<std::uint8_t>(got));
-    while (characters_.hasCharacter()) queued_.push_back({OK, static_cast<std::wint_t>(characters_.takeCharacter())});
-    if (got >= KEY_MIN) queued_.push_back({KEY_CODE_YES, static_cast<std::wint_t>(got)});
-  }
+  return input.key;
 }
 
 void CursesTerminal::fitToSize() {
@@ -306,11 +346,6 @@ void endBySignal(int signalNumber) {
   _exit(128 + signalNumber);  // not reached: the default action of the signals asking to end is to end
 }
 
-std::optional<KeyStroke> altFunctionKey(int status, std::wint_t value) {
-  if (status != OK || value < '0' || value > '9') return std::nullopt;
-  return KeyStroke::extended(scan::functionKey(value == '0' ? 10 : static_cast<int>(value - '0')));
-}
-
 MonochromeLook monochromeLook(std::uint8_t attribute) {
   const int foreground = attribute & 0x0F;
   const int background = (attribute >> 4) & 0x07;
@@ -324,50 +359,24 @@ std::vector<std::string> tooSmallMessage(int columns, int rows) {
        {"kornix needs a terminal of at least " + std::to_string(CursesTerminal::MinimumColumns) + " columns and " +
             std::to_string(CursesTerminal::MinimumRows) + " rows.",
         "This window has " + std::to_string(columns) + " columns and " + std::to_string(rows) + " rows.",
-        std::string("Please enlarge it: kornix goes on when it is big enough.")}) {
+        std::string("Please enlarge it: kornix goes on when it is big enough."),
+        std::string("Drag its edge or use a smaller font; in tmux or screen, enlarge the pane."),
+        std::string("Esc, F10 or Ctrl-C leaves kornix.")}) {
     wrapInto(lines, sentence, columns);
   }
   lines.resize(std::min(lines.size(), static_cast<std::size_t>(std::max(rows, 0))));
   return lines;
 }
 
-bool lacksCp437Code(int status, std::wint_t value) {
-  return status == OK && value >= U' ' && value != 0x7F && !unicodeToCp437(static_cast<char32_t>(value));
+std::string tooSmallEnding() {
+  return "left at the request to enlarge the window: kornix needs a terminal of at least " +
+         std::to_string(CursesTerminal::MinimumColumns) + " columns and " + std::to_string(CursesTerminal::MinimumRows) +
+         " rows";
 }
 
-std::optional<KeyStroke> decodeCursesInput(int status, std::wint_t value) {
-  if (status == KEY_CODE_YES) {
-    switch (value) {
-      case KEY_UP: return KeyStroke::extended(scan::Up);
-      case KEY_DOWN: return KeyStroke::extended(scan::Down);
-      case KEY_LEFT: return KeyStroke::extended(scan::Left);
-      case KEY_RIGHT: return KeyStroke::extended(scan::Right);
-      case KEY_HOME: return KeyStroke::extended(scan::Home);
-      case KEY_END: return KeyStroke::extended(scan::End);
-      case KEY_PPAGE: return KeyStroke::extended(scan::PgUp);
-      case KEY_NPAGE: return KeyStroke::extended(scan::PgDn);
-      case KEY_IC: return KeyStroke::extended(scan::Ins);
-      case KEY_DC: return KeyStroke::extended(scan::Del);
-      case KEY_BACKSPACE: return KeyStroke::character(keycode::Backspace);
-      case KEY_ENTER: return KeyStroke::character(keycode::Enter);
-      default: break;
-    }
-    if (value >= static_cast<std::wint_t>(KEY_F(1)) && value <= static_cast<std::wint_t>(KEY_F(10))) {
-      return KeyStroke::extended(scan::functionKey(static_cast<int>(value) - KEY_F0));
-    }
-    return std::nullopt;
-  }
-  if (status != OK || value == 0) return std::nullopt;
-  switch (value) {
-    case 8:
-    case 127: return KeyStroke::character(keycode::Backspace);
-    case '\n':
-    case '\r': return KeyStroke::character(keycode::Enter);
-    default: break;
-  }
-  const auto code = unicodeToCp437(static_cast<char32_t>(value));
-  if (!code) return std::nullopt;
-  return KeyStroke::character(*code);
+bool leavesTooSmallWindow(KeyStroke key) {
+  constexpr std::uint8_t CtrlC = 3;
+  return key.is(keycode::Esc) || key.is(CtrlC) || key.isExtended(scan::F10);
 }
 
 }  // namespace kornix::console

@@ -13,18 +13,21 @@
 
 #include "console/screen.h"
 #include "console/terminal.h"
-#include "console/utf8_key_decoder.h"
+#include "console/key_decoder.h"
+#include "console/window_size_request.h"
 
 struct screen;  // ncurses' SCREEN
 
 namespace kornix::console {
 
 // The real terminal through ncursesw: the page shown drawn on curses' screen with the PC colours and code page
-// 437 glyphs (reverse video for the inverse colours where the terminal has none), keys read through terminfo,
-// Alt+1 ... Alt+0 standing for F1 ... F10. Only what changed since the last draw is sent. A window smaller than
-// the screen shows a request to enlarge it and takes no keys until it is large enough.
+// 437 glyphs (reverse video for the inverse colours where the terminal has none), keys decoded from the bytes
+// the terminal sends (key_decoder.h) with the sequences its terminfo entry names, Alt+1 ... Alt+0 standing for
+// F1 ... F10. Only what changed since the last draw is sent. A window smaller than the screen shows a request to
+// enlarge it and takes no keys until it is large enough, except Esc, F10 and Ctrl-C, which end the program.
 //
-// The terminal is given back on every way out. SIGTERM and SIGHUP ask the program to end: the next time it
+// A window of xterm's family that is too small is asked to grow to the screen's size, and given its size back at
+// the end (window_size_request.h). The terminal is given back on every way out. SIGTERM and SIGHUP ask the program to end: the next time it
 // waits for a key it ends as when its keys run out (InputExhausted), so nothing is left half-done, and
 // endingSignal() tells the caller to end by that signal once everything is closed. SIGINT and SIGQUIT give the
 // terminal back and end the program at once, as they would have. Signals ignored when the terminal is taken
@@ -42,7 +45,8 @@ class CursesTerminal final : public Terminal {
     std::optional<std::string> type;
   };
 
-  // Throws std::runtime_error when the device is not a terminal curses can drive.
+  // Throws std::runtime_error when the device is not a terminal, or one that cannot show a full screen (an
+  // unknown type, a hard-copy or dumb terminal, one without cursor addressing).
   CursesTerminal() : CursesTerminal(Device{}) {}
   explicit CursesTerminal(const Device& device);
   ~CursesTerminal() override;
@@ -55,19 +59,15 @@ class CursesTerminal final : public Terminal {
   void bell() override;
   void finish(const Screen& screen) override;
   int endingSignal() const override;
+  bool leftWhileTooSmall() const override { return leftWhileTooSmall_; }
 
  private:
-  // What one wget_wch gave.
-  struct Input {
-    int status;
-    std::wint_t value;
-  };
-
   void show(const Screen& screen);
   void drawCell(int row, int column, Cell cell);
   void placeCursor(const Screen& screen);
   std::optional<KeyStroke> readKey(int timeoutMilliseconds);
-  Input nextInput(int timeoutMilliseconds);
+  std::optional<KeyStroke> keyOf(DecodedInput input, bool waiting);
+  void askForTheScreensSize(const std::string& terminalType);
   void fitToSize();
   short colorPair(short foreground, short background);
   void release();
@@ -81,8 +81,12 @@ class CursesTerminal final : public Terminal {
 
   ::screen* terminal_ = nullptr;
   int inputFd_;
+  std::FILE* output_;
+  std::optional<WindowSize> sizeBeforeRequest_;  // the window's size before it was asked to grow
+  WindowSize requestedSize_;
   bool active_ = false;
   bool tooSmall_ = false;
+  bool leftWhileTooSmall_ = false;
   bool brightColors_ = false;
   bool colors_ = false;
   std::array<Cell, Screen::Rows * Screen::Columns> drawn_{};
@@ -93,27 +97,15 @@ class CursesTerminal final : public Terminal {
   short nextPair_ = 1;
   std::chrono::steady_clock::time_point nextBusyLook_{};
   std::array<SavedSignal, 4> savedSignals_{};
-  // Input read and not yet taken: the characters of the bytes decoded so far, the key read after an Esc to see
-  // whether it was Alt with a digit, and not that.
-  std::deque<Input> queued_;
-  Utf8KeyDecoder characters_;
+  KeyDecoder keys_;
 };
 
 // Ends the process by `signalNumber` with the signal's default action (after the program has closed what it
 // had open).
 [[noreturn]] void endBySignal(int signalNumber);
 
-// The key that one wget_wch result stands for (its status and value), or nothing for input without a key of
-// its own here (a character code page 437 lacks, an unknown key, a resize).
-std::optional<KeyStroke> decodeCursesInput(int status, std::wint_t value);
-
-// Whether one wget_wch result is a typed character that code page 437 has no place for (the program rings the
-// bell for it, as for any key it refuses).
-bool lacksCp437Code(int status, std::wint_t value);
-
-// The function key that Alt with this key stands for (the terminal sends Esc, then the key): Alt+1 to Alt+9
-// are F1 to F9 and Alt+0 is F10, for terminals that keep F1 or F10 to themselves. Nothing for any other key.
-std::optional<KeyStroke> altFunctionKey(int status, std::wint_t value);
+// Whether a key ends the program while the window is too small for the screen: Esc, F10, Ctrl-C.
+bool leavesTooSmallWindow(KeyStroke key);
 
 // How a cell is shown on a terminal without colours: dark on light (reverse video) when its background is
 // lighter than its foreground, so the inverse colours of a highlight stand out whatever colours are in use;
@@ -126,7 +118,11 @@ struct MonochromeLook {
 };
 MonochromeLook monochromeLook(std::uint8_t attribute);
 
-// The request shown while the window is smaller than the screen, as lines that fit its width.
+// The request shown while the window is smaller than the screen, as lines that fit its width: the size needed,
+// the window's, how to get the size, and the keys that leave.
 std::vector<std::string> tooSmallMessage(int columns, int rows);
+
+// What the program says as it ends after the user left the request to enlarge the window.
+std::string tooSmallEnding();
 
 }  // namespace kornix::console

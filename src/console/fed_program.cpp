@@ -4,14 +4,17 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <chrono>
 #include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "console/sigpipe_ignored.h"
@@ -43,6 +46,29 @@ std::optional<int> reaped(int pid) {
 
 void pause(int milliseconds) { ::poll(nullptr, 0, milliseconds); }
 
+// The program a name without "/" stands for, looked up in the absolute directories of PATH only: an empty or
+// relative entry (the current directory, which may be a catalogue someone else supplied) is passed over.
+std::optional<std::string> programOnPath(const std::string& name) {
+  if (name.find('/') != std::string::npos) return name;
+  const char* path = std::getenv("PATH");
+  std::string_view entries = path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin";
+  while (true) {
+    const std::size_t colon = entries.find(':');
+    const std::string_view entry = entries.substr(0, colon);
+    if (entry.starts_with('/')) {
+      std::string candidate(entry);
+      candidate += '/';
+      candidate += name;
+      struct stat status {};
+      const bool executable = ::stat(candidate.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+                              ::access(candidate.c_str(), X_OK) == 0;
+      if (executable) return candidate;
+    }
+    if (colon == std::string_view::npos) return std::nullopt;
+    entries.remove_prefix(colon + 1);
+  }
+}
+
 }  // namespace
 
 FedProgram::FedProgram(FedProgram&& other) noexcept { *this = std::move(other); }
@@ -59,6 +85,8 @@ FedProgram& FedProgram::operator=(FedProgram&& other) noexcept {
 int FedProgram::start(const std::vector<std::string>& arguments) {
   end();
   if (arguments.empty()) return ENOENT;
+  const std::optional<std::string> program = programOnPath(arguments.front());
+  if (!program) return ENOENT;
   std::vector<char*> argv;
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
@@ -71,6 +99,8 @@ int FedProgram::start(const std::vector<std::string>& arguments) {
   posix_spawn_file_actions_adddup2(&actions, ends[0], STDIN_FILENO);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+  // Only the three standard descriptors go to the program, whatever else is open without O_CLOEXEC.
+  posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
 
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
@@ -83,7 +113,7 @@ int FedProgram::start(const std::vector<std::string>& arguments) {
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
   pid_t pid = -1;
-  const int result = ::posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), environ);
+  const int result = ::posix_spawn(&pid, program->c_str(), &actions, &attributes, argv.data(), environ);
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   ::close(ends[0]);

@@ -29,7 +29,8 @@ class FedProgram {
   FedProgram& operator=(const FedProgram&) = delete;
   ~FedProgram() { end(); }
 
-  // Starts the program (found on PATH) with no signal blocked and SIGPIPE and SIGXFSZ at their defaults;
+  // Starts the program (a name without "/" found in PATH's absolute directories only) with only the standard
+  // descriptors, no signal blocked and SIGPIPE and SIGXFSZ at their defaults;
   // answers 0 or the errno that kept it from starting (ENOENT: no such program).
   int start(const std::vector<std::string>& arguments);
   bool running() const { return pid_ > 0; }

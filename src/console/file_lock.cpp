@@ -12,6 +12,7 @@
 #include <sstream>
 #include <utility>
 
+#include "console/named_file.h"
 #include "console/platform_error.h"
 
 namespace kornix::console {
@@ -52,7 +53,7 @@ std::optional<FileLock> FileLock::take(const std::string& path, WhenMissing when
   for (;;) {
     // Reading is enough for the lock, and a catalogue that may only be read is locked all the same.
     const int creating = whenMissing == WhenMissing::Create ? O_CREAT : 0;
-    const int fd = ::open(path.c_str(), O_RDONLY | creating | O_CLOEXEC, 0666);
+    const int fd = openNamedFile(path, O_RDONLY | creating);
     if (fd < 0) throwErrno(errno, "open", path);
     FileLock lock(fd, 0, 0);
     struct stat status {};

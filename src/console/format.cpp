@@ -145,9 +145,10 @@ std::string formatField(const NumberField& field, double value) {
   if (field.decimals) {
     std::string fraction = fractionDigits(rounded);
     fraction.resize(decimals, '0');
-    body += '.' + fraction;
     // A leading zero stands before the point when the field has room for it.
-    if (whole.empty() && body.size() < field.width) body.insert(body.size() - fraction.size() - 1, "0");
+    if (whole.empty() && body.size() + 1 + fraction.size() < field.width) body += '0';
+    body += '.';
+    body += fraction;
   } else if (whole.empty()) {
     body += '0';
   }
@@ -199,18 +200,30 @@ std::string numberText(double value) {
   }
   const Decimal d = toDecimal(value, SignificantDigits);
   if (d.digits.empty()) return "0";
-  const std::string sign = value < 0 ? "-" : "";
+  // Built by appending only: GCC 12 takes a text put in front of another for an overlapping copy.
+  std::string text = value < 0 ? "-" : "";
   const int size = static_cast<int>(d.digits.size());
   const bool fixed = d.exponent > 0 ? d.exponent <= LongestFixed : size - d.exponent <= LongestFixed;
   if (fixed) {
+    text += integerDigits(d);
     const std::string fraction = fractionDigits(d);
-    return sign + integerDigits(d) + (fraction.empty() ? "" : "." + fraction);
+    if (!fraction.empty()) {
+      text += '.';
+      text += fraction;
+    }
+    return text;
+  }
+  text += d.digits.front();
+  if (size > 1) {
+    text += '.';
+    text.append(d.digits, 1);
   }
   const int exponent = d.exponent - 1;
-  std::string exponentDigits = std::to_string(std::abs(exponent));
-  if (exponentDigits.size() < 2) exponentDigits.insert(0, "0");
-  return sign + d.digits.substr(0, 1) + (size > 1 ? "." + d.digits.substr(1) : "") + "E" +
-         (exponent < 0 ? "-" : "+") + exponentDigits;
+  const std::string exponentDigits = std::to_string(std::abs(exponent));
+  text += exponent < 0 ? "E-" : "E+";
+  if (exponentDigits.size() < 2) text += '0';
+  text += exponentDigits;
+  return text;
 }
 
 std::string plainNumber(double value) {

@@ -4,18 +4,26 @@
 
 namespace kornix::console {
 
-// One keystroke as the program sees it, in the PC keyboard's terms: a character code (code page 437),
-// or an extended key, which is code 0 followed by a scan code.
+// One keystroke as the program sees it, in the PC keyboard's terms, and what it is: a typed character (its
+// code page 437 code), an extended key (code 0 followed by a scan code), or a function key. Once start-up has
+// given the function keys their codes, F1 to F9 deliver the codes 169 to 177, which are also the codes of the
+// characters ⌐ ¬ ½ ¼ ¡ « » ░ ▒; the key keeps its scan code beside the code, so a typed ½ stays a character and F3
+// stays a key, though both deliver 171.
 struct KeyStroke {
   std::uint8_t code = 0;  // character code; 0 for an extended key
-  std::uint8_t scan = 0;  // scan code when the key is extended, otherwise 0
+  std::uint8_t scan = 0;  // scan code of an extended or function key; 0 for a typed character
 
   static constexpr KeyStroke character(std::uint8_t c) { return {c, 0}; }
   static constexpr KeyStroke extended(std::uint8_t scanCode) { return {0, scanCode}; }
+  // F1 to F9 delivering their codes.
+  static constexpr KeyStroke functionKeyWithCode(int n);
 
   constexpr bool isExtended() const { return code == 0; }
-  constexpr bool is(std::uint8_t c) const { return code == c && !isExtended(); }
+  // A typed character of this code (never a function key that delivers the same code).
+  constexpr bool is(std::uint8_t c) const { return code == c && scan == 0 && !isExtended(); }
   constexpr bool isExtended(std::uint8_t scanCode) const { return isExtended() && scan == scanCode; }
+  // Function key n (1 to 9) delivering its code, as the screens test for it.
+  constexpr bool isFunctionKey(int n) const;
   friend constexpr bool operator==(KeyStroke, KeyStroke) = default;
 };
 
@@ -43,17 +51,15 @@ inline constexpr std::uint8_t Backspace = 8;
 inline constexpr std::uint8_t Tab = 9;
 inline constexpr std::uint8_t Enter = 13;
 inline constexpr std::uint8_t Esc = 27;
-// Once start-up has given the function keys their codes, F1 to F9 deliver 169 to 177
-// and F10 delivers Esc followed by Enter.
-inline constexpr std::uint8_t F1 = 169;
-inline constexpr std::uint8_t F2 = 170;
-inline constexpr std::uint8_t F3 = 171;
-inline constexpr std::uint8_t F4 = 172;
-inline constexpr std::uint8_t F5 = 173;
-inline constexpr std::uint8_t F6 = 174;
-inline constexpr std::uint8_t F7 = 175;
-inline constexpr std::uint8_t F8 = 176;
-inline constexpr std::uint8_t F9 = 177;
 }  // namespace keycode
+
+// The code function key n (1 to 9) delivers once start-up has given the function keys their codes; F10
+// delivers Esc followed by Enter.
+constexpr std::uint8_t functionKeyCode(int n) { return static_cast<std::uint8_t>(168 + n); }
+
+constexpr KeyStroke KeyStroke::functionKeyWithCode(int n) { return {functionKeyCode(n), scan::functionKey(n)}; }
+constexpr bool KeyStroke::isFunctionKey(int n) const {
+  return n >= 1 && n <= 9 && scan == scan::functionKey(n) && code == functionKeyCode(n);
+}
 
 }  // namespace kornix::console

@@ -172,7 +172,9 @@ std::string keyScriptText(const std::vector<ScriptItem>& items) {
     const auto named = std::find_if(NamedKeys.begin(), NamedKeys.end(),
                                     [&](const auto& namedKey) { return namedKey.second == item.key; });
     if (named != NamedKeys.end()) {
-      text += "{" + std::string(named->first) + "}";
+      text += '{';
+      text += named->first;
+      text += '}';
     } else if (item.key.isExtended() && item.key.scan != 0) {
       throw std::invalid_argument("the extended key of scan code " + std::to_string(item.key.scan) +
                                   " has no name in the key notation");

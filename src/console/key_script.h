@@ -41,7 +41,8 @@ class KeyScriptError : public std::runtime_error {
 
 // Reads the key notation (UTF-8 text). A character stands for itself as its code page 437 code; names in
 // braces stand for keys: {Enter} {Esc} {Tab} {BS} {Up} {Down} {Left} {Right} {Home} {End} {PgUp} {PgDn}
-// {Ins} {Del} {F1} to {F10}, {#N} for the character of code N (0 to 255), {{ for a brace; {dump} asks for
+// {Ins} {Del} {F1} to {F10}, {#N} for the character of code N (0 to 255) typed (so {#171}, like ½, is the
+// character ½ and never F3, though F3 delivers that code), {{ for a brace; {dump} asks for
 // a screen dump and {ahead} marks the key after it as typed ahead. Line ends (CR, LF) are ignored.
 // Throws KeyScriptError.
 std::vector<ScriptItem> parseKeyScript(std::string_view text);

@@ -1,6 +1,8 @@
 #include "console/printer.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +17,8 @@ namespace kornix::console {
 namespace {
 
 constexpr std::size_t SendThreshold = 4096;
+// How long one wait for a device or FIFO lasts before the user is asked again.
+constexpr int WaitSliceMilliseconds = 50;
 constexpr const char* QueueName = "lp, the print queue";
 constexpr const char* NoPrinterAdvice = "no printer: start kornix with --printer FILE, or install lp";
 constexpr const char* GivenUp = "the printing was given up";
@@ -95,8 +99,20 @@ void Printer::endJob() {
 void Printer::startJob() {
   if (!destination_) return startProgram({"lp"});
   if (destination_->starts_with('|')) return startProgram(splitAtBlanks(std::string_view(*destination_).substr(1)));
-  fd_ = ::open(destination_->c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-  if (fd_ < 0) fail(errno);
+  // Opened without waiting: a FIFO without a reader refuses (ENXIO) and is tried again until the user gives
+  // the printing up; the descriptor stays non-blocking, so a device or FIFO that takes nothing is waited for
+  // in slices too.
+  for (;;) {
+    fd_ = ::open(destination_->c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd_ >= 0) return;
+    const int error = errno;
+    struct stat status {};
+    const bool fifoWithoutReader =
+        error == ENXIO && ::stat(destination_->c_str(), &status) == 0 && S_ISFIFO(status.st_mode);
+    if (error != EINTR && !fifoWithoutReader) fail(error);
+    if (!keepWaiting()) fail(GivenUp);
+    ::poll(nullptr, 0, WaitSliceMilliseconds);
+  }
 }
 
 void Printer::startProgram(const std::vector<std::string>& arguments) {
@@ -124,6 +140,11 @@ void Printer::sendToFile(std::string_view bytes) {
     }
     const int error = n < 0 ? errno : ENOSPC;
     if (error == EINTR) continue;
+    if (error == EAGAIN || error == EWOULDBLOCK) {
+      pollfd room{fd_, POLLOUT, 0};
+      if (::poll(&room, 1, WaitSliceMilliseconds) == 0 && !keepWaiting()) fail(GivenUp);
+      continue;
+    }
     if (error != ENOSPC) fail(error);
     const PlatformError outOfPaper =
         PlatformError::fromErrno(errorcode::OutOfPaper, ENOSPC, "print to", destinationName());

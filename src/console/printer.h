@@ -19,9 +19,9 @@ namespace kornix::console {
 // raises PlatformError 25 (device fault) and abandons the job; the error names the destination and the
 // system's reason, and advises where the jobs go and how to change that. A destination that runs out of space
 // is out of paper: the out-of-paper handler is called (it asks the user to load paper) and the write is tried
-// again; without a handler, PlatformError 27 is raised. While a program holds the printer (it does not take
-// what is written, or has not ended at the end of a job) the wait handler is asked every few tens of
-// milliseconds: false gives the printing up as a device fault. A job given up, failed or interrupted by an
+// again; without a handler, PlatformError 27 is raised. While a program, a device or a FIFO holds the printer
+// (a FIFO nobody reads yet, one that takes nothing, a program that has not ended at the end of a job) the wait
+// handler is asked every few tens of milliseconds: false gives the printing up as a device fault. A job given up, failed or interrupted by an
 // exception of a handler ends its program: SIGTERM, then SIGKILL after a short grace.
 // The program writes code page 437 text. The print queue's text filter reads UTF-8, so a job for `lp` goes as
 // UTF-8 (ASCII, line ends and form feeds unchanged); a file, device or program gets the code page 437 bytes,

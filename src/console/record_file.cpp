@@ -82,6 +82,7 @@ RecordFile& RecordFile::operator=(RecordFile&& other) noexcept {
     if (fd_ >= 0) ::close(fd_);
     fd_ = std::exchange(other.fd_, -1);
     writeRefusal_ = other.writeRefusal_;
+    kindRefusal_ = std::move(other.kindRefusal_);
     path_ = std::move(other.path_);
     length_ = other.length_;
     fileSize_ = other.fileSize_;
@@ -98,23 +99,23 @@ RecordFile::~RecordFile() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-RecordFile RecordFile::open(const std::string& path, std::size_t recordLength) {
+RecordFile RecordFile::open(const std::string& path, std::size_t recordLength, const RecordFileKind& kind) {
   if (recordLength == 0) throw std::invalid_argument("record length 0 for " + path);
   RecordFile file;
   file.path_ = path;
   file.length_ = recordLength;
-  file.fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  file.fd_ = openNamedFile(path, O_RDWR | O_CREAT);
   if (file.fd_ < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
     file.writeRefusal_ = errno;
-    file.fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    file.fd_ = openNamedFile(path, O_RDONLY);
     if (file.fd_ < 0) throwErrno(file.writeRefusal_, "open", path);
   }
   if (file.fd_ < 0) throwErrno(errno, "open", path);
 
   struct stat status {};
   if (::fstat(file.fd_, &status) != 0) throwErrno(errno, "stat", path);
-  if (S_ISDIR(status.st_mode)) throwErrno(EISDIR, "open", path);
   file.fileSize_ = static_cast<std::uint64_t>(status.st_size);
+  if (auto refusal = unlikeItsKind(file.fileSize_, recordLength, kind)) file.kindRefusal_ = std::move(*refusal);
   return file;
 }
 
@@ -238,6 +239,7 @@ void RecordFile::writeRun(std::uint32_t first, std::span<const std::uint8_t> rec
 }
 
 void RecordFile::writeAt(std::uint64_t offset, std::span<const std::uint8_t> bytes) {
+  if (!kindRefusal_.empty()) throw PlatformError(errorcode::PathFileAccess, path_, kindRefusal_);
   if (writeRefusal_ != 0) throwErrno(writeRefusal_, "write", path_);
   std::size_t written = 0;
   while (written < bytes.size()) {

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "console/named_file.h"
+
 namespace kornix::console {
 
 class RollbackJournal;
@@ -45,7 +47,9 @@ class Record {
 // raises PlatformError 70. A record beyond the end of the file reads as zero bytes; writing past the end
 // extends the file. A scan in either direction is read in blocks of records, so it does not cost a system
 // call per record; a write goes to the file at once and keeps the buffer coherent, and a write that fails while
-// extending the file leaves it at its length. Every failure raises PlatformError with the code for its errno;
+// extending the file leaves it at its length. The file is opened as openNamedFile opens it (no FIFO, device or
+// link of another user's); one that does not look like its kind (`RecordFileKind`) opens for reading, and a write
+// raises PlatformError 75 saying what it is. Every failure raises PlatformError with the code for its errno;
 // reading, writing or syncing a file that is not open (never opened, or closed) raises 64, as for a bad file
 // number.
 class RecordFile {
@@ -57,13 +61,17 @@ class RecordFile {
   RecordFile& operator=(const RecordFile&) = delete;
   ~RecordFile();
 
-  static RecordFile open(const std::string& path, std::size_t recordLength);
+  static RecordFile open(const std::string& path, std::size_t recordLength, const RecordFileKind& kind = {});
 
   bool isOpen() const { return fd_ >= 0; }
   const std::string& path() const { return path_; }
   std::size_t recordLength() const { return length_; }
   // Records in the file, counting a last record that is only partly there.
   std::uint32_t recordCount() const;
+  // False when the file does not look like its kind, so that it is only read.
+  bool isOfItsKind() const { return kindRefusal_.empty(); }
+  // What the file is instead, as a message says it; empty when it is of its kind.
+  const std::string& kindRefusal() const { return kindRefusal_; }
 
   // Record numbers start at 1; 0 fails with PlatformError 63 (bad record number).
   Record read(std::uint32_t number);
@@ -143,6 +151,7 @@ class RecordFile {
 
   int fd_ = -1;
   int writeRefusal_ = 0;  // the errno that refused opening for writing, 0 when the file is writable
+  std::string kindRefusal_;  // why the file is not of its kind, empty when it is
   std::string path_;
   std::size_t length_ = 0;
   std::uint64_t fileSize_ = 0;

@@ -3,10 +3,15 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 #include <span>
 #include <string>
 #include <tuple>
+
+#include "console/journal_format.h"
+#include "console/journalled_files.h"
+#include "console/platform_error.h"
 
 namespace kornix::console {
 
@@ -15,8 +20,9 @@ namespace kornix::console {
 // undone by the next program that opens the files.
 //
 // How to use it:
-//   1. `RollbackJournal journal = RollbackJournal::begin(path);` creates the journal (a file left over from a
-//      change cut off is never overwritten: play it back first, see 5).
+//   1. `RollbackJournal journal = RollbackJournal::begin(path, files);` creates the journal (a file left over
+//      from a change cut off is never overwritten: play it back first, see 5). `files` are the only files it
+//      may name: files of its own directory.
 //   2. Before a file is changed, keep what the change overwrites: `keepSize` (the size to cut the file back
 //      to), `keepBytes` (the old bytes at an offset, when the caller holds them) or `keepRange` (the same, read
 //      from the file), or `keepWholeFile` for a file changed too widely to keep piece by piece.
@@ -25,16 +31,23 @@ namespace kornix::console {
 //   4. Make the changed files durable (fdatasync), then `finish()`: the journal is removed, and that removal
 //      is the moment the change is done.
 //   5. A change that fails on the way calls `rollBack()`, which puts the files back at once. A program that
-//      opens the files calls `playBack(path)` first: it puts the files back from a journal left over and
-//      removes it (true), or finds none (false).
+//      opens the files calls `playBack(path, files)` first: it puts the files back from a journal left over
+//      and removes it, or finds none.
 // A journal dropped without finish() or rollBack() stays on disk, to be played back by the next program.
-// Files are named by path; the journal names them from its own directory, so that files moved together with
-// their journal are put back where they now are. Failures raise PlatformError naming the journal or the file.
+// Files are named by their plain names, so that files moved together with their journal are put back where
+// they now are. Failures raise PlatformError naming the journal or the file.
 //
-// What a power cut may leave of the journal: the records up to its last makeDurable(), and any of those after
-// it. Each record carries a checksum, and the journal counts as ending at its first record that is cut short
-// or damaged: a record after that one was written after the last makeDurable() too, and what it covers was
-// not written yet.
+// What a power cut may leave of the journal: each makeDurable() flushes the records kept so far, then writes
+// their count into the journal's header and flushes that; a power cut keeps the records the last count covers,
+// and what lies behind them (records kept for writes that never began) is not played back. A record that the
+// count covers but that is damaged stops play-back before anything is written.
+//
+// A journal is input like any other file, and may have been planted: play-back names only the files of the set
+// given, beneath the journal's directory, without following links or waiting on a FIFO, only regular files on
+// the journal's device, with every size and offset checked against the file's kind; it refuses a journal of
+// another owner or one others may write (JournalRefused says why and what to do). A journal whose change was
+// already finished or played back through another of its names (a directory of hard links) is stale: it is set
+// aside under a name of its own, never applied.
 class RollbackJournal {
  public:
   RollbackJournal() = default;
@@ -44,13 +57,15 @@ class RollbackJournal {
   RollbackJournal& operator=(const RollbackJournal&) = delete;
   ~RollbackJournal();
 
-  // Creates the journal O_CREAT|O_EXCL|O_NOFOLLOW: an existing file or link of that name fails (code 75).
-  static RollbackJournal begin(const std::string& path);
+  // Creates the journal O_CREAT|O_EXCL|O_NOFOLLOW, readable and writable by its owner alone: an existing file
+  // or link of that name fails (code 75).
+  static RollbackJournal begin(const std::string& path, JournalledFiles files);
 
   bool isOpen() const { return fd_ >= 0; }
   const std::string& path() const { return path_; }
 
-  // The size `file` has before the change; the first size kept for a file counts.
+  // The size `file` has before the change; the first size kept for a file counts. A file not of the journal's
+  // set is a fault of the caller (std::logic_error); one larger than its kind allows fails with PlatformError.
   void keepSize(const std::string& file, std::uint64_t size);
   // The bytes at `offset` of `file` before the change. Only what lies within the size kept for the file is
   // kept (a size must have been kept for it before): what lies beyond is cut off by playing back.
@@ -63,30 +78,49 @@ class RollbackJournal {
 
   // Makes what was kept durable; the first time, also the journal's name in its directory.
   void makeDurable();
-  // Removes the journal and makes the removal durable: the change is done.
-  void finish();
-  // Puts every file back as the journal has it now and removes the journal.
+  // Removes the journal: the change is done. A failure before the removal raises PlatformError, and the change
+  // is still to be rolled back. The removal is made durable by flushing the directory; that flush failing
+  // comes after the change is done, so it is answered, not raised: the change stays done, though a power cut
+  // before the system writes the directory out could still undo it.
+  [[nodiscard]] std::optional<PlatformError> finish();
+  // Puts every file back as the journal has it now and removes the journal. Raises PlatformError, also for
+  // files play-back does not write (a file replaced by a link meanwhile).
   void rollBack();
 
-  // Puts back the files of the journal at `path` and removes it; false when there is none. Played back again
-  // after being cut off half way, it gives the same files.
-  static bool playBack(const std::string& path);
+  enum class Found {
+    Nothing,     // no file of the journal's name
+    PlayedBack,  // the files were put back and the journal removed
+    SetAside,    // a stale journal, renamed to `setAsideAs` and not applied
+  };
+  struct PlayBack {
+    Found found = Found::Nothing;
+    std::string setAsideAs;  // the plain name it was given
+  };
+  // Puts back the files of the journal at `path` and removes it. Played back again after being cut off half
+  // way, it gives the same files. Raises JournalRefused for a journal it does not play back, PlatformError when
+  // a file cannot be read or written.
+  static PlayBack playBack(const std::string& path, const JournalledFiles& files);
 
  private:
   class RecordWriter;
   // The size kept for the file: the first one kept counts.
-  std::uint64_t keptSize(const std::string& file, std::uint64_t size);
+  std::uint64_t keptSize(const std::string& name, std::uint64_t size);
+  // The plain name the journal gives `file`, which must lie in its directory and be of its set.
   std::string storedName(const std::string& file) const;
+  void writeHeader(journal::State state);
   void close();
 
   int fd_ = -1;
   std::string path_;
   std::filesystem::path directory_;  // the journal's, absolute
-  std::uint64_t end_ = 0;          // bytes of the journal written whole
-  bool unsynced_ = false;          // records written since the last makeDurable()
-  bool nameDurable_ = false;       // the directory has been flushed since the journal was created
+  JournalledFiles files_;
+  journal::Salt salt_{};
+  std::uint64_t end_ = journal::HeaderSize;  // bytes of the journal written whole
+  std::uint32_t records_ = 0;                // records written whole
+  std::uint32_t durableRecords_ = 0;         // those the header counts
+  bool nameDurable_ = false;                 // the directory has been flushed since the journal was created
   std::set<std::tuple<std::string, std::uint64_t, std::uint64_t>> kept_;  // ranges kept: file, offset, length
-  std::map<std::string, std::uint64_t> sizes_;  // the size kept for each file
+  std::map<std::string, std::uint64_t> sizes_;                            // the size kept for each file
 };
 
 }  // namespace kornix::console

@@ -1,5 +1,11 @@
 #include "console/scripted_terminal.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 #include <algorithm>
 #include <iostream>
 #include <iterator>
@@ -7,6 +13,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "console/descriptor_write.h"
 #include "console/screen_text.h"
 
 namespace kornix::console {
@@ -27,8 +34,18 @@ ScriptedTerminal::ScriptedTerminal(std::vector<ScriptItem> script, std::optional
     : script_(std::make_move_iterator(script.begin()), std::make_move_iterator(script.end())),
       screenFilePath_(std::move(screenFile)) {
   if (!screenFilePath_) return;
-  screenFile_.open(*screenFilePath_, std::ios::binary | std::ios::trunc);
-  if (!screenFile_) throw std::runtime_error("cannot create the screen file " + screenFilePath_->string());
+  int descriptor = -1;
+  do {
+    descriptor = ::open(screenFilePath_->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  } while (descriptor < 0 && errno == EINTR);
+  if (descriptor < 0) {
+    throw std::runtime_error("cannot create the screen file " + screenFilePath_->string() + ": " + std::strerror(errno));
+  }
+  screenFile_ = ScreenFile(descriptor);
+}
+
+void ScriptedTerminal::ScreenFile::close() {
+  if (descriptor_ >= 0) ::close(std::exchange(descriptor_, -1));
 }
 
 // A dump waits for the program to wait for a key, as a person looks at the screen before typing. Only a key
@@ -64,9 +81,12 @@ void ScriptedTerminal::takeDumps(const Screen& screen) {
 
 void ScriptedTerminal::dump(const Screen& screen) {
   std::string text = renderScreenText(screen) + DumpEnd;
-  if (screenFile_.is_open()) {
-    screenFile_ << text << std::flush;
-    if (!screenFile_) throw std::runtime_error("cannot write the screen file " + screenFilePath_->string());
+  if (screenFile_.isOpen()) {
+    if (const int failure = writeAll(screenFile_.descriptor(), text)) {
+      screenFile_.close();
+      throw std::runtime_error("cannot write the screen file " + screenFilePath_->string() + ": " +
+                               std::strerror(failure));
+    }
   }
   dumps_.push_back(std::move(text));
 }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/key_script.h"
@@ -16,10 +17,13 @@ namespace kornix::console {
 
 // A terminal without a terminal: keys come from a parsed key script, screens go to text. A dump (the script's
 // {dump}, and the last screen at finish) is the page shown as 25 lines followed by a line of 80 "=". Dumps are
-// kept in memory and, when a screen file is named, appended to it as they are taken.
+// kept in memory and, when a screen file is named, appended to it as they are taken. A screen file that cannot be
+// written is reported once (std::runtime_error naming the file and the system's reason) and written no more, so
+// the program can end cleanly after it.
 class ScriptedTerminal final : public Terminal {
  public:
-  // The screen file is created (or emptied) at once; failing that throws std::runtime_error.
+  // The screen file is created (or emptied) at once, as a shell's redirection would; failing that throws
+  // std::runtime_error.
   explicit ScriptedTerminal(std::vector<ScriptItem> script,
                             std::optional<std::filesystem::path> screenFile = std::nullopt);
 
@@ -40,7 +44,26 @@ class ScriptedTerminal final : public Terminal {
 
   std::deque<ScriptItem> script_;
   std::vector<std::string> dumps_;
-  std::ofstream screenFile_;
+  // The screen file's descriptor, closed with the terminal or at its first failure; -1 when there is none.
+  class ScreenFile {
+   public:
+    ScreenFile() = default;
+    explicit ScreenFile(int descriptor) : descriptor_(descriptor) {}
+    ScreenFile(ScreenFile&& other) noexcept : descriptor_(std::exchange(other.descriptor_, -1)) {}
+    ScreenFile& operator=(ScreenFile&& other) noexcept {
+      std::swap(descriptor_, other.descriptor_);
+      return *this;
+    }
+    ~ScreenFile() { close(); }
+    bool isOpen() const { return descriptor_ >= 0; }
+    int descriptor() const { return descriptor_; }
+    void close();
+
+   private:
+    int descriptor_ = -1;
+  };
+
+  ScreenFile screenFile_;
   std::optional<std::filesystem::path> screenFilePath_;
 };
 

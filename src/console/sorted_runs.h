@@ -13,9 +13,82 @@
 
 namespace kornix::console {
 
+// A merge of several sorted sources in the order of `Less`, equal values in the order of their sources, taken a
+// part at a time so that a long merge can give way to other work between its parts. `firsts[i]` is the first
+// value of source i (nullptr when it has none); `advance(i)`, given to each part, its next one (nullptr at its
+// end).
+template <typename T, typename Less>
+class SourcesMerge {
+ public:
+  SourcesMerge(const std::vector<const T*>& firsts, Less less) : comesLater_{less} {
+    for (std::size_t source = 0; source < firsts.size(); ++source) {
+      if (firsts[source] != nullptr) heap_.push_back({firsts[source], source});
+    }
+    std::make_heap(heap_.begin(), heap_.end(), comesLater_);
+  }
+
+  bool finished() const { return heap_.empty(); }
+
+  // Hands the next values, at most `most` of them, to `take`; stops early when `take` answers false (the value
+  // it was given counts as taken). Answers false when it stopped so.
+  template <typename Take, typename Advance>
+  bool give(std::size_t most, Take take, Advance advance) {
+    for (; most > 0 && !heap_.empty(); --most) {
+      std::pop_heap(heap_.begin(), heap_.end(), comesLater_);
+      Head& head = heap_.back();
+      const bool goOn = take(*head.value);
+      head.value = advance(head.source);
+      if (head.value != nullptr) {
+        std::push_heap(heap_.begin(), heap_.end(), comesLater_);
+      } else {
+        heap_.pop_back();
+      }
+      if (!goOn) return false;
+    }
+    return true;
+  }
+
+ private:
+  // The sources with values left, as a heap whose top is the one whose value comes first (the earlier source on
+  // a tie).
+  struct Head {
+    const T* value;
+    std::size_t source;
+  };
+  struct ComesLater {
+    Less less;
+    bool operator()(const Head& a, const Head& b) const {
+      return less(*b.value, *a.value) || (!less(*a.value, *b.value) && a.source > b.source);
+    }
+  };
+
+  ComesLater comesLater_;
+  std::vector<Head> heap_;
+};
+
+// Hands the values of several sorted sources to `take` in the order of `less`, equal values in the order of
+// their sources; stops early when `take` answers false. Answers whether all were taken. `firsts[i]` is the
+// first value of source i (nullptr when it has none) and `advance(i)` its next one (nullptr at its end).
+template <typename T, typename Less, typename Take, typename Advance>
+bool mergeSources(const std::vector<const T*>& firsts, Less less, Take take, Advance advance) {
+  return SourcesMerge<T, Less>(firsts, less).give(std::numeric_limits<std::size_t>::max(), take, advance);
+}
+
+// The same for sorted parts held in memory.
+template <typename T, typename Less, typename Take>
+bool mergeSorted(std::span<const std::span<const T>> parts, Less less, Take take) {
+  std::vector<const T*> firsts;
+  for (const std::span<const T> part : parts) firsts.push_back(part.empty() ? nullptr : part.data());
+  std::vector<std::span<const T>> rest(parts.begin(), parts.end());
+  return mergeSources<T>(firsts, less, take, [&rest](std::size_t part) -> const T* {
+    rest[part] = rest[part].subspan(1);
+    return rest[part].empty() ? nullptr : rest[part].data();
+  });
+}
+
 // An external merge sort for more values than memory holds: runs of values, each sorted by the caller, are
 // written one after another to a spill file, then merged back in order together with a last run kept in
-// memory. Equal values come in the order of their runs, the run in memory last. T is trivially copyable.
+// memory. Equal values come in the order of their runs, the runs in memory last. T is trivially copyable.
 template <typename T>
 class SortedRuns {
   static_assert(std::is_trivially_copyable_v<T>);
@@ -43,85 +116,65 @@ class SortedRuns {
     end_ += sorted.size();
   }
 
-  // A merge of the runs and of a run in memory in the order of `Less`, taken a part at a time, so that a long
-  // merge can give way to other work between its parts. The runs are read through buffers that share
-  // `bufferBytes`. The runs and the run in memory must outlive it unchanged.
+  // A merge of the runs and of sorted parts held in memory in the order of `Less`, taken a part at a time
+  // (`SourcesMerge`). The runs are read through buffers that share `bufferBytes`. The runs and the parts in
+  // memory must outlive it unchanged.
   template <typename Less>
   class Merge {
    public:
-    Merge(SortedRuns& runs, std::span<const T> inMemory, Less less, std::size_t bufferBytes)
+    Merge(SortedRuns& runs, std::span<const std::span<const T>> inMemory, Less less, std::size_t bufferBytes)
         : runs_(runs),
-          inMemory_(inMemory),
+          parts_(inMemory.begin(), inMemory.end()),
           share_(std::max<std::size_t>(1, bufferBytes / sizeof(T) / std::max<std::size_t>(1, runs.runs_.size()))),
-          comesLater_{less} {
-      for (const Run& run : runs.runs_) cursors_.push_back({run.first, run.end, {}, {}});
-      for (std::size_t run = 0; run < cursors_.size(); ++run) {
-        if (runs_.refill(cursors_[run], share_)) heap_.push_back({cursors_[run].values.data(), run});
-      }
-      if (!inMemory.empty()) heap_.push_back({inMemory.data(), cursors_.size()});
-      std::make_heap(heap_.begin(), heap_.end(), comesLater_);
-    }
+          merge_(firsts(), less) {}
     Merge(const Merge&) = delete;
     Merge& operator=(const Merge&) = delete;
 
-    bool finished() const { return heap_.empty(); }
-
-    // Hands the next values, at most `most` of them, to `take`; stops early when `take` answers false (the
-    // value it was given counts as taken). Answers false when it stopped so.
+    bool finished() const { return merge_.finished(); }
     template <typename Take>
     bool give(std::size_t most, Take take) {
-      for (; most > 0 && !heap_.empty(); --most) {
-        std::pop_heap(heap_.begin(), heap_.end(), comesLater_);
-        Head& head = heap_.back();
-        const bool goOn = take(*head.value);
-        if (moveOn(head)) {
-          std::push_heap(heap_.begin(), heap_.end(), comesLater_);
-        } else {
-          heap_.pop_back();
-        }
-        if (!goOn) return false;
-      }
-      return true;
+      return merge_.give(most, take, [this](std::size_t source) { return advance(source); });
     }
 
    private:
-    // The runs with values left, held as a heap whose top is the one whose value comes first (the earlier run
-    // on a tie); the run in memory is the last.
-    struct Head {
-      const T* value;
-      std::size_t run;
-    };
-    struct ComesLater {
-      Less less;
-      bool operator()(const Head& a, const Head& b) const {
-        return less(*b.value, *a.value) || (!less(*a.value, *b.value) && a.run > b.run);
-      }
-    };
+    std::vector<const T*> firsts() {
+      for (const Run& run : runs_.runs_) cursors_.push_back({run.first, run.end, {}, {}});
+      std::vector<const T*> values;
+      for (Cursor& cursor : cursors_) values.push_back(runs_.refill(cursor, share_) ? cursor.values.data() : nullptr);
+      for (const std::span<const T> part : parts_) values.push_back(part.empty() ? nullptr : part.data());
+      return values;
+    }
 
-    // Moves the head on to its run's next value; false when the run is used up.
-    bool moveOn(Head& head) {
-      if (head.run == cursors_.size()) return ++head.value != inMemory_.data() + inMemory_.size();
-      Cursor& cursor = cursors_[head.run];
+    const T* advance(std::size_t source) {
+      if (source >= cursors_.size()) {
+        std::span<const T>& part = parts_[source - cursors_.size()];
+        part = part.subspan(1);
+        return part.empty() ? nullptr : part.data();
+      }
+      Cursor& cursor = cursors_[source];
       cursor.values = cursor.values.subspan(1);
-      if (cursor.values.empty() && !runs_.refill(cursor, share_)) return false;
-      head.value = cursor.values.data();
-      return true;
+      if (cursor.values.empty() && !runs_.refill(cursor, share_)) return nullptr;
+      return cursor.values.data();
     }
 
     SortedRuns& runs_;
-    std::span<const T> inMemory_;
+    std::vector<std::span<const T>> parts_;  // what is left of each
     std::size_t share_;
-    ComesLater comesLater_;
-    std::vector<Cursor> cursors_;
-    std::vector<Head> heap_;
+    std::vector<Cursor> cursors_;  // made by firsts(), before merge_
+    SourcesMerge<T, Less> merge_;
   };
 
-  // Hands every value of the runs and of `inMemory` to `take` in the order of `less`, reading the runs through
-  // buffers that share `bufferBytes`; stops early when `take` answers false. Answers whether all were taken.
+  // Hands every value of the runs and of the sorted parts `inMemory` (or of one sorted run in memory) to `take`
+  // in the order of `less`, reading the runs through buffers that share `bufferBytes`; stops early when `take`
+  // answers false. Answers whether all were taken. Equal values come in the order of the runs, then of the parts.
   template <typename Less, typename Take>
   bool merge(std::span<const T> inMemory, Less less, Take take, std::size_t bufferBytes) {
-    Merge<Less> merging(*this, inMemory, less, bufferBytes);
-    return merging.give(std::numeric_limits<std::size_t>::max(), take);
+    const std::span<const T> parts[] = {inMemory};
+    return merge(std::span<const std::span<const T>>(parts), less, take, bufferBytes);
+  }
+  template <typename Less, typename Take>
+  bool merge(std::span<const std::span<const T>> inMemory, Less less, Take take, std::size_t bufferBytes) {
+    return Merge<Less>(*this, inMemory, less, bufferBytes).give(std::numeric_limits<std::size_t>::max(), take);
   }
 
  private:

@@ -35,10 +35,14 @@ class Terminal {
   // The signal that asked the program to end (a backend that takes SIGTERM or SIGHUP as a request to end), or
   // 0. Once the program has ended as through the main menu's exit, it ends by that signal.
   virtual int endingSignal() const { return 0; }
+
+  // Whether the program ends because the user left a window too small to show the screen (Esc, F10 or Ctrl-C
+  // at the request to enlarge it): it has not done what it was started for, and says so by its exit status.
+  virtual bool leftWhileTooSmall() const { return false; }
 };
 
-// Thrown by a terminal whose keys have run out (a script at its end, a terminal hung up, or asked by a signal
-// to end) while the program waits for a key: the program ends as through the main menu's exit.
+// Thrown by a terminal whose keys have run out (a script at its end, a terminal hung up, asked by a signal to
+// end, or left while too small) while the program waits for a key: the program ends as through the main menu's exit.
 struct InputExhausted {};
 
 }  // namespace kornix::console

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "catalog/catalog_record.h"
+#include "catalog/entry_number.h"
 #include "form/field_slots.h"
 #include "form/form_session.h"
 #include "form/save_index_update.h"
@@ -58,10 +59,29 @@ void writeRecords(state::ProgramState& state, catalog::EntryNumber entry, const 
   if (state.form.mode() == FormMode::NewEntry) countEntriesBeforeEntryNumber(catalog);
 }
 
+// A save writes only an entry of the catalogue: an existing one the data file holds or the entry count
+// includes, a new one within the highest entry number.
+bool mayWrite(const state::ProgramState& state, catalog::EntryNumber entry) {
+  const state::Catalog& catalog = state.catalog;
+  if (entry == catalog::NoEntry || entry > catalog::HighestEntryNumber) return false;
+  return state.form.mode() == FormMode::NewEntry || entry <= catalog.dataFiles.recordCount() ||
+         entry <= catalog.entryCount;
+}
+
+void refuseSave(state::ProgramState& state, catalog::EntryNumber entry) {
+  state.screen().locate(25, 1);
+  state.screen().write("   ENTRY " + std::to_string(entry) + " IS NOT IN THE CATALOGUE: NOT SAVED.  Push any key... ");
+  state.console.waitKey();
+}
+
 }  // namespace
 
 SaveOutcome saveEntry(state::ProgramState& state, IndexUpkeep upkeep) {
   state::FormState& form = state.form;
+  if (!mayWrite(state, state.catalog.entryNumber)) {
+    refuseSave(state, state.catalog.entryNumber);
+    return SaveOutcome::Refused;
+  }
   form.formPage = 1;
   form.clearPagesDrawn();
   showSaving(state);

@@ -7,6 +7,7 @@ namespace kornix::form {
 enum class SaveOutcome {
   Saved,        // the records written and the index keys brought in step
   IndexFailed,  // the records written, but an index could not take a key: the program starts over
+  Refused,      // the entry number is none the catalogue has or may take: nothing written, the program starts over
 };
 
 // Whether a save brings the index keys in step.
@@ -23,7 +24,8 @@ enum class IndexUpkeep {
 // `NewEntry` and `EditEntry` `EntryNumber` then moves on by one. The form is empty afterwards. All of it is one
 // change of the catalogue (state::CatalogueChange): when the user is told anything after the records are
 // written, everything the save changed is on disk, and a save cut off before is undone whole. What follows a
-// save is the caller's.
+// save is the caller's. An entry number that is none of the catalogue's (beyond both the data file and the entry
+// count, or beyond the highest entry number: what a damaged index can name) is refused with a message.
 SaveOutcome saveEntry(state::ProgramState& state, IndexUpkeep upkeep = IndexUpkeep::AsSwitched);
 
 }  // namespace kornix::form

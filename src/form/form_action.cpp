@@ -40,8 +40,8 @@ FormKey formKeyOf(console::KeyStroke key) {
     case code::Esc: return FormKey::Esc;
     default: break;
   }
-  if (key.code >= code::F1 && key.code <= code::F9) {
-    return static_cast<FormKey>(static_cast<int>(FormKey::F1) + (key.code - code::F1));
+  for (int n = 1; n <= 9; ++n) {
+    if (key.isFunctionKey(n)) return static_cast<FormKey>(static_cast<int>(FormKey::F1) + n - 1);
   }
   return FormKey::Character;
 }

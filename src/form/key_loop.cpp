@@ -125,7 +125,8 @@ class KeyLoop {
   // ending key, and every ending key on pages 2 and 3, is dropped.
   FormAction afterInsertMode(std::optional<KeyStroke> ending) {
     if (!ending || form_.formPage != 1) return FormAction::Ignore;
-    const bool handledAgain = ending->is(keycode::Esc) || (ending->code >= keycode::F5 && ending->code <= keycode::F8);
+    const bool handledAgain = ending->is(keycode::Esc) || ending->isFunctionKey(5) || ending->isFunctionKey(6) ||
+                              ending->isFunctionKey(7) || ending->isFunctionKey(8);
     return handledAgain ? actionFor(form_.mode(), 1, *ending) : FormAction::Ignore;
   }
 

@@ -13,14 +13,6 @@ namespace {
 constexpr int MessageColumn = 47;
 constexpr int MessageWidth = 32;
 
-index::EntryKeys keysOf(const catalog::CatalogRecord& record) {
-  index::EntryKeys keys;
-  for (int member = 1; member <= index::IndexSet::Members; ++member) {
-    keys[static_cast<std::size_t>(member - 1)] = record.field(index::keyField(member));
-  }
-  return keys;
-}
-
 void clearIndexMessages(console::Screen& screen) {
   for (int row = 19; row <= 22; ++row) {
     screen.locate(row, MessageColumn);
@@ -58,7 +50,7 @@ int removeOldKeysOnSave(state::ProgramState& state, std::int32_t entry) {
 }
 
 int addKeysOnSave(state::ProgramState& state, const catalog::CatalogRecord& saved, std::int32_t entry) {
-  return index::addEntryKeys(state.indexes, keysOf(saved), entry);
+  return index::addEntryKeys(state.indexes, index::keysOf(saved), entry);
 }
 
 }  // namespace kornix::form

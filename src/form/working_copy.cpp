@@ -99,9 +99,7 @@ void showUnseenEntry(state::ProgramState& state) {
   for (const FieldSlot& slot : allSlots()) {
     if (levelHasPage(state.catalog.level, slot.page)) fillSlot(form, slot);
   }
-  for (int member = 1; member <= index::IndexSet::Members; ++member) {
-    form.oldKeys[static_cast<std::size_t>(member - 1)] = form.loaded.field(index::keyField(member));
-  }
+  form.oldKeys = index::keysOf(form.loaded);
   showTakenEntry(state);
 }
 

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <span>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 
 #include "catalog/catalog_record.h"
@@ -25,5 +29,11 @@ constexpr std::string_view keyExpression(int member) {
 
 // An entirely blank field is never added as a key.
 bool isBlankKey(std::string_view key);
+
+// The keys of an entry in members 1, 2 and 3: its key fields' bytes as its DAT record holds them, whole width.
+// Valid as long as the record's bytes are.
+std::array<std::string_view, 3> keysOfRecord(std::span<const std::uint8_t> dat);
+// The same, kept.
+std::array<std::string, 3> keysOf(const catalog::CatalogRecord& record);
 
 }  // namespace kornix::index

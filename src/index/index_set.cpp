@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include "console/dos_path.h"
+#include "console/named_file.h"
 #include "console/platform_error.h"
 #include "console/rollback_journal.h"
 
@@ -14,8 +15,11 @@ ndx::PathResolver resolverFor(const console::DriveMap& drives) {
   return [&drives](const std::string& name, std::string& path) {
     try {
       path = drives.resolve(name);
+      // A link of another user's, a FIFO or a device where an index belongs is never opened.
+      console::refuseUnsafeNamedFile(path);
       return ndx::status::Ok;
     } catch (const console::PlatformError& error) {
+      if (error.code() == console::errorcode::PathFileAccess) return ndx::status::AccessDenied;
       return error.code() == console::errorcode::BadFileName ? ndx::status::BadName : ndx::status::PathNotFound;
     }
   };

@@ -1,10 +1,11 @@
 #include "menu/file_name_dialog.h"
 
-#include <algorithm>
 #include <string_view>
 
+#include "catalog/catalog_names.h"
 #include "console/format.h"
 #include "console/key.h"
+#include "state/settings_file.h"
 
 namespace kornix::menu {
 
@@ -22,22 +23,31 @@ bool tooLong(const std::string& name) {
   return name.size() > (withDrive ? 10u : 8u);
 }
 
-bool holdsDotOrDigit(const std::string& name) {
-  for (std::size_t i = 0; i < ScannedPositions && i < name.size(); ++i) {
-    if (name[i] == '.' || (name[i] >= '1' && name[i] <= '9')) return true;
-  }
-  return false;
-}
+bool onlyADrive(const std::string& name) { return name.size() == 2 && name[1] == ':'; }
 
-// Esc and the other control characters would go into the names of the catalogue's files.
-bool holdsControlCharacter(const std::string& name) {
-  return std::ranges::any_of(name, [](char c) { return static_cast<unsigned char>(c) < ' '; });
+bool holdsDot(const std::string& name) { return name.substr(0, ScannedPositions).find('.') != std::string::npos; }
+
+bool holdsDigitOneToNine(const std::string& name) {
+  return name.substr(0, ScannedPositions).find_first_of("123456789") != std::string::npos;
 }
 
 }  // namespace
 
-bool isValidCatalogName(const std::string& name) {
-  return !tooLong(name) && !holdsDotOrDigit(name) && !holdsControlCharacter(name);
+std::optional<std::string> catalogNameRefusal(const std::string& name) {
+  if (tooLong(name)) return "More than 8 characters (10 with a drive letter and colon).";
+  if (onlyADrive(name)) return "A name is needed after the drive letter and colon.";
+  if (holdsDot(name)) return "No full stop: the extension is always .DAT.";
+  if (holdsDigitOneToNine(name)) return "No digit 1 to 9: the index files number themselves there.";
+  if (auto outside = catalog::outsideTheCatalogue(name)) return "Refused: " + *outside + ".";
+  // The start-up's own rules decide which stored names it replaces.
+  const std::string stored = name + ".DAT";
+  if (state::dataFileNameInUse(stored) != stored) {
+    return "A first character below \"0\" (such as - or #) opens VIDEOS.DAT instead.";
+  }
+  if (catalog::deriveCatalogNames(stored).replacedByDefault) {
+    return "A character above code 128 (such as \x90) opens VIDEO.DAT instead.";
+  }
+  return std::nullopt;
 }
 
 Continuation runFileNameDialog(state::ProgramState& state) {
@@ -47,20 +57,21 @@ Continuation runFileNameDialog(state::ProgramState& state) {
     screen.writeLine("Current Filename: " + state.catalog.names.baseName);
     screen.writeLine();
     screen.write(Prompt);
-    std::string name = state.console.readLine(LongestName);
+    const std::string name = state.console.readLine(LongestName);
     if (name == std::string(1, static_cast<char>(console::keycode::Esc))) return Continuation::MainMenu;
-    if (name.empty()) name = "VIDEO";
+    if (name.empty()) return Continuation::StartOver;
 
     screen.writeLine();
     screen.write("SAVING NEW NAME... ");
     screen.write("LENGTH " + console::plainNumber(static_cast<double>(name.size())) + " VERIFY " + name + "  ");
-    if (isValidCatalogName(name)) {
+    const std::optional<std::string> refusal = catalogNameRefusal(name);
+    if (!refusal) {
       state.openSettings().setDataFileName(name + ".DAT");
       return Continuation::StartOver;
     }
     screen.writeLine();
     screen.writeLine("INVALID FILENAME. ENTER ANOTHER FILENAME.");
-    screen.writeLine();
+    screen.writeLine(*refusal);
   }
 }
 

@@ -23,9 +23,9 @@ std::string currentLevelText(int level) {
 }
 
 std::optional<int> chosenLevel(console::KeyStroke key) {
-  if (key.is(console::keycode::F1)) return catalog::CollectorLevel;
-  if (key.is(console::keycode::F3)) return catalog::AdvancedLevel;
-  if (key.is(console::keycode::F5)) return catalog::ProfessionalLevel;
+  if (key.isFunctionKey(1)) return catalog::CollectorLevel;
+  if (key.isFunctionKey(3)) return catalog::AdvancedLevel;
+  if (key.isFunctionKey(5)) return catalog::ProfessionalLevel;
   return std::nullopt;
 }
 

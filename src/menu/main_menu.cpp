@@ -18,6 +18,8 @@ using state::Continuation;
 namespace {
 
 constexpr std::uint8_t SinglePageMark = 176;
+// Above the legend: what the start-up warns of.
+constexpr int WarningRow = 23;
 
 constexpr std::array<Continuation, MenuLook::ItemCount> ItemsLeadTo = {
     Continuation::NewEntries, Continuation::EditEntry,      Continuation::SearchScreen,
@@ -57,6 +59,10 @@ void drawMenu(state::ProgramState& state, MenuLook& look) {
       screen.write(std::string(1, static_cast<char>(SinglePageMark)));
     }
   }
+  if (!state.catalog.startupWarning.empty()) {
+    screen.locate(WarningRow, 1);
+    screen.write(state.catalog.startupWarning.substr(0, console::Screen::Columns));
+  }
   look.drawPrompt();
   resetScreenState(state);
 }
@@ -76,12 +82,12 @@ Continuation runMainMenu(state::ProgramState& state) {
       look.moveSelection(*key);
       continue;
     }
-    if (key->is(console::keycode::F1)) return toggleColours(state);
+    if (key->isFunctionKey(1)) return toggleColours(state);
     if (key->is(console::keycode::Enter)) {
       look.showMessage(" FUNCTION LOADING ");
       return leadsTo(look.selection());
     }
-    if (key->is(console::keycode::F6)) {
+    if (key->isFunctionKey(6)) {
       state.settings.singlePageMode = !state.settings.singlePageMode;
       drawMenu(state, look);
       continue;

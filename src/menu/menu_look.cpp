@@ -45,8 +45,9 @@ void MenuLook::drawLegend(std::string_view left, int indexSwitch, std::string_vi
 
 void MenuLook::drawItems(ItemTexts texts) {
   texts_ = std::move(texts);
+  texts_.resize(std::min<std::size_t>(texts_.size(), MostItems));
   selection_ = 1;
-  for (int item = 1; item <= ItemCount; ++item) writeItem(item, item == selection_);
+  for (int item = 1; item <= items(); ++item) writeItem(item, item == selection_);
 }
 
 void MenuLook::drawPrompt() {
@@ -74,13 +75,13 @@ bool MenuLook::moveSelection(const console::KeyStroke& key) {
   const bool down = key.isExtended(console::scan::Down);
   if (!down && !key.isExtended(console::scan::Up)) return false;
   writeItem(selection_, false);
-  selection_ = down ? selection_ % ItemCount + 1 : (selection_ + ItemCount - 2) % ItemCount + 1;
+  selection_ = down ? selection_ % items() + 1 : (selection_ + items() - 2) % items() + 1;
   writeItem(selection_, true);
   return true;
 }
 
-int MenuLook::itemOfDigit(const console::KeyStroke& key) {
-  return !key.isExtended() && key.code >= '1' && key.code <= '0' + ItemCount ? key.code - '0' : 0;
+int MenuLook::itemOfDigit(const console::KeyStroke& key, int items) {
+  return !key.isExtended() && key.code >= '1' && key.code <= '0' + items ? key.code - '0' : 0;
 }
 
 void MenuLook::writeItem(int item, bool highlighted) {

@@ -45,7 +45,8 @@ int IndexEngine::open(std::string_view name, int& handle, IndexHeader* header) {
     const int resolved = impl_->resolver(normalised, path);
     if (resolved != status::Ok) return resolved;
   }
-  const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  // Without blocking: a FIFO in the index's place is refused below, not waited on.
+  const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return statusFromErrno(errno);
   Impl& impl = *impl_;
   PageFile::BeforeWriteBack beforeWriteBack = [&impl, path](std::uint64_t sizeBefore,

@@ -32,6 +32,10 @@ int IndexTree::open(int fd, const PageWriter& writer, std::unique_ptr<IndexTree>
     ::close(fd);
     return statusFromErrno(error);
   }
+  if (!S_ISREG(info.st_mode)) {  // a FIFO or a device is no index file
+    ::close(fd);
+    return status::NotAnIndex;
+  }
   Page page{};
   const ssize_t got = ::pread(fd, page.data(), PageSize, 0);
   if (got != PageSize) {
@@ -59,7 +63,10 @@ IndexTree::IndexTree(int fd, const PageWriter& writer, PageFile::BeforeWriteBack
                      const DecodedHeader& decoded, const Page& header)
     : file_(
           fd, writer, std::move(beforeWriteBack), decoded.header.totalPages, header,
-          [this](const Page& page, std::uint32_t pages) { return NodeReader(page.data(), geometry_).isSound(pages); },
+          [this](const Page& page, std::uint32_t pages) {
+            const NodeReader node(page.data(), geometry_);
+            return node.isSound(pages) && node.keysInOrder(order_);
+          },
           [this](const Page& page) { return !NodeReader(page.data(), geometry_).isLeaf(); }),
       header_(header),
       geometry_(decoded.geometry),

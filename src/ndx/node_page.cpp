@@ -20,6 +20,13 @@ bool NodeReader::isSound(std::uint32_t totalPages) const {
   return true;
 }
 
+bool NodeReader::keysInOrder(const KeyOrder& order) const {
+  for (int i = 1; i < count(); ++i) {
+    if (order.compare(key(i - 1), key(i)) > 0) return false;
+  }
+  return true;
+}
+
 int NodeWriter::usedBytes(int count) const {
   // The bytes after the last entry hold an interior page's last child; a leaf's are simply kept with it.
   const int number = geometry().numberWidth();

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "ndx/geometry.h"
+#include "ndx/key_order.h"
 
 namespace kornix::ndx {
 
@@ -34,6 +35,8 @@ class NodeReader {
   // Whether the page is sound for a file of `totalPages` pages: a count that fits, children inside the file
   // in interior pages and none in leaves.
   bool isSound(std::uint32_t totalPages) const;
+  // Whether the page's keys stand in `order`, equal keys side by side (of a page that is sound).
+  bool keysInOrder(const KeyOrder& order) const;
 
  protected:
   const Geometry& geometry() const { return *geometry_; }

@@ -1,9 +1,16 @@
 #include "ndx/tree_check.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <array>
 #include <bit>
-#include <fstream>
+#include <cerrno>
+#include <cstring>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "ndx/geometry.h"
@@ -20,17 +27,50 @@ double numberOf(std::string_view key) {
   return std::bit_cast<double>(bits);
 }
 
+using PageBytes = std::array<std::uint8_t, PageSize>;
+
+// What a file that is not a plain file is, for the message that refuses it.
+std::string kindOf(mode_t mode) {
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISDIR(mode)) return "a directory";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "not a plain file";
+}
+
+// The pages a walk has reached, a bit each, kept in blocks of 4096 pages that are made as pages in them are
+// reached: a sparse file whose few pages lie far apart costs a block for each page reached, no more.
+class SeenPages {
+ public:
+  // Marks the page; false when it was marked before.
+  bool mark(std::uint32_t page) {
+    std::vector<bool>& block = blocks_[page / BlockPages];
+    if (block.empty()) block.resize(BlockPages);
+    if (block[page % BlockPages]) return false;
+    block[page % BlockPages] = true;
+    return true;
+  }
+
+ private:
+  static constexpr std::uint32_t BlockPages = 4096;
+  std::unordered_map<std::uint32_t, std::vector<bool>> blocks_;
+};
+
+// Reads the file a page at a time, as the walk reaches the pages: memory for one page a level of the tree and
+// the pages reached, however large the file.
 class TreeWalk {
  public:
-  TreeWalk(std::vector<std::uint8_t> file, TreeCheck& check, const EntryVisitor& visit)
-      : file_(std::move(file)), check_(check), visit_(visit) {}
+  TreeWalk(int fd, std::uint64_t size, TreeCheck& check, const EntryVisitor& visit)
+      : fd_(fd), size_(size), check_(check), visit_(visit) {}
 
   void run() {
-    if (file_.size() < 2 * PageSize || file_.size() % PageSize != 0) {
-      problem("file size " + std::to_string(file_.size()) + " is not a whole number of pages");
+    if (size_ < 2 * PageSize || size_ % PageSize != 0) {
+      problem("file size " + std::to_string(size_) + " is not a whole number of pages");
       return;
     }
-    const std::uint8_t* header = file_.data();
+    PageBytes headerPage{};
+    if (!readPage(0, headerPage)) return;
+    const std::uint8_t* header = headerPage.data();
     const std::uint32_t root = loadU32(header);
     total_ = loadU32(header + 4);
     keyLength_ = loadU16(header + 12);
@@ -39,7 +79,7 @@ class TreeWalk {
     group_ = loadU16(header + 18);
     check_.keyLength = static_cast<int>(keyLength_);
     check_.keyType = loadU16(header + 16);
-    if (std::uint64_t{total_} * PageSize != file_.size()) {
+    if (std::uint64_t{total_} * PageSize != size_) {
       problem("total pages " + std::to_string(total_) + " disagrees with the file size");
     }
     if (keyLength_ < 1 || keyLength_ > MaxKeyLength || group_ != static_cast<std::size_t>(groupLengthFor(
@@ -57,18 +97,35 @@ class TreeWalk {
       return;
     }
     root_ = root;
-    seen_.assign(pagesInFile(), false);
     walk(root, 0);
     check_.height = leafDepth_ ? *leafDepth_ + 1 : 0;
   }
 
  private:
-  std::uint32_t pagesInFile() const { return static_cast<std::uint32_t>(file_.size() / PageSize); }
-  void problem(std::string text) { check_.problems.push_back(std::move(text)); }
-  const std::uint8_t* entry(std::uint32_t page, int i) const {
-    return file_.data() + std::size_t{page} * PageSize + 4 + static_cast<std::size_t>(i) * group_;
+  // Page numbers are 32 bits: pages beyond them are no part of any tree.
+  std::uint32_t pagesInFile() const {
+    return static_cast<std::uint32_t>(std::min<std::uint64_t>(size_ / PageSize, 0xFFFFFFFFu));
   }
-  std::string_view key(std::uint32_t page, int i) const {
+  void problem(std::string text) { check_.problems.push_back(std::move(text)); }
+  bool readPage(std::uint32_t number, PageBytes& page) {
+    std::size_t done = 0;
+    while (done < PageSize) {
+      const ssize_t got = ::pread(fd_, page.data() + done, PageSize - done,
+                                  static_cast<off_t>(std::uint64_t{number} * PageSize + done));
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) {
+        problem("page " + std::to_string(number) + " cannot be read" +
+                (got < 0 ? std::string(": ") + std::strerror(errno) : std::string(": the file ends before it")));
+        return false;
+      }
+      done += static_cast<std::size_t>(got);
+    }
+    return true;
+  }
+  const std::uint8_t* entry(const PageBytes& page, int i) const {
+    return page.data() + 4 + static_cast<std::size_t>(i) * group_;
+  }
+  std::string_view key(const PageBytes& page, int i) const {
     return {reinterpret_cast<const char*>(entry(page, i) + 8), keyLength_};
   }
   bool less(std::string_view a, std::string_view b) const { return numeric_ ? numberOf(a) < numberOf(b) : a < b; }
@@ -88,17 +145,18 @@ class TreeWalk {
       problem(where + "child outside the file");
       return {};
     }
-    if (seen_[page]) {
+    if (!seen_.mark(page)) {
       problem(where + "reached twice");
       return {};
     }
-    seen_[page] = true;
     if (depth > DeepestTree) {
       problem(where + "deeper than any tree");
       return {};
     }
-    const int count = static_cast<int>(loadU32(file_.data() + std::size_t{page} * PageSize));
-    if (loadU32(entry(page, 0)) == 0) return walkLeaf(page, depth, count, where);
+    PageBytes bytes{};
+    if (!readPage(page, bytes)) return {};
+    const int count = static_cast<int>(loadU32(bytes.data()));
+    if (loadU32(entry(bytes, 0)) == 0) return walkLeaf(page, bytes, depth, count, where);
 
     if (count < 1 || count > keysPerPage_ - 1) {
       problem(where + "interior key count " + std::to_string(count));
@@ -106,17 +164,17 @@ class TreeWalk {
     }
     std::string largest;
     for (int i = 0; i <= count; ++i) {
-      largest = walk(loadU32(entry(page, i)), depth + 1);
+      largest = walk(loadU32(entry(bytes, i)), depth + 1);
       if (i == count) break;
-      if (loadU32(entry(page, i) + 4) != 0) problem(where + "record number in an interior entry");
-      if (largest != key(page, i)) {
+      if (loadU32(entry(bytes, i) + 4) != 0) problem(where + "record number in an interior entry");
+      if (largest != key(bytes, i)) {
         problem(where + "separator " + std::to_string(i) + " is not the largest key of its subtree");
       }
     }
     return largest;
   }
 
-  std::string walkLeaf(std::uint32_t page, int depth, int count, const std::string& where) {
+  std::string walkLeaf(std::uint32_t page, const PageBytes& bytes, int depth, int count, const std::string& where) {
     if (leafDepth_ && *leafDepth_ != depth) problem(where + "leaf at another depth");
     leafDepth_ = depth;
     if (count > keysPerPage_ || count < 0 || (count < 1 && page != root_)) {
@@ -124,16 +182,17 @@ class TreeWalk {
     }
     const int kept = std::min(std::max(count, 0), keysPerPage_);
     for (int i = 0; i < kept; ++i) {
-      if (loadU32(entry(page, i)) != 0) problem(where + "child in a leaf");
-      const std::string_view current = key(page, i);
+      if (loadU32(entry(bytes, i)) != 0) problem(where + "child in a leaf");
+      const std::string_view current = key(bytes, i);
       if (last_ && less(current, *last_)) problem(where + "keys out of order");
       last_ = std::string(current);
-      take(current, static_cast<std::int32_t>(loadU32(entry(page, i) + 4)));
+      take(current, static_cast<std::int32_t>(loadU32(entry(bytes, i) + 4)));
     }
-    return kept > 0 ? std::string(key(page, kept - 1)) : std::string{};
+    return kept > 0 ? std::string(key(bytes, kept - 1)) : std::string{};
   }
 
-  std::vector<std::uint8_t> file_;
+  int fd_;
+  std::uint64_t size_;
   TreeCheck& check_;
   const EntryVisitor& visit_;
   std::uint32_t total_ = 0;
@@ -142,7 +201,7 @@ class TreeWalk {
   std::size_t group_ = 0;
   int keysPerPage_ = 0;
   bool numeric_ = false;
-  std::vector<bool> seen_;
+  SeenPages seen_;
   std::optional<int> leafDepth_;
   std::optional<std::string> last_;
 };
@@ -153,18 +212,20 @@ TreeCheck checkTree(const std::filesystem::path& index) { return checkTree(index
 
 TreeCheck checkTree(const std::filesystem::path& index, const EntryVisitor& visit) {
   TreeCheck check;
-  std::ifstream in(index, std::ios::binary | std::ios::ate);
-  std::vector<std::uint8_t> file;
-  if (in) {
-    file.resize(static_cast<std::size_t>(in.tellg()));
-    in.seekg(0);
-    in.read(reinterpret_cast<char*>(file.data()), static_cast<std::streamsize>(file.size()));
-  }
-  if (!in) {
-    check.problems.push_back("cannot be read");
+  // Without blocking: a FIFO in the index's place is refused, not waited on.
+  const int fd = ::open(index.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  struct stat info {};
+  if (fd < 0 || ::fstat(fd, &info) != 0) {
+    check.problems.push_back(std::string("cannot be read: ") + std::strerror(errno));
+    if (fd >= 0) ::close(fd);
     return check;
   }
-  TreeWalk(std::move(file), check, visit).run();
+  if (!S_ISREG(info.st_mode)) {
+    check.problems.push_back("is " + kindOf(info.st_mode) + ", not an index file");
+  } else {
+    TreeWalk(fd, static_cast<std::uint64_t>(info.st_size), check, visit).run();
+  }
+  ::close(fd);
   return check;
 }
 

@@ -50,8 +50,8 @@ std::optional<int> chooseMember(state::ProgramState& state) {
     writeMessage(screen, 23, "F3 - Alphabetically by Director");
     const console::KeyStroke key = state.console.waitKey();
     if (key.is(console::keycode::Esc)) return std::nullopt;
-    if (!key.isExtended() && key.code >= console::keycode::F1 && key.code <= console::keycode::F3) {
-      return key.code - console::keycode::F1 + 1;
+    for (int member = 1; member <= 3; ++member) {
+      if (key.isFunctionKey(member)) return member;
     }
   }
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "catalog/catalog_record.h"
+#include "catalog/entry_number.h"
 #include "report/report_output.h"
 #include "search/job_screens.h"
 #include "search/search_screen_places.h"
@@ -32,6 +33,10 @@ class JobRun {
   Answer presentRecord(std::uint32_t entry);
   form::IndexUpkeep upkeepOfSave() const;
   std::optional<Continuation> onNoEntry(const Candidate& candidate);
+  // Whether the data files hold the entry an index names: a record number beyond them is damage.
+  bool holdsEntry(std::uint32_t entry) const {
+    return entry <= state_.catalog.dataFiles.recordCount() && entry <= catalog::HighestEntryNumber;
+  }
   std::optional<Continuation> offerNonIndexedSearch();
   void switchToSequentialScan();
   void goOn();
@@ -68,6 +73,12 @@ Continuation JobRun::run() {
         continue;
       }
       entry = candidate.entry;
+      // An index may name any number, the entries by number are those of their range.
+      if (!job_.source->scansByNumber() && !holdsEntry(entry)) {
+        revealScreen();
+        reportEntryBeyondData(state_.console, entry, state_.catalog.dataFiles.recordCount());
+        return Continuation::StartOver;
+      }
       state_.catalog.entryNumber = entry;
       answer = examine(entry);
     }
@@ -225,7 +236,7 @@ std::optional<Continuation> JobRun::offerNonIndexedSearch() {
     endSearch(state_);
     return Continuation::SearchScreen;
   }
-  if (answer.is(key::F1)) return Continuation::NewEntryFromCriteria;
+  if (answer.isFunctionKey(1)) return Continuation::NewEntryFromCriteria;
   clearIndexMissOffer(state_.screen());
   switchToSequentialScan();
   return std::nullopt;
@@ -245,9 +256,9 @@ std::optional<Answer> JobRun::keysDuringScan(std::uint32_t entry) {
   revealScreen();
   if (showsProgress_) showScanProgress(state_.screen(), entry);
   while (const auto typed = state_.console.pollTypedAhead()) {
-    if (typed->is(key::F9)) return Answer::end(Continuation::SearchScreen);
+    if (typed->isFunctionKey(9)) return Answer::end(Continuation::SearchScreen);
     if (typed->is(key::Esc)) return Answer::end(Continuation::StartOver);
-    if (!typed->is(key::F8)) break;
+    if (!typed->isFunctionKey(8)) break;
     writeAt(state_.screen(), place::LegendRow, 25, "Push any key... ");
     state_.console.waitKey();
     blankAt(state_.screen(), place::LegendRow, 25, 16);
@@ -262,7 +273,7 @@ std::optional<Answer> JobRun::keysDuringRangeListing() {
   const auto typed = state_.console.pollTypedAhead();
   if (!typed) return std::nullopt;
   if (typed->is(key::Esc)) return Answer::end(Continuation::SearchScreen);
-  if (typed->is(key::F9)) state_.console.waitKey();
+  if (typed->isFunctionKey(9)) state_.console.waitKey();
   return std::nullopt;
 }
 
@@ -270,7 +281,7 @@ std::optional<Answer> JobRun::keysDuringAlphabeticalListing() {
   if (!typeAhead_.due()) return std::nullopt;
   revealScreen();
   const auto typed = state_.console.pollTypedAhead();
-  if (typed && (typed->is(key::Esc) || typed->is(key::F9))) return Answer::end(Continuation::SearchScreen);
+  if (typed && (typed->is(key::Esc) || typed->isFunctionKey(9))) return Answer::end(Continuation::SearchScreen);
   return std::nullopt;
 }
 

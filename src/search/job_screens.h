@@ -34,5 +34,8 @@ void clearIndexMissOffer(console::Screen& screen);
 void reportLookupFault(console::Console& console, int status);
 // An index step that failed with a status other than "no more entries": the code and a key for the menu.
 void reportStepFault(console::Console& console, int status);
+// An index whose key names an entry the data file does not hold (`records` records), which is damage: the
+// entry is neither shown nor written; the message says how to rebuild the indexes, a key for the menu.
+void reportEntryBeyondData(console::Console& console, std::uint32_t entry, std::uint32_t records);
 
 }  // namespace kornix::search

@@ -110,7 +110,7 @@ Answer ResultScreen::present(std::uint32_t, const catalog::CatalogRecord& record
 }
 
 std::optional<Continuation> ResultScreen::save(form::IndexUpkeep upkeep) {
-  if (form::saveEntry(state_, upkeep) == form::SaveOutcome::IndexFailed) return Continuation::StartOver;
+  if (form::saveEntry(state_, upkeep) != form::SaveOutcome::Saved) return Continuation::StartOver;
   return std::nullopt;
 }
 

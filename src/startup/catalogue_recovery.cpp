@@ -1,19 +1,62 @@
 #include "startup/catalogue_recovery.h"
 
+#include <cctype>
+#include <string>
+#include <vector>
+
 #include "catalog/catalog_journal.h"
+#include "console/journal_refused.h"
+#include "index/index_set.h"
 
 namespace kornix::startup {
+namespace {
 
-void recoverTheCatalogue(state::ProgramState& state) {
-  if (!catalog::recoverCatalogue(state.catalog.names, state.platform.drives)) return;
+void tell(state::ProgramState& state, const std::vector<std::string>& lines, const std::string& prompt) {
   console::Screen& screen = state.screen();
   screen.clear();
   screen.locate(5, 1);
-  screen.writeLine("THE LAST CHANGE TO " + state.catalog.names.dataFile + " WAS CUT OFF BEFORE IT WAS DONE.");
-  screen.writeLines({"", "ITS FILES HAVE BEEN PUT BACK AS THEY WERE BEFORE IT.", ""});
-  screen.write("Push any key to continue... ");
+  for (const std::string& line : lines) screen.writeLine(line);
+  screen.write(prompt);
   state.console.waitKey();
   screen.clear();
+}
+
+}  // namespace
+
+std::optional<state::Continuation> recoverTheCatalogue(state::ProgramState& state) {
+  const index::IndexNames indexes = index::indexNamesFor(state.settings.dataFileName);
+  const std::string& dataFile = state.catalog.names.dataFile;
+  console::RollbackJournal::PlayBack found;
+  try {
+    found = catalog::recoverCatalogue(state.catalog.names, state.platform.drives, indexes.names);
+  } catch (const console::JournalRefused& refused) {
+    state.indexes.close();
+    std::string why = refused.why();
+    why.front() = static_cast<char>(std::toupper(static_cast<unsigned char>(why.front())));
+    tell(state,
+         {"THE JOURNAL " + refused.journal() + " OF A CHANGE TO " + dataFile + " WAS NOT PLAYED BACK:", "", why + ".",
+          "Nothing was changed.", refused.whatToDo(), ""},
+         "Push any key to exit... ");
+    return state::Continuation::EndAtOnce;
+  }
+  switch (found.found) {
+    case console::RollbackJournal::Found::Nothing:
+      return std::nullopt;
+    case console::RollbackJournal::Found::PlayedBack:
+      tell(state,
+           {"THE LAST CHANGE TO " + dataFile + " WAS CUT OFF BEFORE IT WAS DONE.", "",
+            "ITS FILES HAVE BEEN PUT BACK AS THEY WERE BEFORE IT.", ""},
+           "Push any key to continue... ");
+      return std::nullopt;
+    case console::RollbackJournal::Found::SetAside:
+      break;
+  }
+  tell(
+      state,
+      {"THE JOURNAL OF " + dataFile + " BELONGS TO A CHANGE ALREADY DONE OR UNDONE", "",
+       "THROUGH ANOTHER NAME OF ITS FILES: IT WAS SET ASIDE AS " + found.setAsideAs + ".", "NOTHING WAS PUT BACK.", ""},
+      "Push any key to continue... ");
+  return std::nullopt;
 }
 
 }  // namespace kornix::startup

@@ -83,7 +83,7 @@ Continuation diskNotReady(state::ProgramState& state, const PlatformError& error
   addTroubleAndWayOut(screen, error, 8, 6);
   for (;;) {
     const console::KeyStroke key = state.console.waitKey();
-    if (key.is(console::keycode::F1)) return Continuation::FileNameDialog;
+    if (key.isFunctionKey(1)) return Continuation::FileNameDialog;
     if (isEsc(key)) return Continuation::LeaveAfterError;
   }
 }

@@ -80,6 +80,17 @@ void keepFileSizeSignalFromEnding() {
   ::sigaction(SIGXFSZ, &ignore, nullptr);
 }
 
+// Gives the terminal back; a failure there (the last screen dump that cannot be written) is reported.
+bool finishReporting(const std::string& programName, console::Console& console) {
+  try {
+    console.finish();
+    return true;
+  } catch (const std::exception& error) {
+    std::cerr << programName << ": " << error.what() << '\n';
+    return false;
+  }
+}
+
 }  // namespace
 
 int launch(const std::string& programName, int argc, char** argv, const ProgramBody& body) {
@@ -106,11 +117,15 @@ int launch(const std::string& programName, int argc, char** argv, const ProgramB
   try {
     status = body(console, platformFor(commandLine));
   } catch (const std::exception& error) {
-    console.finish();
+    finishReporting(programName, console);
     std::cerr << programName << ": " << error.what() << '\n';
     return 1;
   }
-  console.finish();
+  if (!finishReporting(programName, console)) return 1;
+  if (terminal->leftWhileTooSmall()) {
+    std::cerr << programName << ": " << console::tooSmallEnding() << '\n';
+    return 1;
+  }
   if (!commandLine.keysFile) leaveLastPage(console.screen());
   if (const int signal = terminal->endingSignal()) console::endBySignal(signal);
   return status;

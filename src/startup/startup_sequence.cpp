@@ -3,6 +3,7 @@
 #include "catalog/catalog_lock.h"
 #include "catalog/entry_number.h"
 #include "catalog/level.h"
+#include "console/directory_trust.h"
 #include "index/index_set.h"
 #include "menu/index_set_messages.h"
 #include "startup/catalog_in_use.h"
@@ -52,12 +53,18 @@ bool holdTheCatalog(state::ProgramState& state) {
 // A catalogue that another program holds is left alone, and so are the settings that program shares with this
 // one (its launch marker among them): false, nothing written.
 bool readSettingsHoldingTheCatalog(state::ProgramState& state) {
+  state.catalog.startupWarning.clear();
   state::SettingsFile settings = state.openSettings();
   readSettings(state, settings);
   state.catalog.names = catalog::deriveCatalogNames(state.settings.dataFileName);
   if (state.catalog.names.replacedByDefault) state.settings.dataFileName = state.catalog.names.dataFile;
   if (!holdTheCatalog(state)) return false;
-  settings.setLaunchMarker(0);
+  // A file that is no settings file is only read, and the menu says what it is.
+  if (settings.isOfItsKind()) {
+    settings.setLaunchMarker(0);
+  } else {
+    state.catalog.startupWarning = std::string(state::SettingsFile::FileName) + ": " + settings.kindRefusal();
+  }
   return true;
 }
 
@@ -107,7 +114,9 @@ Continuation reloadToMenu(state::ProgramState& state) {
   // opening the next catalogue's: nothing may go on writing into them under another catalogue's name.
   state.closeFiles();
   if (!readSettingsHoldingTheCatalog(state)) return showCatalogInUse(state);
-  if (!index::indexNamesFor(state.settings.dataFileName).numberInName) recoverTheCatalogue(state);
+  if (!index::indexNamesFor(state.settings.dataFileName).numberInName) {
+    if (const std::optional<Continuation> refused = recoverTheCatalogue(state)) return *refused;
+  }
 
   const index::IndexSet::Reopened reopened =
       state.indexes.reopen(state.settings.dataFileName, state.settings.indexSwitch);
@@ -118,6 +127,11 @@ Continuation reloadToMenu(state::ProgramState& state) {
   readControlFile(state);
   state.catalog.dataFiles.open(state.catalog.names, state.catalog.level, state.platform.drives);
   countEntriesOfTheDataFile(state.catalog);
+  // Files and links of someone else's may be put beside the catalogue's where others may write its directory.
+  if (state.catalog.startupWarning.empty()) {
+    state.catalog.startupWarning =
+        console::catalogueDirectoryWarning(state.platform.drives.resolve(state.catalog.names.dataFile));
+  }
   return Continuation::MainMenu;
 }
 

@@ -1,12 +1,28 @@
 #include "state/catalogue_change.h"
 
+#include <string>
+#include <vector>
+
 #include "catalog/catalog_journal.h"
 #include "console/platform_error.h"
 
 namespace kornix::state {
+namespace {
+
+std::vector<std::string> indexFileNamesOf(const index::IndexSet& indexes) {
+  std::vector<std::string> names;
+  for (int k = 1; k <= index::IndexSet::Members; ++k) {
+    if (!indexes.member(k).fileName.empty()) names.push_back(indexes.member(k).fileName);
+  }
+  return names;
+}
+
+}  // namespace
 
 CatalogueChange::CatalogueChange(Catalog& catalog, index::IndexSet& indexes, const console::DriveMap& drives)
-    : catalog_(catalog), indexes_(indexes), journal_(catalog::beginCatalogueChange(catalog.names, drives)) {
+    : catalog_(catalog),
+      indexes_(indexes),
+      journal_(catalog::beginCatalogueChange(catalog.names, drives, indexFileNamesOf(indexes))) {
   indexes_.journalChangesTo(&journal_);
 }
 
@@ -25,7 +41,7 @@ void CatalogueChange::done() {
   catalog_.control.sync();
   indexes_.sync();
   indexes_.journalChangesTo(nullptr);
-  journal_.finish();
+  unflushed_ = journal_.finish();
   done_ = true;
 }
 

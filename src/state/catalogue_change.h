@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+
+#include "console/platform_error.h"
 #include "console/rollback_journal.h"
 #include "state/program_state.h"
 
@@ -13,7 +16,7 @@ namespace kornix::state {
 //   2. the caller keeps what its writes of data and control records overwrite (`journal()`, and the keep
 //      operations of DataFiles and ControlFile), then calls `writesBegin()` before the first of them;
 //   3. `done()` makes every file durable and finishes the journal: from then on the change is there, and only
-//      then may the user be told so;
+//      then may the user be told so; a flush failing after that is no failure of the change (`unflushed()`);
 //   4. a change left without done() (a failure raised) is put back as the journal has it, at once; when even
 //      that fails, the journal stays on disk for the next start-up to play back. Every way out of a platform
 //      failure opens the catalogue afresh, so nothing cached of the files put back is read again.
@@ -27,12 +30,15 @@ class CatalogueChange {
   console::RollbackJournal& journal() { return journal_; }
   void writesBegin() { journal_.makeDurable(); }
   void done();
+  // The failure of the directory flush that follows the journal's removal, after done(): the change is done.
+  const std::optional<console::PlatformError>& unflushed() const { return unflushed_; }
 
  private:
   Catalog& catalog_;
   index::IndexSet& indexes_;
   console::RollbackJournal journal_;
   bool done_ = false;
+  std::optional<console::PlatformError> unflushed_;
 };
 
 }  // namespace kornix::state

@@ -62,6 +62,9 @@ struct Catalog {
   catalog::LabelTable labels;
   catalog::DataFiles dataFiles;
   catalog::ControlFile control;
+  // What the main menu warns of below its items: a settings file that is only read, or a directory where others
+  // may put files and links of their own beside the catalogue's; empty when there is nothing to warn of.
+  std::string startupWarning;
 };
 
 // The program-wide state, passed by reference to every screen.

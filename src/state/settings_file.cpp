@@ -31,7 +31,7 @@ SettingsFile::Colours coloursInUse(SettingsFile::Colours stored) {
 }
 
 SettingsFile SettingsFile::open(const std::string& path) {
-  return SettingsFile(console::RecordFile::open(path, RecordLength));
+  return SettingsFile(console::RecordFile::open(path, RecordLength, {.name = "settings file"}));
 }
 
 SettingsFile::Colours SettingsFile::colours() {

@@ -28,6 +28,9 @@ class SettingsFile {
   static constexpr std::int16_t LaunchedFromMenu = 0x4B58;
 
   static SettingsFile open(const std::string& path);
+  // False for a file that is no settings file (not whole records): it is read, never written.
+  bool isOfItsKind() const { return file_.isOfItsKind(); }
+  const std::string& kindRefusal() const { return file_.kindRefusal(); }
 
   Colours colours();
   void setColours(Colours colours);

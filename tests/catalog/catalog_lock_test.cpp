@@ -1,5 +1,6 @@
 #include "catalog/catalog_lock.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -76,11 +77,11 @@ TEST_F(CatalogLockTest, ALockHandedOnForAnotherCatalogueGoesOnceOneIsHeld) {
 
 TEST_F(CatalogLockTest, ADataFileThatCannotBeOpenedIsLeftToTheOpeningOfTheCatalogue) {
   std::filesystem::create_directory(directory_.path() / "TAPES.DAT");
-  for (const char* dataFile : {"Q:FILMS.DAT", "B:TAPES.DAT", "B:GONE\\FILMS.DAT"}) {
+  ASSERT_EQ(::mkfifo((directory_.path() / "PIPE.DAT").c_str(), 0600), 0);  // opened, it would wait for a writer
+  for (const char* dataFile : {"Q:FILMS.DAT", "B:TAPES.DAT", "B:PIPE.DAT"}) {
     EXPECT_EQ(hold(first_, dataFile), Outcome::Unlocked) << dataFile;
     EXPECT_FALSE(first_.descriptor()) << dataFile;
   }
-  EXPECT_FALSE(directory_.exists("GONE"));
 }
 
 TEST_F(CatalogLockTest, TheHolderIsNamedWhereTheSystemSaysWho) {

@@ -62,5 +62,39 @@ TEST_P(NameWithoutDot, FailsAsIllegalFunctionCall) {
 
 INSTANTIATE_TEST_SUITE_P(Names, NameWithoutDot, ::testing::Values("VIDEODAT", "", "ABCDEFGHIJKLMN.DAT"));
 
+// Names a settings file may hold that would reach beyond the catalogue's directory or put bytes into a file name
+// no one could type: refused as a bad file name, with the name shown with its control characters escaped.
+TEST(NamesOutsideTheCatalogue, AreRefusedAsABadFileName) {
+  struct Case {
+    std::string stored;
+    std::string shown;   // as the error names it; empty: accepted
+    const char* reason;
+  };
+  for (const Case& c : {
+           Case{"C:..\\.bashrc", "C:..\\.bashrc", "\\ or /"},
+           Case{"\\proc\\Q.DAT", "\\proc\\Q.DAT", "\\ or /"},
+           Case{"B:..\\x.DAT", "B:..\\x.DAT", "\\ or /"},
+           Case{"A/B.DAT", "A/B.DAT", "\\ or /"},
+           Case{"C:...DAT", "C:...DAT", "\"..\""},
+           Case{"V\x1b]0;X.DAT", "V\\x1B]0;X.DAT", "control character (code 27)"},
+           Case{"BEL\a.DAT", "BEL\\x07.DAT", "code 7"},
+           Case{"LINE\n.DAT", "LINE\\x0A.DAT", "code 10"},
+           Case{"DEL\x7f.DAT", "DEL\\x7F.DAT", "code 127"},
+           Case{"B:FILMS.DAT", "", nullptr},
+           Case{"MY-LIST.DAT", "", nullptr},
+       }) {
+    EXPECT_EQ(outsideTheCatalogue(c.stored).has_value(), c.reason != nullptr) << c.stored;
+    try {
+      deriveCatalogNames(c.stored);
+      EXPECT_EQ(c.reason, nullptr) << c.stored << " was accepted";
+    } catch (const console::PlatformError& error) {
+      ASSERT_NE(c.reason, nullptr) << c.stored;
+      EXPECT_EQ(error.code(), console::errorcode::BadFileName);
+      EXPECT_EQ(error.file(), c.shown);
+      EXPECT_NE(error.reason().find(c.reason), std::string::npos) << error.reason();
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kornix::catalog

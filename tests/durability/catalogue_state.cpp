@@ -102,7 +102,10 @@ PlayedBack playBackCut(const PowerCutLog& log, std::size_t position, const std::
                        bool indexesUpToDate) {
   putFiles(fs::current_path(), log.cutState(position, kept));
   PlayedBack result;
-  result.journalPlayedBack = catalog::recoverCatalogue(catalog::deriveCatalogNames("VIDEOS.DAT"), console::DriveMap{});
+  const std::vector<std::string> indexFiles(CatalogueFiles.begin() + 4, CatalogueFiles.end());
+  result.journalPlayedBack =
+      catalog::recoverCatalogue(catalog::deriveCatalogNames("VIDEOS.DAT"), console::DriveMap{}, indexFiles).found ==
+      console::RollbackJournal::Found::PlayedBack;
   // Taken before the checks, which open the catalogue and so create whatever file of it is missing.
   result.catalogue = catalogueFilesOf(filesIn(fs::current_path()));
   result.problems = catalogueProblems(level, indexesUpToDate);

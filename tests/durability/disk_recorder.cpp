@@ -23,6 +23,9 @@ struct Recording {
   std::optional<std::filesystem::path> directory;
   bool quiet = false;
   std::vector<DiskOp> ops;
+  std::string failAfterRemoving;  // the name whose removal makes directory flushes fail
+  int flushError = 0;
+  bool flushesFail = false;
 };
 
 Recording& recording() {
@@ -102,7 +105,25 @@ void recordByName(const char* path, DiskOp op) {
   }
 }
 
+// A flush of a directory made to fail, after the removal named.
+bool failedFlush(int fd) {
+  Recording& r = recording();
+  std::lock_guard guard(r.lock);
+  if (!r.flushesFail || !isDirectory(fd)) return false;
+  errno = r.flushError;
+  return true;
+}
+
+void noteRemoval(const char* path) {
+  Recording& r = recording();
+  std::lock_guard guard(r.lock);
+  if (!r.failAfterRemoving.empty() && std::filesystem::path(path).filename() == r.failAfterRemoving) {
+    r.flushesFail = true;
+  }
+}
+
 int recordedSync(int fd, int (*next)(int)) {
+  if (failedFlush(fd)) return -1;
   recordOn(fd, [](const std::string& name) {
     return DiskOp{.kind = DiskOp::Kind::Sync, .name = name, .to = {}, .offset = 0, .bytes = {}};
   });
@@ -129,6 +150,14 @@ void DiskRecorder::quiet(bool on) {
   Recording& r = recording();
   std::lock_guard guard(r.lock);
   r.quiet = on;
+}
+
+void DiskRecorder::failDirectoryFlushesAfterRemoving(const std::string& name, int error) {
+  Recording& r = recording();
+  std::lock_guard guard(r.lock);
+  r.failAfterRemoving = name;
+  r.flushError = error;
+  r.flushesFail = false;
 }
 
 void DiskRecorder::keyWait() {
@@ -204,6 +233,7 @@ int open(const char* path, int flags, ...) {
 int unlink(const char* path) {
   static const auto next = kornix::testing::real<int (*)(const char*)>("unlink");
   const int result = next(path);
+  if (result == 0) kornix::testing::noteRemoval(path);
   if (result == 0) {
     kornix::testing::recordByName(path, {.kind = DiskOp::Kind::Unlink, .name = {}, .to = {}, .offset = 0, .bytes = {}});
   }

@@ -39,6 +39,9 @@ class DiskRecorder {
   static void quiet(bool on);
   // A moment the program waited for its user, recorded while a recording runs.
   static void keyWait();
+  // From the removal of a file of that name on (anywhere), every flush of a directory fails with `error`, until
+  // called with an empty name.
+  static void failDirectoryFlushesAfterRemoving(const std::string& name, int error = 0);
 };
 
 }  // namespace kornix::testing

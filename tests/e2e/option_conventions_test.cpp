@@ -59,7 +59,7 @@ TEST_P(OptionConventions, AreKeptByTheInstalledPrograms) {
 }
 
 constexpr const char* KornixVersion =
-    "kornix 0.1.0\nCopyright (C) 2026 the kornix authors\nLicense MIT: <https://opensource.org/license/mit>\n"
+    "kornix 0.2.0\nCopyright (C) 2026 the kornix authors\nLicense MIT: <https://opensource.org/license/mit>\n"
     "This is free software: you are free to change and redistribute it.\n"
     "There is NO WARRANTY, to the extent permitted by law.\n";
 INSTANTIATE_TEST_SUITE_P(
@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
         Convention{"kornix", "--vers", "out", 0, KornixVersion, ""},
         Convention{"kornix", "-h", "out", 0, "Usage: kornix [OPTION]...\n", ""},
         Convention{"kornix", "--he", "out", 0, "Usage: kornix [OPTION]...\n", ""},
-        Convention{"kornix-utility", "-V", "out", 0, "kornix-utility 0.1.0\nCopyright (C) 2026 the kornix authors\n", ""},
+        Convention{"kornix-utility", "-V", "out", 0, "kornix-utility 0.2.0\nCopyright (C) 2026 the kornix authors\n", ""},
         Convention{"kornix-utility", "--help", "out", 0, "Usage: kornix-utility [OPTION]...", ""},
         Convention{"kornix-utility", "--drive=B=. labels", "out", 0, " 1  NOTE", ""},
         Convention{"kornix-utility", "labels --dri B=.", "out", 0, " 1  NOTE", ""},

@@ -136,6 +136,16 @@ void TmuxSession::sendKeys(std::initializer_list<std::string_view> keys) {
 
 void TmuxSession::type(std::string_view text) { tmux({"send-keys", "-t", SessionName, "-l", std::string(text)}); }
 
+void TmuxSession::sendBytes(std::string_view bytes) {
+  std::vector<std::string> arguments{"send-keys", "-t", SessionName, "-H"};
+  for (const char byte : bytes) {
+    static constexpr char Digits[] = "0123456789abcdef";
+    const auto value = static_cast<unsigned char>(byte);
+    arguments.push_back({Digits[value >> 4], Digits[value & 0x0F]});
+  }
+  tmux(arguments);
+}
+
 void TmuxSession::logOutputTo(const fs::path& file) {
   tmux({"pipe-pane", "-o", "-t", SessionName, "exec cat >> '" + file.string() + "'"});
 }

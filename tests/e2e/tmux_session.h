@@ -33,6 +33,8 @@ class TmuxSession {
   void sendKeys(std::initializer_list<std::string_view> keys);
   // Text typed as it is, character by character.
   void type(std::string_view text);
+  // Bytes as a terminal sends them (an escape sequence, a Latin-1 byte), whatever tmux makes of its own keys.
+  void sendBytes(std::string_view bytes);
 
   // From now on, everything the command writes to the terminal is appended to `file` as it is sent.
   void logOutputTo(const std::filesystem::path& file);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <string>
+#include <string_view>
 #include <iterator>
 #include <vector>
 
@@ -37,6 +39,60 @@ TEST(Utilities, TheMenuItemStartsTheUtilitiesWhichRebuildSwitchOnAndComeBack) {
   EXPECT_EQ(settings[22] | settings[23] << 8, 1) << "index switch";
   EXPECT_EQ(settings[40] | settings[41] << 8, 0) << "launch marker";
 
+  session.sendKeys({"F10"});
+  const auto ending = session.waitForExit();
+  ASSERT_TRUE(ending.has_value());
+  EXPECT_EQ(ending->status, 0);
+}
+
+// F4 twice on an entry leaves it empty with its data in the file; item 7 of the utility's menu makes it an
+// entry in use again, and the catalogue's edit screen shows it as it was.
+TEST(Utilities, AnEntryEmptiedByF4TwiceIsBroughtBackByTheUtilitysMenu) {
+  TmuxSession session({KORNIX_BINARY_DIR "/kornix"});
+  const auto expect = [&session](std::string_view text) {
+    ASSERT_TRUE(session.waitForText(text)) << text << "\n" << session.capture().screenText();
+  };
+  expect(" <1> Make New Entries ");
+  session.type("1");
+  expect(" INFORMATION ENTRY SCREEN ");
+  session.type("Alien");
+  session.sendKeys({"F5"});
+  expect("ENTRY:          2");
+  session.sendKeys({"Escape"});
+  expect(" <2> Edit An Existing Entry ");
+  session.type("2");
+  expect("ENTER ENTRY NUMBER TO EDIT:");
+  session.type("1");
+  session.sendKeys({"Enter"});
+  expect("Alien");
+  session.sendKeys({"F4"});
+  expect(" ENTRY DELETED ");
+  session.sendKeys({"F4"});
+  expect(" NO INFORMATION HAS BEEN ENTERED ");
+  session.sendKeys({"Escape"});
+  expect(" <4> Utilities ");
+
+  session.type("4");
+  expect(" <7> Bring Back An Emptied Entry ");
+  session.type("7");
+  expect("Entry number (Enter for menu): ");
+  session.type("1");
+  session.sendKeys({"Enter"});
+  expect("Entry 1 (Alien) is in use again.");
+  session.type("x");
+  expect("Select a function:");
+  session.sendKeys({"F10"});
+  expect(" <2> Edit An Existing Entry ");
+
+  session.type("2");
+  expect("ENTER ENTRY NUMBER TO EDIT:");
+  session.type("1");
+  session.sendKeys({"Enter"});
+  expect("Alien");
+  EXPECT_EQ(session.capture().screenText().find(" NO INFORMATION "), std::string::npos);
+  EXPECT_EQ(session.capture().screenText().find(" ENTRY DELETED "), std::string::npos);
+  session.sendKeys({"Escape"});
+  expect(" <1> Make New Entries ");
   session.sendKeys({"F10"});
   const auto ending = session.waitForExit();
   ASSERT_TRUE(ending.has_value());

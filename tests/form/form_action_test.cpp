@@ -13,7 +13,7 @@ using state::FormMode;
 namespace code = console::keycode;
 namespace scan = console::scan;
 
-constexpr KeyStroke F(int n) { return KeyStroke::character(static_cast<std::uint8_t>(code::F1 + n - 1)); }
+constexpr KeyStroke F(int n) { return KeyStroke::functionKeyWithCode(n); }
 constexpr KeyStroke Ext(std::uint8_t s) { return KeyStroke::extended(s); }
 constexpr KeyStroke Char(std::uint8_t c) { return KeyStroke::character(c); }
 
@@ -96,6 +96,18 @@ TEST(FormKeys, EditingAndMovingKeysAreTheSameInEveryModeAndPage) {
     for (int page = 1; page <= 3; ++page) {
       for (const auto& [key, action] : keys) {
         EXPECT_EQ(actionFor(mode, page, key), action) << static_cast<int>(mode) << " " << page << " " << int{key.code};
+      }
+    }
+  }
+}
+
+// ⌐ ¬ ½ ¼ ¡ « » ░ ▒ deliver the codes of F1 to F9 and are typed like any other character.
+TEST(FormKeys, CharactersOfTheFunctionKeysCodesAreTypedInEveryModeAndPage) {
+  for (const FormMode mode : LoopModes) {
+    for (int page = 1; page <= 3; ++page) {
+      for (int n = 1; n <= 9; ++n) {
+        const KeyStroke typed = Char(console::functionKeyCode(n));
+        EXPECT_EQ(actionFor(mode, page, typed), A::TypeCharacter) << static_cast<int>(mode) << " " << page << " " << n;
       }
     }
   }

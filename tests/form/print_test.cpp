@@ -1,10 +1,12 @@
 #include <dlfcn.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstring>
 #include <filesystem>
@@ -209,6 +211,19 @@ TEST_F(PrintShownEntry, EscWhileThePrintingProgramNeverEndsGivesThePrintingUp) {
 
   result = runKornix("21{Enter}{F3}{ahead}{Esc}x", std::move(platform));
   EXPECT_EQ(result.waitingText(5, 28, 22), " <1> Make New Entries ");
+}
+
+// A FIFO as the printer that nobody reads: opening it does not hold the program; Esc typed while it waits gives the
+// printing up as a device fault, within the second.
+TEST_F(PrintShownEntry, EscWhileAFifoPrinterHasNoReaderGivesThePrintingUp) {
+  ASSERT_EQ(::mkfifo(directory.file("LPT1").c_str(), 0600), 0);
+  state::Platform platform;
+  platform.printerDestination = directory.file("LPT1");
+  const auto started = std::chrono::steady_clock::now();
+  const RunResult result = runKornix("21{Enter}{F3}{ahead}{Esc}", std::move(platform));
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+  EXPECT_EQ(result.waitingText(1, 1, 36), "PROBLEM ENCOUNTERED.  Error code 25.");
+  EXPECT_EQ(result.waitingPicture(9, 9), directory.file("LPT1") + ": the printing was given up\n");
 }
 
 // Keys typed while a slow printing program runs are kept for the form, which goes on with them afterwards.

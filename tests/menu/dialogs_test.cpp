@@ -29,6 +29,35 @@ TEST(CatalogNames, LengthDotsAndDigits) {
   }
 }
 
+// Every name the start-up would replace or refuse is refused here, with the reason below the message, and
+// nothing is stored or created.
+TEST_F(FileNameDialog, RefusesWhatTheStartUpWouldReplaceAndSaysWhy) {
+  struct Case {
+    const char* typed;  // in key script notation
+    const char* reason;
+  };
+  for (const Case& c : {Case{"-FILMS", "A first character below \"0\" (such as - or #) opens VIDEOS.DAT instead."},
+                        Case{"#TAPES", "A first character below \"0\" (such as - or #) opens VIDEOS.DAT instead."},
+                        Case{"{#144}T{#144}", "A character above code 128 (such as \x90) opens VIDEO.DAT instead."},
+                        Case{"FILM7", "No digit 1 to 9: the index files number themselves there."},
+                        Case{"A.B", "No full stop: the extension is always .DAT."},
+                        Case{"ABCDEFGHI", "More than 8 characters (10 with a drive letter and colon)."},
+                        Case{"C:..\\BAD", "No full stop: the extension is always .DAT."},
+                        Case{"C:\\PROC", "Refused: a name with a \\ or / leaves the catalogue's directory."},
+                        Case{"A/B", "Refused: a name with a \\ or / leaves the catalogue's directory."},
+                        Case{"B:", "A name is needed after the drive letter and colon."}}) {
+    const RunResult result = runKornix(std::string("5") + c.typed + "{Enter}");
+    EXPECT_EQ(result.waitingText(6, 1, 41), "INVALID FILENAME. ENTER ANOTHER FILENAME.") << c.typed;
+    EXPECT_EQ(result.waitingRow(7).substr(0, std::string(c.reason).size()), c.reason) << c.typed;
+    EXPECT_EQ(result.waitingText(10, 1, 34), "Enter drive and file name to use: ") << c.typed;
+    EXPECT_EQ(storedName().substr(0, 1), std::string(1, '\0')) << c.typed << ": nothing stored";
+  }
+  for (const auto& entry : std::filesystem::directory_iterator(directory.path())) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_TRUE(name == "KORNIX.KXF" || name.starts_with("VIDEOS.")) << name << " was created";
+  }
+}
+
 TEST_F(FileNameDialog, ATypedNameIsStoredWithItsExtensionAndTheCatalogueOpened) {
   const RunResult result = runKornix("5VIDEO{Enter}");
   EXPECT_EQ(storedName(), "VIDEO.DAT     ");
@@ -49,9 +78,12 @@ TEST_F(FileNameDialog, ALetterAbove127ReachesLinuxInUtf8AndARawByteCatalogueIsSt
   EXPECT_FALSE(directory.exists("OLD\u00C7.KXR"));
 }
 
-TEST_F(FileNameDialog, EnterAloneMeansVideo) {
-  runKornix("5{Enter}");
-  EXPECT_EQ(storedName(), "VIDEO.DAT     ");
+TEST_F(FileNameDialog, EnterAloneKeepsTheCurrentName) {
+  directory.write("KORNIX.KXF", settingsBytes(7, 0, "FILMS.DAT"));
+  const RunResult result = runKornix("5{Enter}");
+  EXPECT_EQ(storedName(), "FILMS.DAT     ");
+  EXPECT_EQ(result.waitingText(13, 28, 30), " <5> File Name [ FILMS      ] ");
+  EXPECT_FALSE(directory.exists("VIDEO.DAT"));
 }
 
 TEST_F(FileNameDialog, ADriveAndEightLettersFillTheField) {

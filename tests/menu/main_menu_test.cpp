@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 #include "console/platform_error.h"
 #include "state/settings_file.h"
@@ -57,6 +58,15 @@ TEST_F(MainMenu, FirstStartInAnEmptyDirectoryShowsTheWholeMenuAndCreatesTheFiles
 
   for (const char* name : {"KORNIX.KXF", "VIDEOS.KXR", "VIDEOS.DAT"}) EXPECT_TRUE(directory.exists(name)) << name;
   EXPECT_FALSE(directory.exists("VIDEOS.DA2"));
+}
+
+// Where others may write the catalogue's directory they may put files and links of their own beside its files:
+// the menu says so below its items, and says nothing in a directory of the user's own.
+TEST_F(MainMenu, WarnsOfACatalogueDirectoryThatOthersMayWrite) {
+  EXPECT_EQ(runKornix("").waitingRow(23), std::string(80, ' '));
+  std::filesystem::permissions(directory.path(), std::filesystem::perms::all | std::filesystem::perms::sticky_bit);
+  EXPECT_EQ(runKornix("").waitingText(23, 1, 70),
+            "WARNING: catalogue directory unsafe, everyone may write it (mode 1777)");
 }
 
 TEST_F(MainMenu, ReadsAsAPicture) {

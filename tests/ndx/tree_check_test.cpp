@@ -1,7 +1,11 @@
 #include "ndx/tree_check.h"
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 
 #include "ndx/bulk_build.h"
@@ -92,9 +96,49 @@ TEST_F(TreeCheckTest, AChildPointingPastTheEndIsReported) {
   EXPECT_NE(check.problems.front().find("outside the file"), std::string::npos) << check.problems.front();
 }
 
-TEST(TreeCheck, AMissingFileCannotBeRead) {
+// A sparse index of 3 GiB whose tree is small.ndx's one leaf, moved to the last page: the check reads what the
+// tree reaches, in a few megabytes, wherever its pages lie.
+TEST(TreeCheck, ASparseIndexCostsTheMemoryOfItsTreeNotOfItsSize) {
   testing::TempDir dir;
-  EXPECT_EQ(checkTree(dir.path() / "NONE.NDX").problems, std::vector<std::string>{"cannot be read"});
+  const auto sparse = dir.copy(testing::fixtureDir() / "small.ndx", "SPARSE.NDX");
+  constexpr std::uint64_t Size = 3ull << 30;
+  constexpr std::uint32_t Pages = Size / 512;
+  {
+    std::fstream file(sparse, std::ios::binary | std::ios::in | std::ios::out);
+    std::string leaf(512, '\0');
+    file.seekg(512);
+    file.read(leaf.data(), 512);
+    file.seekp(0);
+    const std::uint32_t header[2] = {Pages - 1, Pages};  // root, total pages (little-endian on this machine)
+    file.write(reinterpret_cast<const char*>(header), sizeof header);
+    file.seekp(static_cast<std::streamoff>(Size - 512));
+    file.write(leaf.data(), 512);
+  }
+  ASSERT_EQ(std::filesystem::file_size(sparse), Size);
+  const auto checkInAChild = [&] {
+    const TreeCheck check = checkTree(sparse);
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    const bool small = usage.ru_maxrss < 512 * 1024;  // kilobytes, a sixth of the file; the sanitizers add their own
+    std::_Exit(check.sound() && check.entries.size() == 3 && small ? 0 : 1);
+  };
+  EXPECT_EXIT(checkInAChild(), ::testing::ExitedWithCode(0), "");
+}
+
+// What is not an index file is named, without waiting on a FIFO nobody writes or reading a directory.
+TEST(TreeCheck, AMissingFileOrOneThatIsNoPlainFileIsRefusedByName) {
+  testing::TempDir dir;
+  ASSERT_EQ(::mkfifo((dir.path() / "FIFO.NDX").c_str(), 0600), 0);
+  std::filesystem::create_directory(dir.path() / "DIR.NDX");
+  struct Case {
+    const char* name;
+    const char* problem;
+  };
+  for (const Case& c : {Case{"NONE.NDX", "cannot be read: No such file or directory"},
+                        Case{"FIFO.NDX", "is a FIFO, not an index file"},
+                        Case{"DIR.NDX", "is a directory, not an index file"}}) {
+    EXPECT_EQ(checkTree(dir.path() / c.name).problems, std::vector<std::string>{c.problem}) << c.name;
+  }
 }
 
 }  // namespace

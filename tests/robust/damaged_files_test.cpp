@@ -117,21 +117,25 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"LevelAboveTheScale", {{"VIDEOS.KXR", controlWithLevel(7)}}, "", 15, "[ NOT SET      ]", {}},
         DamageCase{"LevelAtTheTopOfItsWord", {{"VIDEOS.KXR", controlWithLevel(32767)}}, "", 15, "[ NOT SET      ]", {}},
         DamageCase{"NegativeLevel", {{"VIDEOS.KXR", controlWithLevel(-3)}}, "", 15, "[ COLLECTOR    ]", {}},
+        // A control file of a size no control file has is read, never written: the level dialog says so.
         DamageCase{"LevelDialogOnAKxrOfSevenBytes",
-                   {{"VIDEOS.KXR", controlWithLevel(1, 7)}, {"VIDEOS.DAT", threeEntries()}}, "6{F3}", 15,
-                   "[ ADVANCED     ]", {"VIDEOS.KXR"}},
+                   {{"VIDEOS.KXR", controlWithLevel(1, 7)}, {"VIDEOS.DAT", threeEntries()}}, "6{F3}", 6,
+                   "VIDEOS.KXR: not a control file", {}},
         // The settings file: odd size, garbage, colours out of range.
         DamageCase{"KxfOfOddSize", {{"KORNIX.KXF", cut(IndexOn, 30)}}, "", 5,
                    " <1> Make New Entries ", {}},
+        DamageCase{"KxfOfOddSizeIsNamedOnTheMenu", {{"KORNIX.KXF", cut(IndexOn, 30)}}, "", 23,
+                   "KORNIX.KXF: not a settings file (30 bytes, not whole 22-byte records): only read", {}},
         DamageCase{"KxfOfGarbage", {{"KORNIX.KXF", repeated(44, 0xFF)}}, "", 13, "[ VIDEO      ]", {}},
-        // A zero byte cannot stand in a file name: the indexes are unusable, then the name is refused.
+        // A zero byte cannot stand in a file name: the name is refused before anything is opened.
         DamageCase{"NameWithAZeroByteInside", {{"KORNIX.KXF", settingsBytes(7, 0, std::string("AB\0CD.DAT", 9))}},
-                   "x", 8, "THE SPECIFIED FILE OR DISK DRIVE DOES NOT EXIST.", {}},
+                   "", 8, "THE SPECIFIED FILE OR DISK DRIVE DOES NOT EXIST.", {}},
         DamageCase{"NameWithASlash", {{"KORNIX.KXF", settingsBytes(7, 0, "A/B.DAT")}}, "", 8,
                    "THE SPECIFIED FILE OR DISK DRIVE DOES NOT EXIST.", {}},
         DamageCase{"ColoursOutOfRange", {{"KORNIX.KXF", settingsBytes(31, 31)}}, "", 5, " <1> Make New Entries ", {}},
-        DamageCase{"FileNameDialogOnAKxfOfOddSize", {{"KORNIX.KXF", cut(IndexOn, 30)}}, "5FILMS{Enter}", 13,
-                   "[ FILMS      ]", {}},
+        // A settings file of a size no settings file has is read, never written: the dialog says so.
+        DamageCase{"FileNameDialogOnAKxfOfOddSize", {{"KORNIX.KXF", cut(IndexOn, 30)}}, "5FILMS{Enter}", 6,
+                   "KORNIX.KXF: not a settings file", {}},
         // A name cut before its dot names no companion files: the error screen of code 5, pass after pass.
         DamageCase{"KxfCutInsideTheName", {{"KORNIX.KXF", cut(IndexOn, 9)}, {"VIDEOS.DAT", threeEntries()}}, "x", 3,
                    "ERROR CODE:  5 ", {}},

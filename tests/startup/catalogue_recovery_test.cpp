@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "catalog/catalog_journal.h"
 #include "console/mbf.h"
 #include "startup/startup_sequence.h"
@@ -19,7 +21,8 @@ std::vector<std::uint8_t> controlWithCount(double count) {
 void leaveCutOffChange(const WorkingDirectory& directory) {
   directory.write("VIDEOS.DAT", std::vector<std::uint8_t>(3 * 200, 0));
   directory.write("VIDEOS.KXR", controlWithCount(2));
-  console::RollbackJournal journal = console::RollbackJournal::begin("VIDEOS.KXJ");
+  console::RollbackJournal journal =
+      catalog::beginCatalogueChange(catalog::deriveCatalogNames("VIDEOS.DAT"), console::DriveMap{}, {});
   journal.keepRange("VIDEOS.KXR", 0, 15 * 14);
   journal.makeDurable();
   directory.write("VIDEOS.KXR", controlWithCount(3));
@@ -45,11 +48,54 @@ TEST(CatalogueRecovery, TheCountPutBackIsTheOneTheProgramStartsFrom) {
   EXPECT_EQ(state.catalog.entryCount, 2);
 }
 
+TEST(CatalogueRecovery, FileOfTheJournalsNameThatIsNoJournalHasAScreenOfItsOwnAndIsKept) {
+  WorkingDirectory directory;
+  directory.write("VIDEOS.DAT", std::vector<std::uint8_t>(2 * 200, 0));
+  directory.write("VIDEOS.KXR", controlWithCount(2));
+  const std::vector<std::uint8_t> notes{'m', 'y', ' ', 'n', 'o', 't', 'e', 's', '\n'};
+  directory.write("VIDEOS.KXJ", notes);
+  const RunResult run = runKornix("");
+  EXPECT_EQ(run.waitingPicture(5, 11),
+            "THE JOURNAL VIDEOS.KXJ OF A CHANGE TO VIDEOS.DAT WAS NOT PLAYED BACK:\n"
+            "\n"
+            "It is not a journal of kornix.\n"
+            "Nothing was changed.\n"
+            "Move it out of the way, then start again.\n"
+            "\n"
+            "Push any key to exit...\n");
+  EXPECT_EQ(directory.read("VIDEOS.KXJ"), notes);
+  EXPECT_EQ(directory.read("VIDEOS.KXR"), controlWithCount(2));
+}
+
+// The journal of a change finished through another name of the catalogue's files (a directory of hard links).
+TEST(CatalogueRecovery, StaleJournalIsSetAsideAndTheCatalogueOpens) {
+  WorkingDirectory directory;
+  leaveCutOffChange(directory);
+  std::filesystem::create_hard_link("VIDEOS.KXJ", "OTHER.KXJ");
+  ASSERT_EQ(catalog::recoverCatalogue(catalog::deriveCatalogNames("VIDEOS.DAT"), console::DriveMap{}, {}).found,
+            console::RollbackJournal::Found::PlayedBack);
+  std::filesystem::rename("OTHER.KXJ", "VIDEOS.KXJ");
+  directory.write("VIDEOS.KXR", controlWithCount(3));  // a later change
+
+  const RunResult run = runKornix("");
+  EXPECT_EQ(run.waitingPicture(5, 10),
+            "THE JOURNAL OF VIDEOS.DAT BELONGS TO A CHANGE ALREADY DONE OR UNDONE\n"
+            "\n"
+            "THROUGH ANOTHER NAME OF ITS FILES: IT WAS SET ASIDE AS VIDEOS.KXJ.STALE.\n"
+            "NOTHING WAS PUT BACK.\n"
+            "\n"
+            "Push any key to continue...\n");
+  EXPECT_TRUE(directory.exists("VIDEOS.KXJ.STALE"));
+  EXPECT_FALSE(directory.exists("VIDEOS.KXJ"));
+  EXPECT_EQ(directory.read("VIDEOS.KXR"), controlWithCount(3));
+}
+
 TEST(CatalogueRecovery, NothingLeftOverShowsNothing) {
   WorkingDirectory directory;
   const RunResult run = runKornix("");
   EXPECT_EQ(run.waitingRow(5).find("CUT OFF"), std::string::npos);
-  EXPECT_FALSE(catalog::recoverCatalogue(catalog::deriveCatalogNames("VIDEOS.DAT"), console::DriveMap{}));
+  EXPECT_EQ(catalog::recoverCatalogue(catalog::deriveCatalogNames("VIDEOS.DAT"), console::DriveMap{}, {}).found,
+            console::RollbackJournal::Found::Nothing);
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <functional>
 
@@ -152,6 +155,120 @@ TEST_F(CatalogCheck, AMissingIndexIsAProblemOnlyWhileTheIndexesAreOn) {
             std::vector<std::string>{"VIDEOS03.NDX is missing, though the indexes are on"});
   utility::switchIndexes({}, false);
   EXPECT_TRUE(utility::checkCatalog({}).sound());
+}
+
+// An import with the indexes off leaves them behind the data: check says they are left out, and finds nothing.
+TEST_F(CatalogCheck, LeavesTheIndexesOutWhileTheyAreOffAndSaysSo) {
+  utility::switchIndexes({}, false);
+  std::ofstream("more.csv") << "TITLE,STAR(s),DIRECTOR\r\nMetropolis,Brigitte Helm,Fritz Lang\r\nBrazil,,\r\n";
+  ASSERT_EQ(runUtilityCommand({"import", "more.csv"}).status, 0);
+  const utility::CheckReport report = utility::checkCatalog({});
+  EXPECT_TRUE(report.sound()) << listed(report);
+  EXPECT_EQ(report.indexesChecked, 0);
+  const CommandResult command = runUtilityCommand({"check"});
+  EXPECT_EQ(command.status, 0);
+  EXPECT_EQ(command.out,
+            "The indexes are off: VIDEOS01.NDX to VIDEOS03.NDX are not checked (reindex, then index on).\n"
+            "7 records and 0 index files checked: no problems found.\n");
+  utility::switchIndexes({}, true);  // on again without a rebuild: the keys of the import are missing
+  EXPECT_TRUE(mentions(utility::checkCatalog({}), "VIDEOS01.NDX: entry 6 is missing with its TITLE \"Metropolis\""));
+}
+
+// A FIFO, a directory or a device where a file of the catalogue belongs is named as what it is, at once: no open
+// waits for a writer that never comes.
+TEST_F(CatalogCheck, NamesAFileOfAnotherKindWithoutWaitingOnIt) {
+  struct Case {
+    const char* file;
+    bool fifo;  // else a directory
+    const char* problem;
+  };
+  for (const Case& c : {Case{"VIDEOS.DAT", true, "VIDEOS.DAT is a FIFO, not a data file"},
+                        Case{"VIDEOS.DA2", false, "VIDEOS.DA2 is a directory, not a data file"},
+                        Case{"VIDEOS.KXR", true, "VIDEOS.KXR is a FIFO, not a control file"},
+                        Case{"VIDEOS02.NDX", true, "VIDEOS02.NDX: is a FIFO, not an index file"},
+                        Case{"VIDEOS03.NDX", false, "VIDEOS03.NDX: is a directory, not an index file"}}) {
+    std::filesystem::rename(c.file, "aside");
+    if (c.fifo) {
+      ASSERT_EQ(::mkfifo(c.file, 0600), 0);
+    } else {
+      std::filesystem::create_directory(c.file);
+    }
+    const auto started = std::chrono::steady_clock::now();
+    const CommandResult command = runUtilityCommand({"check"});
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1)) << c.file;
+    EXPECT_EQ(command.status, 1) << c.file;
+    EXPECT_NE(command.out.find(std::string(c.problem) + "\n"), std::string::npos) << command.out << command.err;
+    std::filesystem::remove(c.file);
+    std::filesystem::rename("aside", c.file);
+  }
+}
+
+TEST_F(CatalogCheck, CallsAPartialControlRecordWhatItIs) {
+  std::ofstream("VIDEOS.KXR", std::ios::binary | std::ios::app).write("\0\0\0\0\0", 5);
+  const utility::CheckReport report = utility::checkCatalog({});
+  EXPECT_TRUE(mentions(report, "VIDEOS.KXR: its last record is partial: " +
+                                   std::to_string(std::filesystem::file_size("VIDEOS.KXR")) + " bytes are " +
+                                   std::to_string(std::filesystem::file_size("VIDEOS.KXR") / 14) +
+                                   " whole 14-byte records and 5 bytes of one more"))
+      << listed(report);
+}
+
+// Files a change left behind when it was cut off are named, as notes: the catalogue is sound.
+TEST_F(CatalogCheck, NamesTheFilesAnUnfinishedChangeLeftBehind) {
+  for (const char* name : {"VIDEOS02.NDX.new", "VIDEOS.DAT.new", "KORNIX.KXF.new", "OTHER.new"}) {
+    std::ofstream(name) << "half";
+  }
+  const utility::CheckReport report = utility::checkCatalog({});
+  EXPECT_TRUE(report.sound()) << listed(report);
+  const std::string note = ": left by an unfinished change; unused, the next one replaces it.";
+  EXPECT_EQ(report.notes, (std::vector<std::string>{"VIDEOS.DAT.new" + note, "VIDEOS02.NDX.new" + note,
+                                                    "KORNIX.KXF.new" + note}));
+  EXPECT_EQ(runUtilityCommand({"check"}).status, 0);
+}
+
+// F4 twice on the edit form empties an entry (status 0) and keeps its data and keys: check lists it by number
+// and title as a note, not as damage, and a record never written is not one.
+TEST_F(CatalogCheck, ListsTheEmptiedEntriesThatStillHoldTheirData) {
+  onData([](catalog::DataFiles& data, catalog::ControlFile&) {
+    data.toggleDeleted(3);  // Brazil: deleted,
+    data.toggleDeleted(3);  // then emptied
+    data.toggleDeleted(4);  // the deleted Alien emptied
+  });
+  std::ofstream("VIDEOS.DAT", std::ios::binary | std::ios::app) << std::string(catalog::DatRecordLength, '\0');
+  const utility::CheckReport report = utility::checkCatalog({});
+  EXPECT_TRUE(report.sound()) << listed(report);
+  EXPECT_EQ(report.notes,
+            (std::vector<std::string>{"VIDEOS.DAT, entry 3 \"Brazil\": emptied (status 0), its data still there",
+                                      "VIDEOS.DAT, entry 4 \"Alien\": emptied (status 0), its data still there",
+                                      "An emptied entry is brought back, as it was, with kornix-utility undelete N."}));
+  EXPECT_EQ(runUtilityCommand({"check"}).status, 0);
+}
+
+// Keys that name entries the catalogue does not have: the number of the damage, and where it lies.
+TEST(CatalogCheckOfAPhantomEntry, NamesAKeyBeyondTheDataFileOrTheEntryLimit) {
+  WorkingDirectory directory;
+  storeEntries(catalog::CollectorLevel, {entry("Zulu", "", ""), entry("Alien", "", "")});
+  utility::reindexCatalog({});
+  utility::switchIndexes({}, true);
+  std::filesystem::copy_file(ndx::testing::fixtureDir() / "damaged" / "small-phantom-entry.ndx", "VIDEOS01.NDX",
+                             std::filesystem::copy_options::overwrite_existing);
+  {
+    ndx::IndexEngine engine;
+    int handle = 0;
+    ASSERT_EQ(engine.open("VIDEOS01", handle), ndx::status::Ok);
+    ASSERT_EQ(engine.add(handle, paddedKey("Zz"), 16'777'217), ndx::status::Ok);
+    ASSERT_EQ(engine.add(handle, paddedKey("Zz"), 3), ndx::status::Ok);
+  }
+  const std::uintmax_t size = std::filesystem::file_size("VIDEOS.DAT");
+  const CommandResult command = runUtilityCommand({"check"});
+  EXPECT_EQ(command.status, 1);
+  EXPECT_EQ(command.out,
+            "VIDEOS01.NDX: the key \"Metropolis\" of entry 2147483647, which is beyond the highest entry number, "
+            "16777216\n"
+            "VIDEOS01.NDX: the key \"Zz\" of entry 3, which is no entry in use or deleted\n"
+            "VIDEOS01.NDX: the key \"Zz\" of entry 16777217, which is beyond the highest entry number, 16777216\n"
+            "2 records and 3 index files checked: 3 problem lines.\n");
+  EXPECT_EQ(std::filesystem::file_size("VIDEOS.DAT"), size);
 }
 
 TEST(CatalogCheckWithoutCatalogue, SaysThereIsNone) {

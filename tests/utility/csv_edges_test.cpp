@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -148,12 +149,12 @@ TEST(CsvExportHeader, BlankLabelsTakeTheirDefaultsAndRenamedOnesStay) {
 class ImportRefusal : public ::testing::Test {
  protected:
   // The message of the refused import of `csv`; the catalogue must be as it was.
-  std::string refusal(const std::string& csv) {
+  std::string refusal(const std::string& csv, utility::UnplainValues unplainValues = utility::UnplainValues::Refuse) {
     writeText(directory.path() / "in.csv", csv);
     const auto before = directoryBytes(directory);
     std::string message;
     try {
-      utility::importCatalog({}, "in.csv");
+      utility::importCatalog({}, "in.csv", unplainValues);
       ADD_FAILURE() << "imported";
     } catch (const utility::UtilityError& error) {
       message = error.what();
@@ -199,6 +200,17 @@ INSTANTIATE_TEST_SUITE_P(
                  "in.csv, row 3: DIRECTOR has 41 characters, the field holds 40"}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
+TEST_F(ImportRefusal, AHeaderOfMoreThan256ColumnsIsRefusedWithoutBeingHeld) {
+  std::string header = "TITLE";
+  for (int i = 0; i < 299; ++i) header += ",ENTRY";
+  EXPECT_EQ(refusal(header + "\r\nAlien\r\n"), "in.csv, row 1: the header has 300 columns; it may have at most 256");
+}
+
+TEST_F(ImportRefusal, ARowWiderThanTheHeaderIsCountedAndTheRowsAfterItRead) {
+  EXPECT_EQ(refusal("TITLE,VALUE\r\n" + std::string(20'000, ',') + "\r\nBrazil,1\r\nZulu,1,2\r\n"),
+            "in.csv, row 2: 20001 fields, but the header has 2\nin.csv, row 4: 3 fields, but the header has 2");
+}
+
 TEST_F(ImportRefusal, AnUnnamedColumnTooLongIsNamedByItsNumber) {
   EXPECT_EQ(refusal(std::string(61, 'x') + ",TITLE\r\nx,y\r\n"), "in.csv, row 1: column 1 has more than 60 characters");
 }
@@ -216,44 +228,89 @@ TEST(CsvImportCells, LineBreaksAndTheGlyphsOfControlCodesAreTakenAndComeBackOut)
 struct ValueCase {
   const char* name;
   std::string cell;
-  bool plain;
+  std::optional<std::string> countedAs;  // what a total counts a VALUE that is not a plain number as
 };
 
 class ValueCell : public ::testing::TestWithParam<ValueCase> {};
 
-TEST_P(ValueCell, WithANumberInItIsTakenOnlyWhenTheNumberIsPlain) {
+// Every VALUE the form can store imports as it is; one whose number a total reads otherwise than it looks is
+// warned of, and with UnplainValues::Refuse refused.
+TEST_P(ValueCell, IsImportedAsItIsAndWarnedOfWhenATotalReadsItOtherwise) {
   WorkingDirectory directory;
   writeText(directory.path() / "in.csv", "TITLE,VALUE\r\nAlien,\"" + GetParam().cell + "\"\r\n");
+  const auto before = directoryBytes(directory);
+  const std::optional<std::string>& countedAs = GetParam().countedAs;
+  const std::string readAs = "VALUE is \"" + GetParam().cell + "\", which a total counts as " + countedAs.value_or("");
   try {
-    utility::importCatalog({}, "in.csv");
-    EXPECT_TRUE(GetParam().plain) << "imported";
-    catalog::DataFiles data;
-    data.open(catalog::deriveCatalogNames("VIDEOS.DAT"), catalog::CollectorLevel, {});
-    std::string stored = GetParam().cell;
-    stored.erase(stored.find_last_not_of(' ') + 1);
-    EXPECT_EQ(data.read(1).field(Field::Value), stored + std::string(8 - stored.size(), ' ')) << "stored as written";
+    utility::importCatalog({}, "in.csv", utility::UnplainValues::Refuse);
+    EXPECT_FALSE(countedAs) << "imported";
   } catch (const utility::UtilityError& error) {
-    EXPECT_FALSE(GetParam().plain) << error.what();
-    EXPECT_EQ(std::string(error.what()), "in.csv, row 2: VALUE is \"" + GetParam().cell +
-                                             "\", which is not a plain number (write it as 12.00)");
+    EXPECT_EQ(std::string(error.what()), "in.csv, row 2: " + readAs + " (write it as 12.00)");
+    EXPECT_EQ(directoryBytes(directory), before);
   }
+  std::filesystem::remove_all(directory.path() / "VIDEOS.DAT");
+  const utility::ImportResult result = utility::importCatalog({}, "in.csv");
+  ASSERT_EQ(result.entries, 1u);
+  EXPECT_EQ(result.warnings, countedAs ? std::vector<std::string>{"row 2: " + readAs + "; imported as it is"}
+                                       : std::vector<std::string>{});
+  catalog::DataFiles data;
+  data.open(catalog::deriveCatalogNames("VIDEOS.DAT"), catalog::CollectorLevel, {});
+  std::string stored = GetParam().cell;
+  stored.erase(stored.find_last_not_of(' ') + 1);
+  EXPECT_EQ(data.read(1).field(Field::Value), stored + std::string(8 - stored.size(), ' ')) << "stored as written";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cells, ValueCell,
-    ::testing::Values(ValueCase{"Dollars", "$12.00", false}, ValueCase{"DecimalComma", "1,5", false},
-                      ValueCase{"Unit", "12 EUR", false}, ValueCase{"Exponent", "1E3", false},
-                      ValueCase{"TwoPoints", "1.2.3", false}, ValueCase{"BlankInside", "1 2", false},
-                      ValueCase{"NumberInText", "about 5", false}, ValueCase{"Hex", "0x1F", false},
-                      ValueCase{"Plain", "12.00", true}, ValueCase{"LeadingPlus", "+12.00", true},
-                      ValueCase{"TrailingBlank", "12.00 ", true}, ValueCase{"LeadingBlank", " 12", true},
-                      ValueCase{"Negative", "-3", true}, ValueCase{"NoWholePart", ".5", true},
-                      ValueCase{"NoDecimals", "12.", true}, ValueCase{"Empty", "", true},
-                      ValueCase{"TextWithoutANumber", "gift", true}, ValueCase{"SignAlone", "-", true}),
+    ::testing::Values(ValueCase{"Dollars", "$12.00", "0"}, ValueCase{"DecimalComma", "12,50", "12"},
+                      ValueCase{"Unit", "12 EUR", "12"}, ValueCase{"Exponent", "1E3", "1000"},
+                      ValueCase{"TwoPoints", "1.2.3", "1.2"}, ValueCase{"BlankInside", "1 2", "1"},
+                      ValueCase{"NumberInText", "about 5", "0"}, ValueCase{"Hex", "0x1F", "0"},
+                      ValueCase{"NegativeDollars", "-$5", "0"},
+                      ValueCase{"Plain", "12.00", std::nullopt}, ValueCase{"LeadingPlus", "+12.00", std::nullopt},
+                      ValueCase{"TrailingBlank", "12.00 ", std::nullopt}, ValueCase{"LeadingBlank", " 12", std::nullopt},
+                      ValueCase{"Negative", "-3", std::nullopt}, ValueCase{"NoWholePart", ".5", std::nullopt},
+                      ValueCase{"NoDecimals", "12.", std::nullopt}, ValueCase{"Empty", "", std::nullopt},
+                      ValueCase{"TextWithoutANumber", "gift", std::nullopt}, ValueCase{"SignAlone", "-", std::nullopt}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
 std::string valueFault(int row) {
-  return "in.csv, row " + std::to_string(row) + ": VALUE is \"$1\", which is not a plain number (write it as 12.00)";
+  return "in.csv, row " + std::to_string(row) + ": VALUE is \"$1\", which a total counts as 0 (write it as 12.00)";
+}
+
+TEST(ImportWarnings, ListTwentyRowsThenCountTheRestAndTheCommandLineShowsThem) {
+  WorkingDirectory directory;
+  std::string csv = "TITLE,VALUE\r\n";
+  std::string expected;
+  for (int row = 2; row <= 46; ++row) {
+    const bool warned = row % 2 == 1;  // rows 3 to 45: 22 rows
+    csv += "Title " + std::to_string(row) + (warned ? ",$1\r\n" : ",1\r\n");
+    if (warned && row <= 41) {
+      expected += "kornix-utility import: warning: in.csv, row " + std::to_string(row) +
+                  ": VALUE is \"$1\", which a total counts as 0; imported as it is\n";
+    }
+  }
+  writeText(directory.path() / "in.csv", csv);
+  const CommandResult imported = runUtilityCommand({"import", "in.csv"});
+  EXPECT_EQ(imported.status, 0);
+  EXPECT_EQ(imported.out, "45 entries imported from in.csv, numbered 1 to 45.\n");
+  EXPECT_EQ(imported.err, expected + "kornix-utility import: warning: in.csv, and 2 more rows whose VALUE a total "
+                                     "counts otherwise\n");
+  const auto before = directoryBytes(directory);
+  const CommandResult strict = runUtilityCommand({"import", "--strict", "in.csv"});
+  EXPECT_EQ(strict.status, 1);
+  EXPECT_TRUE(strict.err.starts_with("kornix-utility import: " + valueFault(3) + "\n")) << strict.err;
+  EXPECT_EQ(directoryBytes(directory), before);
+}
+
+TEST(ImportWarnings, AreShownByTheMenusImportBelowWhatItDid) {
+  WorkingDirectory directory;
+  writeText(directory.path() / "in.csv", "TITLE,VALUE\r\nAlien,\"12,50\"\r\nBrazil,12.50\r\n");
+  const MenuRun run = runMenu("6in.csv{Enter}");
+  EXPECT_EQ(run.row(5).substr(0, 51), "2 entries imported from in.csv, numbered 1 to 2.   ");
+  EXPECT_TRUE(run.row(7).starts_with("Warning: in.csv, row 2: VALUE is \"12,50\", which a total counts as 12; "))
+      << run.row(7);
+  EXPECT_TRUE(run.row(8).starts_with("as it is")) << run.row(8);
 }
 
 TEST_F(ImportRefusal, ListsEveryBadRowUpToTwentyThenCountsTheRest) {

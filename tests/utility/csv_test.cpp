@@ -135,17 +135,61 @@ INSTANTIATE_TEST_SUITE_P(
                       LongFieldCase{"FirstOfTwo", repeated("x", 61) + "," + repeated("y", 100), 0}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
+struct WideRecordCase {
+  const char* name;
+  std::string record;
+  std::uint64_t fields;
+};
+
+class CsvReaderWideRecord : public ::testing::TestWithParam<WideRecordCase> {};
+
+TEST_P(CsvReaderWideRecord, IsRefusedWithItsCountKeepingNoMoreFieldsAndTheNextRecordIsRead) {
+  std::istringstream in("a,b\r\n" + GetParam().record + "\r\nnext,row\r\n");
+  CsvReader reader(in, 60, 2);
+  std::vector<std::string> fields;
+  ASSERT_TRUE(reader.next(fields));
+  try {
+    reader.next(fields);
+    FAIL() << "read without complaint";
+  } catch (const CsvError& error) {
+    EXPECT_EQ(error.row(), 2u);
+    EXPECT_EQ(error.fields(), GetParam().fields);
+    EXPECT_TRUE(error.readOn());
+    EXPECT_STREQ(error.what(), "more than 2 fields");
+    EXPECT_EQ(fields.size(), 2u) << "the fields kept";
+  }
+  ASSERT_TRUE(reader.next(fields));
+  EXPECT_EQ(fields, (std::vector<std::string>{"next", "row"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, CsvReaderWideRecord,
+    ::testing::Values(WideRecordCase{"OneTooMany", "a,b,c", 3}, WideRecordCase{"EmptyFields", ",,,,", 5},
+                      WideRecordCase{"QuotedCommasAndLineBreaks", "a,\"b,\r\n,\",\"c,\",d", 4},
+                      WideRecordCase{"LongFieldsBeyondTheLimit", "a,b," + std::string(100, 'x') + ",y", 4}),
+    [](const auto& tested) { return std::string(tested.param.name); });
+
+TEST(CsvReaderMostFields, AreOnlyThoseOfTheRecordsAfterTheLimitIsSet) {
+  std::istringstream in("a,b,c,d\r\na,b,c\r\n");
+  CsvReader reader(in, 60, 4);
+  std::vector<std::string> fields;
+  ASSERT_TRUE(reader.next(fields));
+  reader.limitFields(fields.size() - 1);
+  EXPECT_TRUE(reader.next(fields));
+  EXPECT_EQ(fields.size(), 3u);
+}
+
 // Characters made as they are read, so that a field of any length costs no memory to give.
 class EndlessField : public std::streambuf {
  public:
-  explicit EndlessField(std::uint64_t length) : left_(length) {}
+  explicit EndlessField(std::uint64_t length, char fill = 'x') : left_(length), fill_(fill) {}
   std::uint64_t left() const { return left_; }
 
  protected:
   int_type underflow() override {
     if (left_ == 0) return traits_type::eof();
     const std::size_t block = static_cast<std::size_t>(std::min<std::uint64_t>(left_, sizeof block_));
-    std::fill_n(block_, block, 'x');
+    std::fill_n(block_, block, fill_);
     left_ -= block;
     setg(block_, block_, block_ + block);
     return traits_type::to_int_type(block_[0]);
@@ -153,6 +197,7 @@ class EndlessField : public std::streambuf {
 
  private:
   std::uint64_t left_;
+  char fill_;
   char block_[4096];
 };
 
@@ -165,6 +210,21 @@ TEST(CsvReaderLongestField, KeepsNoMoreOfAHugeFieldThanTheLongestOne) {
   ASSERT_EQ(fields.size(), 1u);
   EXPECT_EQ(fields[0].size(), 60u) << "the text kept of the field";
   EXPECT_LE(fields[0].capacity(), 128u);
+}
+
+TEST(CsvReaderMostFields, KeepNoMoreOfAHugeRecordOfEmptyFieldsThanThat) {
+  EndlessField commas(20'000'000, ',');
+  std::istream in(&commas);
+  CsvReader reader(in, 60, 8);
+  std::vector<std::string> fields;
+  try {
+    reader.next(fields);
+    FAIL() << "read without complaint";
+  } catch (const CsvError& error) {
+    EXPECT_EQ(error.fields(), 20'000'001u);
+  }
+  EXPECT_EQ(fields.size(), 8u);
+  EXPECT_LE(fields.capacity(), 16u);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "catalog/catalog_journal.h"
@@ -14,7 +15,7 @@ namespace {
 // file grown, the control file's count raised).
 void leaveChangeCutOff() {
   const catalog::CatalogNames names = catalog::deriveCatalogNames("VIDEOS.DAT");
-  console::RollbackJournal journal = catalog::beginCatalogueChange(names, {});
+  console::RollbackJournal journal = catalog::beginCatalogueChange(names, {}, {});
   journal.keepRange(names.dataFile, 0, 0);
   journal.keepWholeFile(names.controlFile);
   journal.makeDurable();
@@ -82,6 +83,62 @@ TEST(LeftoverChange, IsPutBackWhenTheMenuStartsWhichSaysSo) {
   EXPECT_FALSE(directory.exists("VIDEOS.KXJ"));
   EXPECT_EQ(catalogueFiles(directory), before);
 }
+
+// A change finished through another name of the catalogue's files (a directory of hard links) leaves the
+// journal's other name behind, ended.
+void leaveStaleJournal() {
+  leaveChangeCutOff();
+  std::filesystem::create_hard_link("VIDEOS.KXJ", "OTHER.KXJ");
+  catalog::recoverCatalogue(catalog::deriveCatalogNames("VIDEOS.DAT"), {}, {});
+  std::filesystem::rename("OTHER.KXJ", "VIDEOS.KXJ");
+}
+
+void leaveNotes() { std::ofstream("VIDEOS.KXJ", std::ios::binary) << "my notes\n"; }
+
+struct NotPlayedCase {
+  const char* name;
+  void (*leave)();
+  int status;
+  std::string told;  // by the command check
+  std::string menu;  // on the menu, when it starts
+};
+
+const NotPlayedCase NotPlayedCases[] = {
+    {"StaleJournal", leaveStaleJournal, 0,
+     "kornix-utility: VIDEOS.KXJ: the journal of a change already finished or undone through another name of its "
+     "files was set aside as VIDEOS.KXJ.STALE; nothing was put back\n",
+     " STALE JOURNAL SET ASIDE "},
+    {"NoJournal", leaveNotes, 1,
+     "kornix-utility check: VIDEOS.KXJ: the journal of an unfinished change was not played back: it is not a "
+     "journal of kornix. Nothing was changed. Move it out of the way, then start again.\n",
+     ""},
+};
+
+class NotPlayedBack : public ::testing::TestWithParam<NotPlayedCase> {};
+
+TEST_P(NotPlayedBack, IsToldByTheCommandsAndTheMenu) {
+  const NotPlayedCase& test = GetParam();
+  for (const bool menu : {false, true}) {
+    WorkingDirectory directory;
+    storeEntries(catalog::CollectorLevel, {entry("Alien", "Weaver", "Scott")});
+    test.leave();
+    const auto before = catalogueFiles(directory);
+    if (menu) {
+      const MenuRun run = runMenu("");
+      EXPECT_EQ(run.status, test.status);
+      EXPECT_TRUE(test.menu.empty() || run.shows(test.menu)) << run.row(23);
+    } else {
+      const CommandResult result = runUtilityCommand({"check"});
+      EXPECT_EQ(result.status, test.status) << result.err;
+      EXPECT_EQ(result.err, test.told);
+    }
+    EXPECT_EQ(catalogueFiles(directory), before);
+    EXPECT_EQ(directory.exists("VIDEOS.KXJ"), test.status != 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Journals, NotPlayedBack, ::testing::ValuesIn(NotPlayedCases),
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 // Another program holding the catalogue has its change under way: the journal is its own, and stays.
 TEST(LeftoverChange, OfACatalogueAnotherProgramHoldsIsLeftToIt) {

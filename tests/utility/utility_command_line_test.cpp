@@ -31,6 +31,7 @@ TEST_P(UtilityConventions, AreKept) {
     const utility::UtilityCommandLine line = utility::parseUtilityCommandLine(GetParam().arguments);
     if (line.help) words.add("help");
     if (line.version) words.add("version");
+    if (line.strict) words.add("strict");
     describeOptions(startup::parseCommandLine(line.platformOptions), words);
     if (line.command) words.add("command=" + *line.command);
     for (const std::string& argument : line.arguments) words.add("[" + argument + "]");
@@ -54,7 +55,10 @@ INSTANTIATE_TEST_SUITE_P(
         Convention{{"-h", "check"}, "help command=check"},
         Convention{{"--bogus"}, "refused: unknown option --bogus"}, Convention{{"-x", "check"}, "refused: unknown option -x"},
         Convention{{"check", "--keys", "k"}, "refused: --keys goes with the menu, not with a command"},
-        Convention{{"--drive"}, "refused: --drive needs a value"}));
+        Convention{{"--drive"}, "refused: --drive needs a value"},
+        Convention{{"import", "--str", "in.csv"}, "strict command=import [in.csv]"},
+        Convention{{"--strict", "check"}, "refused: --strict goes with import"},
+        Convention{{"--strict"}, "refused: --strict goes with import"}));
 
 // Every bad argument of a command is a bad command line: status 2, one line and where to read more.
 TEST(Commands, ABadArgumentOfACommandIsABadCommandLine) {

@@ -67,11 +67,20 @@ TEST_F(ConsoleTest, EachKindOfReadAsksTheTerminalItsOwnWay) {
   EXPECT_EQ(terminal.waits, 1);
 }
 
-TEST_F(ConsoleTest, WithTheirCodesF1ToF9DeliverCharacters169To177) {
+// F3 and a typed ½ both deliver 171; only the key is F3.
+TEST_F(ConsoleTest, WithTheirCodesF1ToF9DeliverCodes169To177AndStayKeys) {
   console.setFunctionKeyCodes(true);
   for (int n = 1; n <= 9; ++n) {
+    const auto code = static_cast<std::uint8_t>(168 + n);
     terminal.keys.push_back(KeyStroke::extended(scan::functionKey(n)));
-    EXPECT_EQ(console.waitKey(), KeyStroke::character(static_cast<std::uint8_t>(168 + n))) << "F" << n;
+    terminal.keys.push_back(KeyStroke::character(code));
+    const KeyStroke functionKey = console.waitKey();
+    EXPECT_EQ(functionKey.code, code) << "F" << n;
+    EXPECT_TRUE(functionKey.isFunctionKey(n)) << "F" << n;
+    EXPECT_FALSE(functionKey.is(code)) << "F" << n;
+    const KeyStroke typed = console.waitKey();
+    EXPECT_TRUE(typed.is(code)) << int{code};
+    for (int m = 1; m <= 9; ++m) EXPECT_FALSE(typed.isFunctionKey(m)) << int{code} << " as F" << m;
   }
 }
 

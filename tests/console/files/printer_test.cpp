@@ -1,7 +1,12 @@
 #include "console/printer.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -12,6 +17,7 @@
 namespace kornix::console {
 namespace {
 
+using testing::CurrentDirectory;
 using testing::fileBytes;
 using kornix::testing::raisedCode;
 using testing::TemporaryDirectory;
@@ -76,6 +82,53 @@ TEST_F(PrinterTest, WithoutDestinationJobsGoToLpOnThePath) {
   printer.writeLine("TO THE QUEUE");
   printer.endJob();
   EXPECT_EQ(fileBytes(output_), "TO THE QUEUE\r\n");
+}
+
+// The current directory may be a catalogue someone else supplied: an `lp` there is never the print queue.
+TEST_F(PrinterTest, AnEmptyOrRelativePathEntryIsNoPlaceForLp) {
+  installLpWritingTheOutput();
+  const CurrentDirectory inTheDirectory(directory_.path());
+  for (const char* path : {"", ":", ".", "./", "/nonexistent::"}) {
+    ASSERT_EQ(::setenv("PATH", path, 1), 0);
+    Printer printer;
+    EXPECT_EQ(raisedCode([&] { printer.writeLine("NOWHERE"); }), errorcode::DeviceFault) << "PATH=" << path;
+    EXPECT_FALSE(directory_.exists("PRN.TXT")) << "PATH=" << path;
+  }
+}
+
+// The printing program gets the standard descriptors only, never a file the program has open (the --screen file).
+TEST_F(PrinterTest, APrintingProgramInheritsNoOtherDescriptor) {
+  const int inheritable = ::open(directory_.file("SCREEN.TXT").c_str(), O_WRONLY | O_CREAT, 0600);
+  ASSERT_GE(inheritable, 3);
+  Printer printer("|/bin/sh -c test${IFS}-e${IFS}/proc/self/fd/" + std::to_string(inheritable) +
+                  "&&echo${IFS}inherited>" + output_ + ";cat>/dev/null");
+  printer.writeLine("JOB");
+  printer.endJob();
+  ::close(inheritable);
+  EXPECT_FALSE(directory_.exists("PRN.TXT")) << fileBytes(output_);
+}
+
+// A FIFO as the printer: nobody reading it yet, or a reader that takes nothing. The wait is asked about in
+// slices, and giving it up (Esc) ends the job as a device fault at once.
+TEST_F(PrinterTest, AFifoThatTakesNothingIsWaitedForUntilTheUserGivesUp) {
+  const std::string fifo = directory_.file("LPT1");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const bool withReader : {false, true}) {
+    const int reader = withReader ? ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+    Printer printer(fifo);
+    int asked = 0;
+    printer.setWaitHandler([&asked] { return ++asked < 5; });
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(raisedCode([&] {
+                for (int line = 0; line < 100000; ++line) printer.writeLine(std::string(70, 'x'));
+                printer.endJob();
+              }),
+              errorcode::DeviceFault)
+        << "reader " << withReader;
+    EXPECT_EQ(asked, 5);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+    if (reader >= 0) ::close(reader);
+  }
 }
 
 TEST_F(PrinterTest, WithoutDestinationOrLpAJobIsADeviceFault) {

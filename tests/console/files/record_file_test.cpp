@@ -213,7 +213,8 @@ TEST_F(RecordFileTest, OpeningInAMissingDirectoryIsPathNotFound) {
 }
 
 TEST_F(RecordFileTest, WritingToAFullDiskIsDiskFull) {
-  RecordFile full = RecordFile::open("/dev/full", 10);
+  RecordFile full = RecordFile::open(path_, 10);
+  const kornix::testing::FileSizeLimit limit(0);
   EXPECT_EQ(raisedCode([&] { full.write(1, zeros(10)); }), errorcode::DiskFull);
 }
 

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "console/files/hand_made_journal.h"
 #include "console/files/temporary_directory.h"
+#include "console/journal_refused.h"
 #include "support/raised_code.h"
 
 namespace kornix::console {
@@ -31,6 +33,11 @@ void overwrite(const std::string& path, std::size_t offset, std::string_view tex
   writeFileBytes(path, bytes);
 }
 
+const JournalledFiles Files{.files = {{"FILMS.DAT", 1 << 20, true},
+                                      {"FILMS01.NDX", 1 << 12, false},
+                                      {"FILMS02.NDX", 1 << 12, false}},
+                            .ownerFile = "FILMS.DAT"};
+
 class RollbackJournalTest : public ::testing::Test {
  protected:
   RollbackJournalTest() {
@@ -38,10 +45,12 @@ class RollbackJournalTest : public ::testing::Test {
     writeFileBytes(index_, "abcdefghijklmnop");
   }
 
+  RollbackJournal::Found playBack() { return RollbackJournal::playBack(journal_, Files).found; }
+
   // A change of both files, journaled as a save journals it: sizes and old bytes kept, made durable, then
   // the data file's record 2 rewritten, a record appended, and the index changed at its end and grown.
   RollbackJournal journaledChange() {
-    RollbackJournal journal = RollbackJournal::begin(journal_);
+    RollbackJournal journal = RollbackJournal::begin(journal_, Files);
     journal.keepRange(data_, 5, 5);
     journal.keepRange(data_, 10, 5);
     journal.keepSize(index_, 16);
@@ -50,6 +59,18 @@ class RollbackJournalTest : public ::testing::Test {
     overwrite(data_, 5, "FGHIJKLMNO");
     overwrite(index_, 12, "MNOPQRSTUVWX");
     return journal;
+  }
+
+  // A change whose first group (the data file) is durable and whose second (the index) was kept but never
+  // made durable: answers the journal's bytes and the length of its durable part.
+  std::pair<std::string, std::size_t> changeWithATornTail() {
+    RollbackJournal journal = RollbackJournal::begin(journal_, Files);
+    journal.keepRange(data_, 0, 2);
+    journal.makeDurable();
+    const auto durable = static_cast<std::size_t>(std::filesystem::file_size(journal_));
+    journal.keepRange(index_, 0, 2);
+    overwrite(data_, 0, "AB");
+    return {fileBytes(journal_), durable};
   }
 
   TemporaryDirectory directory_;
@@ -61,15 +82,15 @@ class RollbackJournalTest : public ::testing::Test {
 TEST_F(RollbackJournalTest, PlayingBackPutsEveryFileBackAndRemovesTheJournal) {
   journaledChange();  // dropped without finish(): the change was cut off
   ASSERT_TRUE(std::filesystem::exists(journal_));
-  EXPECT_TRUE(RollbackJournal::playBack(journal_));
+  EXPECT_EQ(playBack(), RollbackJournal::Found::PlayedBack);
   EXPECT_EQ(fileBytes(data_), "0123456789");
   EXPECT_EQ(fileBytes(index_), "abcdefghijklmnop");
   EXPECT_FALSE(std::filesystem::exists(journal_));
-  EXPECT_FALSE(RollbackJournal::playBack(journal_));
+  EXPECT_EQ(playBack(), RollbackJournal::Found::Nothing);
 }
 
 TEST_F(RollbackJournalTest, FinishedChangeStays) {
-  journaledChange().finish();
+  EXPECT_FALSE(journaledChange().finish().has_value());
   EXPECT_FALSE(std::filesystem::exists(journal_));
   EXPECT_EQ(fileBytes(data_), "01234FGHIJKLMNO");
   EXPECT_EQ(fileBytes(index_), "abcdefghijklMNOPQRSTUVWX");
@@ -83,7 +104,7 @@ TEST_F(RollbackJournalTest, RolledBackChangeGoes) {
 }
 
 TEST_F(RollbackJournalTest, ThePlaceKeptFirstIsTheOneThatCounts) {
-  RollbackJournal journal = RollbackJournal::begin(journal_);
+  RollbackJournal journal = RollbackJournal::begin(journal_, Files);
   journal.keepRange(data_, 0, 4);
   journal.makeDurable();
   overwrite(data_, 0, "ABCD");
@@ -96,7 +117,7 @@ TEST_F(RollbackJournalTest, ThePlaceKeptFirstIsTheOneThatCounts) {
 }
 
 TEST_F(RollbackJournalTest, WholeFileIsWrittenBackWhole) {
-  RollbackJournal journal = RollbackJournal::begin(journal_);
+  RollbackJournal journal = RollbackJournal::begin(journal_, Files);
   journal.keepWholeFile(index_);
   journal.keepWholeFile(directory_.file("FILMS02.NDX"));  // missing: made by the change, cut back to nothing
   journal.makeDurable();
@@ -107,46 +128,52 @@ TEST_F(RollbackJournalTest, WholeFileIsWrittenBackWhole) {
   EXPECT_EQ(fileBytes(directory_.file("FILMS02.NDX")), "");
 }
 
-// A power cut keeps what the last makeDurable() flushed and may lose any of what followed: the journal cut at
-// every length puts back all that it holds whole and nothing of a record cut short.
-TEST_F(RollbackJournalTest, JournalCutShortPutsBackTheRecordsItHoldsWhole) {
-  RollbackJournal journal = RollbackJournal::begin(journal_);
-  journal.keepRange(data_, 0, 2);
-  journal.makeDurable();
-  const auto afterFirst = std::filesystem::file_size(journal_);
-  journal.keepRange(index_, 0, 2);
-  const std::string whole = fileBytes(journal_);
-  overwrite(data_, 0, "AB");
+// A power cut keeps what the count of the last makeDurable() covers: what lies behind it, cut anywhere, is
+// not played back. A journal shorter than its count is damaged: nothing is written and it stays.
+TEST_F(RollbackJournalTest, JournalCutAnywhereIsPlayedBackToItsCountOrRefusedWithNothingWritten) {
+  const auto [whole, durable] = changeWithATornTail();
   overwrite(index_, 0, "XY");
-  const std::string changedIndex = fileBytes(index_);
-
-  for (std::size_t length = afterFirst; length <= whole.size(); ++length) {
+  for (std::size_t length = journal::HeaderSize; length <= whole.size(); ++length) {
     writeFileBytes(journal_, whole.substr(0, length));
     overwrite(data_, 0, "AB");
-    overwrite(index_, 0, "XY");
-    ASSERT_TRUE(RollbackJournal::playBack(journal_)) << length;
-    EXPECT_EQ(fileBytes(data_), "0123456789") << length;
-    EXPECT_EQ(fileBytes(index_), length == whole.size() ? "abcdefghijklmnop" : changedIndex) << length;
+    if (length < durable) {
+      EXPECT_THROW(playBack(), JournalRefused) << length;
+      EXPECT_EQ(fileBytes(data_), "AB23456789") << length;
+      EXPECT_EQ(fileBytes(journal_), whole.substr(0, length)) << length;
+    } else {
+      EXPECT_EQ(playBack(), RollbackJournal::Found::PlayedBack) << length;
+      EXPECT_EQ(fileBytes(data_), "0123456789") << length;
+    }
+    EXPECT_EQ(fileBytes(index_), "XYcdefghijklmnop") << length;  // kept behind the count: never put back
   }
 }
 
-// A damaged byte anywhere in a record ends the journal before it.
-TEST_F(RollbackJournalTest, DamagedRecordEndsTheJournal) {
-  RollbackJournal journal = RollbackJournal::begin(journal_);
-  journal.keepRange(data_, 0, 2);
-  journal.makeDurable();
-  const auto afterFirst = std::filesystem::file_size(journal_);
-  journal.keepRange(index_, 0, 2);
-  const std::string whole = fileBytes(journal_);
-  for (std::size_t at = afterFirst; at < whole.size(); ++at) {
+// One damaged byte anywhere in what the count covers stops play-back before anything is written; damage
+// behind it is no part of the journal.
+TEST_F(RollbackJournalTest, DamageBeforeTheTailStopsPlayBackWithNothingWritten) {
+  const auto [whole, durable] = changeWithATornTail();
+  // Record 1 keeps the data file's size, record 2 its first two bytes.
+  const std::size_t sizeRecordEnd = journal::HeaderSize + journal::RecordHead + 9 + 2 * journal::CheckBytes;
+  for (std::size_t at = journal::HeaderSize; at < whole.size(); ++at) {
     std::string damaged = whole;
-    damaged[at] = static_cast<char>(damaged[at] ^ 0x40);
+    damaged[at] = static_cast<char>(damaged[at] ^ 0x10);
     writeFileBytes(journal_, damaged);
     overwrite(data_, 0, "AB");
-    overwrite(index_, 0, "XY");
-    ASSERT_TRUE(RollbackJournal::playBack(journal_)) << at;
-    EXPECT_EQ(fileBytes(data_), "0123456789") << at;
-    EXPECT_EQ(fileBytes(index_), "XYcdefghijklmnop") << at;
+    if (at < durable) {
+      try {
+        playBack();
+        ADD_FAILURE() << "played back, damaged at " << at;
+      } catch (const JournalRefused& refused) {
+        EXPECT_EQ(refused.reason(), JournalRefused::Reason::Damaged) << at;
+        EXPECT_EQ(refused.why(), "it is damaged in record " + std::to_string(at < sizeRecordEnd ? 1 : 2) + " of 2")
+            << at;
+      }
+      EXPECT_EQ(fileBytes(data_), "AB23456789") << at;
+      EXPECT_EQ(fileBytes(journal_), damaged) << at;
+    } else {
+      EXPECT_EQ(playBack(), RollbackJournal::Found::PlayedBack) << at;
+      EXPECT_EQ(fileBytes(data_), "0123456789") << at;
+    }
   }
 }
 
@@ -155,20 +182,25 @@ TEST_F(RollbackJournalTest, PlayBackCutOffHalfWayIsPlayedBackAgain) {
   journaledChange();
   const std::string journalBytes = fileBytes(journal_);
   const std::string changedIndex = fileBytes(index_);
-  ASSERT_TRUE(RollbackJournal::playBack(journal_));
+  ASSERT_EQ(playBack(), RollbackJournal::Found::PlayedBack);
   writeFileBytes(index_, changedIndex);
   writeFileBytes(journal_, journalBytes);
-  ASSERT_TRUE(RollbackJournal::playBack(journal_));
+  ASSERT_EQ(playBack(), RollbackJournal::Found::PlayedBack);
   EXPECT_EQ(fileBytes(data_), "0123456789");
   EXPECT_EQ(fileBytes(index_), "abcdefghijklmnop");
 }
 
-TEST_F(RollbackJournalTest, JournalOfAnEmptyStartPutsNothingBack) {
-  for (const std::string bytes : {"", "KORN"}) {
+// Until its first makeDurable() a journal's header is not written: cut off then, nothing was changed yet.
+TEST_F(RollbackJournalTest, JournalNeverMadeDurableIsRemovedWithNothingPutBack) {
+  RollbackJournal journal = RollbackJournal::begin(journal_, Files);
+  journal.keepRange(data_, 0, 4);
+  const std::string unflushed = fileBytes(journal_);
+  for (const std::string& bytes : {std::string(), unflushed, unflushed.substr(0, journal::HeaderSize + 3)}) {
     writeFileBytes(journal_, bytes);
-    EXPECT_TRUE(RollbackJournal::playBack(journal_));
+    overwrite(data_, 0, "WXYZ");
+    EXPECT_EQ(playBack(), RollbackJournal::Found::PlayedBack);
     EXPECT_FALSE(std::filesystem::exists(journal_));
-    EXPECT_EQ(fileBytes(data_), "0123456789");
+    EXPECT_EQ(fileBytes(data_), "WXYZ456789");
   }
 }
 
@@ -176,15 +208,15 @@ TEST_F(RollbackJournalTest, LeftoverOrLinkAtTheNameIsNeverOverwrittenNorFollowed
   const std::string target = directory_.file("target");
   writeFileBytes(target, "someone's file");
   std::filesystem::create_symlink(target, journal_);
-  EXPECT_EQ(raisedCode([&] { RollbackJournal::begin(journal_); }), errorcode::PathFileAccess);
-  EXPECT_NE(raisedCode([&] { RollbackJournal::playBack(journal_); }), 0);
+  EXPECT_EQ(raisedCode([&] { RollbackJournal::begin(journal_, Files); }), errorcode::PathFileAccess);
+  EXPECT_THROW(playBack(), JournalRefused);
   EXPECT_EQ(fileBytes(target), "someone's file");
   EXPECT_TRUE(std::filesystem::is_symlink(journal_));
 
   std::filesystem::remove(journal_);
   journaledChange();
-  EXPECT_EQ(raisedCode([&] { RollbackJournal::begin(journal_); }), errorcode::PathFileAccess);
-  EXPECT_TRUE(RollbackJournal::playBack(journal_));  // the leftover still puts the files back
+  EXPECT_EQ(raisedCode([&] { RollbackJournal::begin(journal_, Files); }), errorcode::PathFileAccess);
+  EXPECT_EQ(playBack(), RollbackJournal::Found::PlayedBack);  // the leftover still puts the files back
   EXPECT_EQ(fileBytes(data_), "0123456789");
 }
 
@@ -194,14 +226,14 @@ TEST_F(RollbackJournalTest, FilesMovedWithTheirJournalArePutBackWhereTheyNowAre)
   for (const char* name : {"FILMS.DAT", "FILMS01.NDX", "FILMS.KXJ"}) {
     std::filesystem::rename(directory_.file(name), moved.file(name));
   }
-  EXPECT_TRUE(RollbackJournal::playBack(moved.file("FILMS.KXJ")));
+  EXPECT_EQ(RollbackJournal::playBack(moved.file("FILMS.KXJ"), Files).found, RollbackJournal::Found::PlayedBack);
   EXPECT_EQ(fileBytes(moved.file("FILMS.DAT")), "0123456789");
   EXPECT_EQ(fileBytes(moved.file("FILMS01.NDX")), "abcdefghijklmnop");
 }
 
 // A change whose first write was refused (a write-protected file) is undone without writing to the file.
 TEST_F(RollbackJournalTest, FilesTheChangeNeverReachedAreOnlyRead) {
-  RollbackJournal journal = RollbackJournal::begin(journal_);
+  RollbackJournal journal = RollbackJournal::begin(journal_, Files);
   journal.keepRange(data_, 0, 4);
   journal.makeDurable();
   std::filesystem::permissions(data_, std::filesystem::perms::owner_read);
@@ -211,9 +243,37 @@ TEST_F(RollbackJournalTest, FilesTheChangeNeverReachedAreOnlyRead) {
   EXPECT_EQ(std::filesystem::last_write_time(data_), modified);
 }
 
-TEST_F(RollbackJournalTest, BytesBeforeTheirSizeAreRefused) {
-  RollbackJournal journal = RollbackJournal::begin(journal_);
-  EXPECT_THROW(journal.keepBytes(data_, 0, bytesOf("01")), std::logic_error);
+// The journal names only the files of its set, of its own directory, within their kinds' sizes.
+TEST_F(RollbackJournalTest, WhatTheJournalMayNotNameIsRefusedBeforeAnythingIsKept) {
+  RollbackJournal journal = RollbackJournal::begin(journal_, Files);
+  TemporaryDirectory elsewhere;
+  writeFileBytes(elsewhere.file("FILMS.DAT"), "0123");
+  EXPECT_THROW(journal.keepBytes(data_, 0, bytesOf("01")), std::logic_error);  // before its size
+  EXPECT_THROW(journal.keepRange(directory_.file("NOTES.TXT"), 0, 1), std::logic_error);
+  EXPECT_THROW(journal.keepRange(elsewhere.file("FILMS.DAT"), 0, 1), std::logic_error);
+  writeFileBytes(index_, std::string(8192, 'i'));
+  EXPECT_EQ(raisedCode([&] { journal.keepWholeFile(index_); }), errorcode::PathFileAccess);
+  EXPECT_EQ(std::filesystem::file_size(journal_), 0u);
+}
+
+// The journal of a change that has other names (hard links made while it was there) is marked ended before
+// its name goes, whether the change finished or was played back: no other name of it is ever applied.
+TEST_F(RollbackJournalTest, JournalWithAnotherNameIsMarkedEndedAsItGoes) {
+  for (const bool finished : {true, false}) {
+    const std::string other = directory_.file(finished ? "FINISHED.KXJ" : "PLAYED.KXJ");
+    RollbackJournal journal = journaledChange();
+    std::filesystem::create_hard_link(journal_, other);
+    if (finished) {
+      EXPECT_FALSE(journal.finish().has_value());
+    } else {
+      journal = RollbackJournal{};
+      EXPECT_EQ(playBack(), RollbackJournal::Found::PlayedBack);
+    }
+    journal::Header header;
+    const std::string bytes = fileBytes(other);
+    ASSERT_EQ(journal::classifyHeader(bytesOf(bytes).first(journal::HeaderSize), header), journal::HeaderKind::Journal);
+    EXPECT_EQ(header.state, journal::State::Ended) << other;
+  }
 }
 
 }  // namespace

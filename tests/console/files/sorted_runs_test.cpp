@@ -57,6 +57,30 @@ TEST_F(SortedRunsTest, WithoutRunsGivesTheRunInMemory) {
   EXPECT_EQ(mergeAll(runs, {}, 64), std::vector<Tagged>{});
 }
 
+// Sorted parts held in memory merge the same way, with or without runs: equal keys in the order of the runs,
+// then of the parts.
+TEST_F(SortedRunsTest, MergeSeveralPartsInMemoryEqualValuesByPart) {
+  const std::vector<Tagged> first = {{1, 'a'}, {3, 'a'}, {3, 'b'}};
+  const std::vector<Tagged> second = {};
+  const std::vector<Tagged> third = {{0, 'c'}, {3, 'c'}, {9, 'c'}};
+  const std::span<const Tagged> parts[] = {first, second, third};
+  std::vector<Tagged> merged;
+  EXPECT_TRUE(mergeSorted<Tagged>(parts, byKey, [&](const Tagged& value) {
+    merged.push_back(value);
+    return true;
+  }));
+  EXPECT_EQ(merged, (std::vector<Tagged>{{0, 'c'}, {1, 'a'}, {3, 'a'}, {3, 'b'}, {3, 'c'}, {9, 'c'}}));
+
+  SortedRuns<Tagged> runs(directory.path().string(), "the test's values");
+  runs.add(std::vector<Tagged>{{3, 'r'}});
+  merged.clear();
+  EXPECT_TRUE(runs.merge(std::span<const std::span<const Tagged>>(parts), byKey, [&](const Tagged& value) {
+    merged.push_back(value);
+    return true;
+  }, 64));
+  EXPECT_EQ(merged, (std::vector<Tagged>{{0, 'c'}, {1, 'a'}, {3, 'r'}, {3, 'a'}, {3, 'b'}, {3, 'c'}, {9, 'c'}}));
+}
+
 TEST_F(SortedRunsTest, StopsWhenTheTakerSaysSo) {
   SortedRuns<Tagged> runs(directory.path().string(), "runs");
   runs.add(std::vector<Tagged>{{1, 'a'}, {3, 'a'}});
@@ -77,7 +101,8 @@ TEST_F(SortedRunsTest, AMergeTakenInPartsGivesTheValuesInTheSameOrder) {
   const std::vector<Tagged> whole = mergeAll(runs, inMemory, 64);
   ASSERT_EQ(whole.size(), 7u);
   for (const std::size_t part : {std::size_t{1}, std::size_t{3}, std::size_t{7}, std::size_t{50}}) {
-    SortedRuns<Tagged>::Merge<decltype(&byKey)> merging(runs, inMemory, byKey, sizeof(Tagged));
+    const std::span<const Tagged> inMemoryParts[] = {inMemory};
+    SortedRuns<Tagged>::Merge<decltype(&byKey)> merging(runs, inMemoryParts, byKey, sizeof(Tagged));
     std::vector<Tagged> merged;
     std::size_t parts = 0;
     for (; !merging.finished(); ++parts) {

@@ -114,6 +114,19 @@ TEST_P(FunctionKeysUnder, AltWithADigitIsTheFunctionKeyAndALoneEscStaysEsc) {
   EXPECT_EQ(terminal.waitKey(screen), KeyStroke::character('x'));
 }
 
+// Whatever terminfo says of the type: the sequences other terminals send are their keys, one that is no key is
+// dropped whole, and the text typed around them stays text.
+TEST_P(FunctionKeysUnder, SequencesOfEveryCommonTerminalArriveAsTheirKeys) {
+  pty.type("a\x1b[4~\x1b[11~\x1b[1;5C\x1b[[A\x1b[7$\x1b[99~b");
+  EXPECT_EQ(terminal.waitKey(screen), KeyStroke::character('a'));
+  EXPECT_EQ(terminal.waitKey(screen), KeyStroke::extended(scan::End)) << GetParam();
+  EXPECT_EQ(terminal.waitKey(screen), functionKey(1)) << GetParam();
+  EXPECT_EQ(terminal.waitKey(screen), KeyStroke::extended(116)) << GetParam() << " Ctrl+Right";
+  EXPECT_EQ(terminal.waitKey(screen), functionKey(1)) << GetParam() << " as the Linux console sends it";
+  EXPECT_EQ(terminal.waitKey(screen), KeyStroke::extended(scan::Home)) << GetParam() << " Shift+Home of rxvt";
+  EXPECT_EQ(terminal.waitKey(screen), KeyStroke::character('b')) << GetParam();
+}
+
 INSTANTIATE_TEST_SUITE_P(TerminalTypes, FunctionKeysUnder,
                          testing::Values("xterm", "xterm-256color", "tmux", "tmux-256color", "screen",
                                          "screen-256color", "linux", "rxvt-unicode"),

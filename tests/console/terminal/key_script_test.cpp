@@ -35,6 +35,8 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"DoubledBraceIsABrace", "{{Enter}", {chr('{'), chr('E'), chr('n'), chr('t'), chr('e'), chr('r'),
                                                       chr('}')}},
         ParseCase{"Utf8CharacterBecomesItsCodePageCode", "é▒", {chr(130), chr(177)}},
+        ParseCase{"TheCharactersOfTheFunctionKeysCodesAreCharactersNotKeys", "½{#171}{F3}",
+                  {chr(171), chr(171), ext(61)}},
         ParseCase{"LineEndsAreIgnored", "a\r\nb\n\nc\r", {chr('a'), chr('b'), chr('c')}},
         ParseCase{"AheadMarksOnlyTheNextKey", "{ahead}{F9}x",
                   {ScriptItem::typedAhead(KeyStroke::extended(67)), chr('x')}},

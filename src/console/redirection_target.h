@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-namespace kornix::utility {
+namespace kornix::console {
 
 // Where writing to a file the user names goes, as a shell's redirection (`> NAME`) would take it: a device, a
 // FIFO or a socket is written in place; a symbolic link is followed to the file it names, which is then created
@@ -22,7 +22,13 @@ struct RedirectionTarget {
   gid_t group = 0;
 };
 
-// Raises PlatformError when the name cannot be looked up (a loop of links, a directory that may not be read).
-RedirectionTarget redirectionTarget(const std::filesystem::path& name);
+// Which links are followed: every one, as a shell follows them, or only those of the user who runs the program
+// (a file a catalogue brings, where a link of someone else's is refused, and so is a regular file of someone
+// else's to replace).
+enum class Links { Any, OwnOnly };
 
-}  // namespace kornix::utility
+// Raises PlatformError when the name cannot be looked up (a loop of links, a directory that may not be read),
+// and 75 for what Links::OwnOnly refuses.
+RedirectionTarget redirectionTarget(const std::filesystem::path& name, Links links = Links::Any);
+
+}  // namespace kornix::console

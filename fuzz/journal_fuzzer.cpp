@@ -1,0 +1,105 @@
+// A journal of fuzzed bytes left beside a catalogue and played back as every program plays one back: either
+// as bytes whole, or (the first byte odd) built by the journal's own layout from fuzzed records with sound
+// checks, so that what the records name and claim is tried past their checks. Nothing may crash; no file but
+// the catalogue's own is ever written, no data file made longer; a journal refused leaves every file as it was.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "catalog/catalog_journal.h"
+#include "catalog/catalog_names.h"
+#include "console/dos_path.h"
+#include "console/journal_format.h"
+#include "console/journal_refused.h"
+#include "console/platform_error.h"
+#include "fuzz_files.h"
+
+namespace {
+
+using namespace kornix;
+using fuzz::Bytes;
+namespace journal = console::journal;
+
+const std::vector<std::string> IndexFiles{"VIDEOS01.NDX", "VIDEOS02.NDX", "VIDEOS03.NDX"};
+const char* const Names[] = {"VIDEOS.DAT", "VIDEOS.DA2", "videos.kxr",        "VIDEOS01.NDX", "KORNIX.KXF",
+                             "VIDEOS.KXJ", "NOTES.TXT",  "../outside/VICTIM", "/tmp/VICTIM",  "VIDEOS.DAT/"};
+
+Bytes builtJournal(FuzzedDataProvider& input) {
+  const journal::Salt salt{1, 2, 3, 4, 5, 6, 7, 8};
+  const auto records = input.ConsumeIntegralInRange<std::uint32_t>(0, 8);
+  const auto counted = input.ConsumeIntegralInRange<std::uint32_t>(0, records + 1);
+  const auto state = input.ConsumeBool() ? journal::State::Live : journal::State::Ended;
+  const auto header = journal::encodeHeader({.state = state, .records = counted, .salt = salt});
+  Bytes bytes(header.begin(), header.end());
+  for (std::uint32_t n = 0; n < records; ++n) {
+    const auto kind = input.ConsumeBool() ? journal::Kind::Size : journal::Kind::Bytes;
+    const std::string name = input.ConsumeBool() ? std::string(input.PickValueInArray(Names))
+                                                 : input.ConsumeRandomLengthString(journal::LongestName);
+    if (name.empty()) continue;
+    const std::uint64_t offset = input.ConsumeBool() ? input.ConsumeIntegralInRange<std::uint64_t>(0, 4096)
+                                                     : input.ConsumeIntegral<std::uint64_t>();
+    const Bytes data =
+        kind == journal::Kind::Bytes ? input.ConsumeBytes<std::uint8_t>(input.ConsumeIntegralInRange(0, 600)) : Bytes{};
+    const auto head = journal::encodeRecordHead({.kind = kind,
+                                                 .nameLength = static_cast<std::uint8_t>(name.size()),
+                                                 .number = n,
+                                                 .offset = offset,
+                                                 .length = data.size()});
+    Bytes record(head.begin(), head.end());
+    record.insert(record.end(), name.begin(), name.end());
+    journal::RecordCheck headCheck(salt);
+    headCheck.add(record);
+    journal::putLittleEndian(record, headCheck.value());
+    record.insert(record.end(), data.begin(), data.end());
+    journal::RecordCheck check(salt);
+    check.add(record);
+    journal::putLittleEndian(record, check.value());
+    bytes.insert(bytes.end(), record.begin(), record.end());
+  }
+  return bytes;
+}
+
+std::map<std::string, Bytes> filesOf(const std::filesystem::path& directory) {
+  std::map<std::string, Bytes> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(directory)) {
+    if (entry.is_regular_file())
+      files[entry.path().lexically_relative(directory).string()] = fuzz::readFile(entry.path());
+  }
+  return files;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const fuzz::InEmptyScratchDirectory scratch;
+  FuzzedDataProvider input(data, size);
+  const bool built = input.ConsumeBool();
+  fuzz::writeFile("VIDEOS.DAT", Bytes(3 * 200, 'd'));
+  fuzz::writeFile("VIDEOS.KXR", Bytes(15 * 14, 'k'));
+  fuzz::writeFile("VIDEOS01.NDX", Bytes(1024, 'i'));
+  fuzz::writeFile("NOTES.TXT", Bytes(16, 'n'));
+  std::filesystem::create_directory("outside");
+  fuzz::writeFile("outside/VICTIM", Bytes(16, 'v'));
+  fuzz::writeFile("VIDEOS.KXJ", built ? builtJournal(input) : input.ConsumeRemainingBytes<std::uint8_t>());
+  const std::map<std::string, Bytes> before = filesOf(".");
+
+  bool refused = false;
+  try {
+    catalog::recoverCatalogue(catalog::deriveCatalogNames("VIDEOS.DAT"), console::DriveMap{}, IndexFiles);
+  } catch (const console::JournalRefused&) {
+    refused = true;
+  } catch (const console::PlatformError&) {
+  }
+  const std::map<std::string, Bytes> after = filesOf(".");
+  if (refused) fuzz::require(after == before);
+  for (const char* untouched : {"NOTES.TXT", "outside/VICTIM"})
+    fuzz::require(after.at(untouched) == before.at(untouched));
+  fuzz::require(after.at("VIDEOS.DAT").size() <= before.at("VIDEOS.DAT").size());
+  for (const auto& [name, bytes] : after) {
+    fuzz::require(before.contains(name) || name == "VIDEOS.KXJ.STALE");
+  }
+  return 0;
+}

@@ -1,0 +1,45 @@
+#include "console/journal_io.h"
+
+#include <cerrno>
+#include <filesystem>
+
+#include "console/platform_error.h"
+
+namespace kornix::console::journal {
+
+void writeAt(int fd, std::span<const std::uint8_t> bytes, std::uint64_t offset, const std::string& path) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) throwErrno(n < 0 ? errno : ENOSPC, "write", path);
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+bool readAt(int fd, std::span<std::uint8_t> into, std::uint64_t offset, const std::string& path) {
+  std::size_t done = 0;
+  while (done < into.size()) {
+    const ssize_t n = ::pread(fd, into.data() + done, into.size() - done, static_cast<off_t>(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throwErrno(errno, "read", path);
+    if (n == 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+struct stat statusOf(int fd, const std::string& path) {
+  struct stat status {};
+  if (::fstat(fd, &status) != 0) throwErrno(errno, "stat", path);
+  return status;
+}
+
+std::string directoryOf(const std::string& path) {
+  const std::string parent = std::filesystem::path(path).parent_path().string();
+  return parent.empty() ? "." : parent;
+}
+
+std::string plainNameOf(const std::string& path) { return std::filesystem::path(path).filename().string(); }
+
+}  // namespace kornix::console::journal

@@ -1,0 +1,372 @@
+// Playing a rollback journal back: everything it holds is read and checked first, then the files are put back.
+#include <fcntl.h>
+#include <pwd.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "console/directory_sync.h"
+#include "console/journal_io.h"
+#include "console/journal_refused.h"
+#include "console/rollback_journal.h"
+
+namespace kornix::console {
+namespace {
+
+using journal::FileDescriptor;
+using Reason = JournalRefused::Reason;
+
+constexpr std::size_t CopyChunk = 1 << 20;
+constexpr int OpenFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+
+// A name from a file, for a message: control bytes and what is not plain ASCII escaped, as `ls` quotes names.
+std::string shown(std::string_view name) {
+  std::string text = "\"";
+  for (const char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 32 || byte >= 127 || c == '"' || c == '\\') {
+      std::array<char, 5> escaped{};
+      std::snprintf(escaped.data(), escaped.size(), "\\x%02X", byte);
+      text += escaped.data();
+    } else {
+      text += c;
+    }
+  }
+  return text + "\"";
+}
+
+std::string kindOf(mode_t mode) {
+  if (S_ISLNK(mode)) return "a symbolic link";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISDIR(mode)) return "a directory";
+  if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  return "not a regular file";
+}
+
+std::string userNamed(uid_t uid) {
+  const struct passwd* user = ::getpwuid(uid);
+  const std::string number = "user " + std::to_string(uid);
+  return user && user->pw_name ? std::string(user->pw_name) + " (" + number + ")" : number;
+}
+
+// The journal as found: open for reading, never followed through a link nor waited on.
+struct OpenedJournal {
+  std::string path;
+  std::string name;
+  FileDescriptor fd;
+  struct stat status {};
+  FileDescriptor directory;
+};
+
+// Only a journal of the user's, or of the owner of the files, that no one else may write, is played back.
+void checkTrusted(const std::string& journal, const struct stat& status, int directory, const JournalledFiles& files) {
+  if (status.st_uid != ::geteuid()) {
+    struct stat owners {};
+    const bool ownersFile = !files.ownerFile.empty() &&
+                            ::fstatat(directory, files.ownerFile.c_str(), &owners, AT_SYMLINK_NOFOLLOW) == 0 &&
+                            S_ISREG(owners.st_mode) && owners.st_uid == status.st_uid;
+    if (!ownersFile) {
+      throw JournalRefused(journal, Reason::OtherOwner,
+                           "it belongs to " + userNamed(status.st_uid) + ", not to you or to the owner of " +
+                               (files.ownerFile.empty() ? std::string("its files") : files.ownerFile));
+    }
+  }
+  if ((status.st_mode & S_IWOTH) != 0 || ((status.st_mode & S_IWGRP) != 0 && status.st_gid != ::getegid())) {
+    throw JournalRefused(journal, Reason::OthersMayWrite, "others may write it");
+  }
+}
+
+// What lies at the journal's name is looked at before it is opened, and whose it is: a FIFO is never waited
+// on, another user's journal never read.
+std::optional<OpenedJournal> openJournal(const std::string& path, const JournalledFiles& files) {
+  OpenedJournal journal{.path = path, .name = journal::plainNameOf(path), .fd = {}, .status = {}, .directory = {}};
+  struct stat found {};
+  if (::lstat(path.c_str(), &found) != 0) {
+    if (errno == ENOENT) return std::nullopt;
+    throwErrno(errno, "open", path);
+  }
+  if (!S_ISREG(found.st_mode)) {
+    throw JournalRefused(journal.name, Reason::NotAJournal, "it is " + kindOf(found.st_mode) + ", not a journal");
+  }
+  const std::string directory = journal::directoryOf(path);
+  journal.directory = FileDescriptor(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!journal.directory.isOpen()) throwErrno(errno, "open", directory);
+  checkTrusted(journal.name, found, journal.directory.get(), files);
+  journal.fd = FileDescriptor(::open(path.c_str(), O_RDONLY | OpenFlags));
+  if (!journal.fd.isOpen()) {
+    if (errno == ENOENT) return std::nullopt;
+    throw JournalRefused(journal.name, Reason::Unreadable, std::string("it cannot be read: ") + std::strerror(errno));
+  }
+  journal.status = journal::statusOf(journal.fd.get(), path);
+  if (journal.status.st_dev != found.st_dev || journal.status.st_ino != found.st_ino) throwErrno(ESTALE, "open", path);
+  return journal;
+}
+
+// One record of the durable part, its check passed.
+struct FoundRecord {
+  journal::Kind kind;
+  std::string name;  // as the set names the file
+  std::uint64_t offset;
+  std::uint64_t length;
+  std::uint64_t dataAt;  // where its data lies in the journal
+};
+
+// A file a journal puts back, as it is before play-back: no status when it does not exist.
+struct Target {
+  const JournalledFile* kind;
+  std::uint64_t keptSize;  // the first size the journal keeps for it
+  std::optional<struct stat> status;
+};
+
+// What the records name and where they write, checked against the files' kinds as each record's head is read,
+// before its data is: a planted record of a huge length is refused before anything of it is read.
+class RecordRules {
+ public:
+  RecordRules(const std::string& journal, const JournalledFiles& files) : journal_(journal), files_(files) {}
+
+  // The name of the file as the set has it.
+  std::string check(journal::Kind kind, std::string_view name, std::uint64_t offset, std::uint64_t length) {
+    const JournalledFile* file = files_.find(name);
+    if (!file) refuse("it names " + shown(name) + ", which is not a file of the catalogue");
+    const auto found = targets_.find(file->name);
+    if (kind == journal::Kind::Size) {
+      if (offset > file->largestSize) {
+        refuse("it gives " + file->name + " a size of " + std::to_string(offset) +
+               " bytes, more than a file of its kind can have");
+      }
+      if (found == targets_.end()) targets_.emplace(file->name, Target{.kind = file, .keptSize = offset, .status = {}});
+    } else if (found == targets_.end() || offset > found->second.keptSize || length > found->second.keptSize - offset) {
+      refuse("it holds bytes of " + file->name + " beyond the size it keeps for it");
+    }
+    return file->name;
+  }
+
+  // The files named, each checked as it is now beneath the journal's directory.
+  std::map<std::string, Target> targets(int directory, dev_t device) {
+    for (auto& [name, target] : targets_) {
+      struct stat status {};
+      if (::fstatat(directory, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno == ENOENT) continue;  // nothing to put back
+        throwErrno(errno, "open", name);
+      }
+      if (!S_ISREG(status.st_mode))
+        refuse("it names " + name + ", which is " + kindOf(status.st_mode) + ", not a regular file");
+      if (status.st_dev != device) refuse("it names " + name + ", which lies on another file system than the journal");
+      if (target.kind->onlyGrows && target.keptSize > static_cast<std::uint64_t>(status.st_size)) {
+        refuse("it would make " + name + " longer than it is");
+      }
+      target.status = status;
+    }
+    return std::move(targets_);
+  }
+
+ private:
+  [[noreturn]] void refuse(const std::string& why) const { throw JournalRefused(journal_, Reason::Unsafe, why); }
+
+  const std::string& journal_;
+  const JournalledFiles& files_;
+  std::map<std::string, Target> targets_;
+};
+
+// The records the header counts, each whole, numbered in turn and checked with the journal's salt.
+std::vector<FoundRecord> durableRecords(const OpenedJournal& journal, const journal::Header& header,
+                                        RecordRules& rules) {
+  const auto size = static_cast<std::uint64_t>(journal.status.st_size);
+  std::vector<FoundRecord> records;
+  std::vector<std::uint8_t> chunk;
+  std::uint64_t at = journal::HeaderSize;
+  for (std::uint32_t number = 0; number < header.records; ++number) {
+    const auto damaged = [&] {
+      return JournalRefused(
+          journal.name, Reason::Damaged,
+          "it is damaged in record " + std::to_string(number + 1) + " of " + std::to_string(header.records));
+    };
+    std::array<std::uint8_t, journal::RecordHead> head{};
+    if (size < at + head.size() || !journal::readAt(journal.fd.get(), head, at, journal.path)) throw damaged();
+    const std::optional<journal::RecordHeadFields> fields = journal::decodeRecordHead(head);
+    if (!fields || fields->number != number || (fields->kind == journal::Kind::Size && fields->length != 0)) {
+      throw damaged();
+    }
+    std::vector<std::uint8_t> named(fields->nameLength + journal::CheckBytes);
+    if (!journal::readAt(journal.fd.get(), named, at + head.size(), journal.path)) throw damaged();
+    journal::RecordCheck check(header.salt);
+    check.add(head);
+    check.add(std::span(named).first(fields->nameLength));
+    if (journal::getLittleEndian<std::uint32_t>(&named[fields->nameLength]) != check.value()) throw damaged();
+    check.add(std::span(named).last(journal::CheckBytes));
+    const std::string name(named.begin(), named.begin() + fields->nameLength);
+    FoundRecord record{.kind = fields->kind,
+                       .name = rules.check(fields->kind, name, fields->offset, fields->length),
+                       .offset = fields->offset,
+                       .length = fields->length,
+                       .dataAt = at + head.size() + named.size()};
+    if (record.length > size || record.dataAt + record.length + journal::CheckBytes > size) throw damaged();
+    for (std::uint64_t done = 0; done < record.length;) {
+      chunk.resize(static_cast<std::size_t>(std::min<std::uint64_t>(CopyChunk, record.length - done)));
+      if (!journal::readAt(journal.fd.get(), chunk, record.dataAt + done, journal.path)) throw damaged();
+      check.add(chunk);
+      done += chunk.size();
+    }
+    std::array<std::uint8_t, journal::CheckBytes> stored{};
+    if (!journal::readAt(journal.fd.get(), stored, record.dataAt + record.length, journal.path) ||
+        journal::getLittleEndian<std::uint32_t>(stored.data()) != check.value()) {
+      throw damaged();
+    }
+    at = record.dataAt + record.length + journal::CheckBytes;
+    records.push_back(std::move(record));
+  }
+  return records;
+}
+
+// The files a journal puts back, each opened for reading once, and for writing only when it differs from what
+// the journal holds: a change cut off before it wrote anything is undone on files that may only be read.
+class FilesToRestore {
+ public:
+  FilesToRestore(int directory, const std::map<std::string, Target>& targets)
+      : directory_(directory), targets_(targets) {}
+
+  // The file open for reading, or -1 when it does not exist.
+  int reader(const std::string& name) {
+    Opened& file = opened(name);
+    return file.reader.isOpen() ? file.reader.get() : -1;
+  }
+  int writer(const std::string& name) {
+    Opened& file = opened(name);
+    if (!file.writer.isOpen()) file.writer = openAs(name, O_WRONLY);
+    return file.writer.get();
+  }
+  void syncAll() {
+    for (const auto& [name, file] : files_) {
+      if (file.writer.isOpen() && ::fdatasync(file.writer.get()) != 0) throwErrno(errno, "sync", name);
+    }
+  }
+
+ private:
+  struct Opened {
+    FileDescriptor reader;
+    FileDescriptor writer;
+  };
+  Opened& opened(const std::string& name) {
+    const auto [found, isNew] = files_.try_emplace(name);
+    if (isNew && targets_.at(name).status) found->second.reader = openAs(name, O_RDONLY);
+    return found->second;
+  }
+  // The file checked before, beneath the directory: the same one still, or the play-back stops.
+  FileDescriptor openAs(const std::string& name, int access) {
+    FileDescriptor fd(::openat(directory_, name.c_str(), access | OpenFlags));
+    if (!fd.isOpen()) throwErrno(errno, "open", name);
+    const struct stat now = journal::statusOf(fd.get(), name);
+    const struct stat& checked = *targets_.at(name).status;
+    if (now.st_dev != checked.st_dev || now.st_ino != checked.st_ino) throwErrno(ESTALE, "open", name);
+    return fd;
+  }
+
+  int directory_;
+  const std::map<std::string, Target>& targets_;
+  std::map<std::string, Opened> files_;
+};
+
+void restore(const FoundRecord& record, const OpenedJournal& journal, FilesToRestore& files) {
+  const int reader = files.reader(record.name);
+  if (reader < 0) return;
+  if (record.kind == journal::Kind::Size) {
+    if (static_cast<std::uint64_t>(journal::statusOf(reader, record.name).st_size) > record.offset &&
+        ::ftruncate(files.writer(record.name), static_cast<off_t>(record.offset)) != 0) {
+      throwErrno(errno, "truncate", record.name);
+    }
+    return;
+  }
+  std::vector<std::uint8_t> kept;
+  std::vector<std::uint8_t> now;
+  for (std::uint64_t done = 0; done < record.length;) {
+    kept.resize(static_cast<std::size_t>(std::min<std::uint64_t>(CopyChunk, record.length - done)));
+    if (!journal::readAt(journal.fd.get(), kept, record.dataAt + done, journal.path))
+      throwErrno(EIO, "read", journal.path);
+    now.resize(kept.size());
+    if (!journal::readAt(reader, now, record.offset + done, record.name) || now != kept) {
+      journal::writeAt(files.writer(record.name), kept, record.offset + done, record.name);
+    }
+    done += kept.size();
+  }
+}
+
+// A journal with other names (a directory of hard links) is marked ended before its name here goes, so that
+// no other name of it is ever played back over a later change.
+void removeJournal(const OpenedJournal& journal, const journal::Header& header) {
+  if (journal::statusOf(journal.fd.get(), journal.path).st_nlink > 1) {
+    FileDescriptor writer(::open(journal.path.c_str(), O_WRONLY | OpenFlags));
+    if (!writer.isOpen()) throwErrno(errno, "open", journal.path);
+    if (journal::statusOf(writer.get(), journal.path).st_ino != journal.status.st_ino)
+      throwErrno(ESTALE, "open", journal.path);
+    journal::Header ended = header;
+    ended.state = journal::State::Ended;
+    journal::writeAt(writer.get(), journal::encodeHeader(ended), 0, journal.path);
+    if (::fdatasync(writer.get()) != 0) throwErrno(errno, "sync", journal.path);
+  }
+  if (::unlink(journal.path.c_str()) != 0) throwErrno(errno, "remove", journal.path);
+  syncDirectory(journal::directoryOf(journal.path));
+}
+
+// A stale journal goes under a name of its own beside it (VIDEOS.KXJ.STALE, VIDEOS.KXJ.STALE2, ...), never
+// over another file.
+std::string setAside(const OpenedJournal& journal) {
+  for (int attempt = 1; attempt <= 99; ++attempt) {
+    const std::string name = journal.name + ".STALE" + (attempt == 1 ? "" : std::to_string(attempt));
+    if (::renameat2(AT_FDCWD, journal.path.c_str(), journal.directory.get(), name.c_str(), RENAME_NOREPLACE) == 0) {
+      syncDirectory(journal::directoryOf(journal.path));
+      return name;
+    }
+    if (errno != EEXIST) throwErrno(errno, "rename", journal.path);
+  }
+  throwErrno(EEXIST, "rename", journal.path);
+}
+
+}  // namespace
+
+RollbackJournal::PlayBack RollbackJournal::playBack(const std::string& path, const JournalledFiles& files) {
+  std::optional<OpenedJournal> journal = openJournal(path, files);
+  if (!journal) return {};
+
+  std::array<std::uint8_t, journal::HeaderSize> first{};
+  const std::size_t present = static_cast<std::size_t>(
+      std::min<std::uint64_t>(first.size(), static_cast<std::uint64_t>(journal->status.st_size)));
+  if (!journal::readAt(journal->fd.get(), std::span(first).first(present), 0, path)) throwErrno(EIO, "read", path);
+  journal::Header header;
+  switch (journal::classifyHeader(std::span(first).first(present), header)) {
+    case journal::HeaderKind::NeverDurable:
+      // Whatever follows was never flushed, and no write it covers was begun.
+      removeJournal(*journal, header);
+      return {.found = Found::PlayedBack, .setAsideAs = {}};
+    case journal::HeaderKind::Foreign:
+      throw JournalRefused(journal->name, Reason::NotAJournal, "it is not a journal of kornix");
+    case journal::HeaderKind::OtherVersion:
+      throw JournalRefused(journal->name, Reason::OtherVersion, "it was written by another version of kornix");
+    case journal::HeaderKind::Damaged:
+      throw JournalRefused(journal->name, Reason::Damaged, "its header is damaged");
+    case journal::HeaderKind::Journal:
+      break;
+  }
+  if (header.state == journal::State::Ended) return {.found = Found::SetAside, .setAsideAs = setAside(*journal)};
+
+  RecordRules rules(journal->name, files);
+  const std::vector<FoundRecord> records = durableRecords(*journal, header, rules);
+  const std::map<std::string, Target> targets = rules.targets(journal->directory.get(), journal->status.st_dev);
+  FilesToRestore restored(journal->directory.get(), targets);
+  // The latest record first: the first bytes kept of a place and the first size kept of a file are the ones
+  // from before the change, and they are written last.
+  for (auto record = records.rbegin(); record != records.rend(); ++record) restore(*record, *journal, restored);
+  restored.syncAll();
+  removeJournal(*journal, header);
+  return {.found = Found::PlayedBack, .setAsideAs = {}};
+}
+
+}  // namespace kornix::console

@@ -1,0 +1,54 @@
+#include "utility/emptied_entries.h"
+
+#include "console/cp437.h"
+
+namespace kornix::utility {
+
+namespace {
+
+bool isBlank(const std::string& text) { return text.find_first_not_of(std::string(" \0", 2)) == std::string::npos; }
+
+// Whether any field of the DAT record holds text: a record never written holds zero bytes, one only begun
+// blanks.
+bool holdsText(const catalog::CatalogRecord& record) {
+  for (int field = 0; field < catalog::FieldCount; ++field) {
+    const auto which = static_cast<catalog::Field>(field);
+    if (catalog::fieldLocation(which).part == catalog::RecordPart::Dat && !isBlank(record.field(which))) return true;
+  }
+  return false;
+}
+
+std::string shownTitle(const std::string& title) {
+  const std::size_t end = title.find_last_not_of(std::string(" \0", 2));
+  // Built by appending: GCC 12 takes a prefix put before a string for an overlapping copy (-Wrestrict).
+  std::string shown = "\"";
+  shown += console::cp437ToUtf8(end == std::string::npos ? std::string() : title.substr(0, end + 1));
+  shown += '"';
+  return shown;
+}
+
+}  // namespace
+
+void EmptiedEntries::look(catalog::EntryNumber entry, const catalog::CatalogRecord& record) {
+  if (record.status() != catalog::entrystatus::Empty || !holdsText(record)) return;
+  if (listed_.size() < Listed) {
+    listed_.emplace_back(entry, record.field(catalog::Field::Title));
+  } else {
+    ++unlisted_;
+  }
+}
+
+std::vector<std::string> EmptiedEntries::notes(const std::string& dataFile) const {
+  std::vector<std::string> lines;
+  for (const auto& [entry, title] : listed_) {
+    lines.push_back(dataFile + ", entry " + std::to_string(entry) + " " + shownTitle(title) +
+                    ": emptied (status 0), its data still there");
+  }
+  if (unlisted_ > 0) lines.push_back(dataFile + ": " + std::to_string(unlisted_) + " more emptied entries like these");
+  if (!lines.empty()) {
+    lines.push_back("An emptied entry is brought back, as it was, with kornix-utility undelete N.");
+  }
+  return lines;
+}
+
+}  // namespace kornix::utility
