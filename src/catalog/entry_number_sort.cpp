@@ -8,6 +8,8 @@
 namespace kornix::catalog {
 
 void sortByEntryNumber(std::vector<std::uint64_t>& numbered) {
+  // Places given in the order of their numbers already, as a listing's pass over the data files gives them.
+  if (std::is_sorted(numbered.begin(), numbered.end())) return;
   constexpr int DigitBits = 11;
   constexpr std::size_t Digits = std::size_t{1} << DigitBits;
   std::uint64_t largest = 0;

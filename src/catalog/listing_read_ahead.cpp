@@ -1,11 +1,11 @@
 #include "catalog/listing_read_ahead.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <iterator>
 #include <limits>
 #include <span>
+#include <stdexcept>
 #include <utility>
 
 #include "catalog/entry_number_sort.h"
@@ -14,20 +14,12 @@ namespace kornix::catalog {
 
 namespace {
 
-// The places whose records are read from the data files at a time, in the order of their numbers.
-constexpr std::size_t ChunkPlaces = 1 << 16;
 // The buffers through which the runs are merged, and those through which the windows' parts are written.
 constexpr std::size_t MergeBufferBytes = 4u << 20;
 constexpr std::size_t BucketBufferBytes = 16u << 20;
 // What a window's part is read back through at a time.
 constexpr std::size_t WindowReadBytes = 1u << 20;
 constexpr std::size_t PlaceBytes = 2 * sizeof(std::uint32_t);
-
-void putWord(std::vector<std::uint8_t>& bytes, std::uint32_t word) {
-  std::array<std::uint8_t, sizeof word> raw;
-  std::memcpy(raw.data(), &word, sizeof word);
-  bytes.insert(bytes.end(), raw.begin(), raw.end());
-}
 
 std::uint32_t wordAt(const std::uint8_t* bytes) {
   std::uint32_t word;
@@ -37,11 +29,12 @@ std::uint32_t wordAt(const std::uint8_t* bytes) {
 
 }  // namespace
 
-ListingReadAhead::ListingReadAhead(DataFiles& files, std::size_t windowBytes)
+ListingReadAhead::ListingReadAhead(DataFiles& files, std::size_t windowBytes, std::size_t stepPlaces)
     : files_(files),
       slotBytes_(PlaceBytes + files.entryBytes()),
       windowPlaces_(static_cast<std::uint32_t>(std::clamp<std::size_t>(windowBytes / files.entryBytes(), 1,
-                                                                        std::numeric_limits<std::uint32_t>::max()))) {}
+                                                                        std::numeric_limits<std::uint32_t>::max()))),
+      stepPlaces_(std::max<std::size_t>(1, stepPlaces)) {}
 
 void ListingReadAhead::add(std::uint32_t entry) {
   window_.push_back(entry);
@@ -53,7 +46,7 @@ void ListingReadAhead::endWindow() {
   windowSizes_.push_back(static_cast<std::uint32_t>(window_.size()));
   kept_.push_back(std::exchange(window_, {}));
   if (windowSizes_.size() <= WindowsReadEach) return;
-  if (!runs_) runs_ = std::make_unique<console::SortedRuns<Placement>>(files_.directory(), "the listing's entries");
+  if (!runs_) runs_ = std::make_unique<Runs>(files_.directory(), "the listing's entries");
   const auto firstKept = static_cast<std::uint32_t>(windowSizes_.size() - kept_.size());
   for (std::uint32_t k = 0; k < kept_.size(); ++k) spillWindow(firstKept + k, std::exchange(kept_[k], {}));
   kept_.clear();
@@ -75,9 +68,32 @@ void ListingReadAhead::spillWindow(std::uint32_t window, const std::vector<std::
   }
 }
 
-void ListingReadAhead::finish() {
-  if (!window_.empty()) endWindow();
-  if (!runs_) return;
+// The merged runs give the placements in the order of the entry numbers; each part of them has its records read
+// and added to the buckets of their windows.
+bool ListingReadAhead::prepare() {
+  if (prepared_) return true;
+  if (!merge_) {
+    if (!window_.empty()) endWindow();
+    if (!runs_) return prepared_ = true;
+    startSpill();
+  }
+  std::vector<Placement> part;
+  part.reserve(std::min(stepPlaces_, runs_->values() + lastRun_.size()));
+  merge_->give(stepPlaces_, [&](const Placement& placement) {
+    part.push_back(placement);
+    return true;
+  });
+  distribute(part);
+  if (!merge_->finished()) return false;
+  for (std::uint32_t window = 0; window < buckets_.size(); ++window) flushBucket(window);
+  merge_.reset();
+  runs_.reset();
+  buckets_ = std::vector<Bucket>();
+  lastRun_ = {};
+  return prepared_ = true;
+}
+
+void ListingReadAhead::startSpill() {
   std::uint64_t start = 0;
   for (const std::uint32_t size : windowSizes_) {
     windowStarts_.push_back(start);
@@ -86,21 +102,9 @@ void ListingReadAhead::finish() {
   spill_ = std::make_unique<console::SpillFile>(files_.directory(), "the listing's records");
   buckets_.resize(windowSizes_.size());
   bucketEnds_ = windowStarts_;
-  bucketBytes_ = std::max(slotBytes_, BucketBufferBytes / std::max<std::size_t>(1, buckets_.size()));
-
-  std::vector<Placement> chunk;
-  runs_->merge(lastRun_, byEntry, [&](const Placement& placement) {
-    chunk.push_back(placement);
-    if (chunk.size() == ChunkPlaces) {
-      distribute(chunk);
-      chunk.clear();
-    }
-    return true;
-  }, MergeBufferBytes);
-  distribute(chunk);
-  for (std::uint32_t window = 0; window < buckets_.size(); ++window) flushBucket(window);
-  buckets_ = {};
-  lastRun_ = {};
+  bucketBytes_ = std::max<std::size_t>(1, BucketBufferBytes / buckets_.size() / slotBytes_) * slotBytes_;
+  const std::span<const Placement> inMemory[] = {lastRun_};
+  merge_ = std::make_unique<Runs::Merge<ByEntry>>(*runs_, inMemory, ByEntry{}, MergeBufferBytes);
 }
 
 // Reads the records of placements in the order of their numbers and adds each to its window's bucket.
@@ -110,30 +114,36 @@ void ListingReadAhead::distribute(const std::vector<Placement>& placements) {
     if (placement.entry != 0) entries.push_back(placement.entry);
   }
   files_.readAhead(entries);
-  const std::vector<std::uint8_t> none(files_.entryBytes(), 0);
+  const std::size_t entryBytes = files_.entryBytes();
   std::size_t read = 0;
   for (const Placement& placement : placements) {
-    const std::span<const std::uint8_t> records =
-        placement.entry == 0 ? std::span<const std::uint8_t>(none) : files_.readAheadRecords(read++);
-    std::vector<std::uint8_t>& bucket = buckets_[placement.window];
-    putWord(bucket, placement.place);
-    putWord(bucket, placement.entry);
-    bucket.insert(bucket.end(), records.begin(), records.end());
-    if (bucket.size() >= bucketBytes_) flushBucket(placement.window);
+    Bucket& bucket = buckets_[placement.window];
+    if (!bucket.bytes) bucket.bytes = std::make_unique_for_overwrite<std::uint8_t[]>(bucketBytes_);
+    std::uint8_t* slot = bucket.bytes.get() + bucket.filled;
+    std::memcpy(slot, &placement.place, sizeof placement.place);
+    std::memcpy(slot + sizeof placement.place, &placement.entry, sizeof placement.entry);
+    if (placement.entry == 0) {
+      std::memset(slot + PlaceBytes, 0, entryBytes);
+    } else {
+      std::memcpy(slot + PlaceBytes, files_.readAheadRecords(read++).data(), entryBytes);
+    }
+    bucket.filled += slotBytes_;
+    if (bucket.filled == bucketBytes_) flushBucket(placement.window);
   }
 }
 
 void ListingReadAhead::flushBucket(std::uint32_t window) {
-  std::vector<std::uint8_t>& bucket = buckets_[window];
-  spill_->write(bucketEnds_[window], bucket);
-  bucketEnds_[window] += bucket.size();
-  bucket.clear();
+  Bucket& bucket = buckets_[window];
+  spill_->write(bucketEnds_[window], {bucket.bytes.get(), bucket.filled});
+  bucketEnds_[window] += bucket.filled;
+  bucket.filled = 0;
 }
 
 std::vector<std::uint32_t> ListingReadAhead::nextWindow() {
+  if (!prepared_) throw std::logic_error("a listing's window taken before its records were read ahead");
   if (nextWindow_ >= windowSizes_.size()) return {};
   const std::uint32_t window = nextWindow_++;
-  if (runs_) return windowFromSpill(window);
+  if (spill_) return windowFromSpill(window);
   std::vector<std::uint32_t> entries = std::exchange(kept_[window], {});
   std::vector<std::uint32_t> read;
   std::copy_if(entries.begin(), entries.end(), std::back_inserter(read), [](std::uint32_t entry) { return entry != 0; });

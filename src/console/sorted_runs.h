@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <string>
 #include <type_traits>
@@ -12,36 +13,65 @@
 
 namespace kornix::console {
 
+// A merge of several sorted sources in the order of `Less`, equal values in the order of their sources, taken a
+// part at a time so that a long merge can give way to other work between its parts. `firsts[i]` is the first
+// value of source i (nullptr when it has none); `advance(i)`, given to each part, its next one (nullptr at its
+// end).
+template <typename T, typename Less>
+class SourcesMerge {
+ public:
+  SourcesMerge(const std::vector<const T*>& firsts, Less less) : comesLater_{less} {
+    for (std::size_t source = 0; source < firsts.size(); ++source) {
+      if (firsts[source] != nullptr) heap_.push_back({firsts[source], source});
+    }
+    std::make_heap(heap_.begin(), heap_.end(), comesLater_);
+  }
+
+  bool finished() const { return heap_.empty(); }
+
+  // Hands the next values, at most `most` of them, to `take`; stops early when `take` answers false (the value
+  // it was given counts as taken). Answers false when it stopped so.
+  template <typename Take, typename Advance>
+  bool give(std::size_t most, Take take, Advance advance) {
+    for (; most > 0 && !heap_.empty(); --most) {
+      std::pop_heap(heap_.begin(), heap_.end(), comesLater_);
+      Head& head = heap_.back();
+      const bool goOn = take(*head.value);
+      head.value = advance(head.source);
+      if (head.value != nullptr) {
+        std::push_heap(heap_.begin(), heap_.end(), comesLater_);
+      } else {
+        heap_.pop_back();
+      }
+      if (!goOn) return false;
+    }
+    return true;
+  }
+
+ private:
+  // The sources with values left, as a heap whose top is the one whose value comes first (the earlier source on
+  // a tie).
+  struct Head {
+    const T* value;
+    std::size_t source;
+  };
+  struct ComesLater {
+    Less less;
+    bool operator()(const Head& a, const Head& b) const {
+      return less(*b.value, *a.value) || (!less(*a.value, *b.value) && a.source > b.source);
+    }
+  };
+
+  ComesLater comesLater_;
+  std::vector<Head> heap_;
+};
+
 // Hands the values of several sorted sources to `take` in the order of `less`, equal values in the order of
 // their sources; stops early when `take` answers false. Answers whether all were taken. `firsts[i]` is the
 // first value of source i (nullptr when it has none) and `advance(i)` its next one (nullptr at its end).
 template <typename T, typename Less, typename Take, typename Advance>
 bool mergeSources(const std::vector<const T*>& firsts, Less less, Take take, Advance advance) {
-  struct Head {
-    const T* value;
-    std::size_t source;
-  };
-  // A heap of the sources with values left, the one whose value comes first (the earlier source on a tie) on top.
-  const auto comesLater = [&less](const Head& a, const Head& b) {
-    return less(*b.value, *a.value) || (!less(*a.value, *b.value) && a.source > b.source);
-  };
-  std::vector<Head> heap;
-  for (std::size_t source = 0; source < firsts.size(); ++source) {
-    if (firsts[source] != nullptr) heap.push_back({firsts[source], source});
-  }
-  std::make_heap(heap.begin(), heap.end(), comesLater);
-  while (!heap.empty()) {
-    std::pop_heap(heap.begin(), heap.end(), comesLater);
-    Head& head = heap.back();
-    if (!take(*head.value)) return false;
-    head.value = advance(head.source);
-    if (head.value != nullptr) {
-      std::push_heap(heap.begin(), heap.end(), comesLater);
-    } else {
-      heap.pop_back();
-    }
-  }
-  return true;
+  return SourcesMerge<T, Less>(firsts, less).give(std::numeric_limits<std::size_t>::max(), take, advance);
 }
 
 // The same for sorted parts held in memory.
@@ -63,6 +93,17 @@ template <typename T>
 class SortedRuns {
   static_assert(std::is_trivially_copyable_v<T>);
 
+  struct Run {
+    std::size_t first;
+    std::size_t end;
+  };
+  struct Cursor {
+    std::size_t next;  // the run's next value in the file
+    std::size_t end;
+    std::vector<T> buffer;
+    std::span<const T> values;  // those of the buffer not yet taken
+  };
+
  public:
   SortedRuns(const std::string& directory, const std::string& what) : spill_(directory, what) {}
 
@@ -75,6 +116,54 @@ class SortedRuns {
     end_ += sorted.size();
   }
 
+  // A merge of the runs and of sorted parts held in memory in the order of `Less`, taken a part at a time
+  // (`SourcesMerge`). The runs are read through buffers that share `bufferBytes`. The runs and the parts in
+  // memory must outlive it unchanged.
+  template <typename Less>
+  class Merge {
+   public:
+    Merge(SortedRuns& runs, std::span<const std::span<const T>> inMemory, Less less, std::size_t bufferBytes)
+        : runs_(runs),
+          parts_(inMemory.begin(), inMemory.end()),
+          share_(std::max<std::size_t>(1, bufferBytes / sizeof(T) / std::max<std::size_t>(1, runs.runs_.size()))),
+          merge_(firsts(), less) {}
+    Merge(const Merge&) = delete;
+    Merge& operator=(const Merge&) = delete;
+
+    bool finished() const { return merge_.finished(); }
+    template <typename Take>
+    bool give(std::size_t most, Take take) {
+      return merge_.give(most, take, [this](std::size_t source) { return advance(source); });
+    }
+
+   private:
+    std::vector<const T*> firsts() {
+      for (const Run& run : runs_.runs_) cursors_.push_back({run.first, run.end, {}, {}});
+      std::vector<const T*> values;
+      for (Cursor& cursor : cursors_) values.push_back(runs_.refill(cursor, share_) ? cursor.values.data() : nullptr);
+      for (const std::span<const T> part : parts_) values.push_back(part.empty() ? nullptr : part.data());
+      return values;
+    }
+
+    const T* advance(std::size_t source) {
+      if (source >= cursors_.size()) {
+        std::span<const T>& part = parts_[source - cursors_.size()];
+        part = part.subspan(1);
+        return part.empty() ? nullptr : part.data();
+      }
+      Cursor& cursor = cursors_[source];
+      cursor.values = cursor.values.subspan(1);
+      if (cursor.values.empty() && !runs_.refill(cursor, share_)) return nullptr;
+      return cursor.values.data();
+    }
+
+    SortedRuns& runs_;
+    std::vector<std::span<const T>> parts_;  // what is left of each
+    std::size_t share_;
+    std::vector<Cursor> cursors_;  // made by firsts(), before merge_
+    SourcesMerge<T, Less> merge_;
+  };
+
   // Hands every value of the runs and of the sorted parts `inMemory` (or of one sorted run in memory) to `take`
   // in the order of `less`, reading the runs through buffers that share `bufferBytes`; stops early when `take`
   // answers false. Answers whether all were taken. Equal values come in the order of the runs, then of the parts.
@@ -85,38 +174,10 @@ class SortedRuns {
   }
   template <typename Less, typename Take>
   bool merge(std::span<const std::span<const T>> inMemory, Less less, Take take, std::size_t bufferBytes) {
-    const std::size_t share = std::max<std::size_t>(1, bufferBytes / sizeof(T) / std::max<std::size_t>(1, runs_.size()));
-    std::vector<Cursor> cursors;
-    for (const Run& run : runs_) cursors.push_back({run.first, run.end, {}, {}});
-    std::vector<const T*> firsts;
-    for (Cursor& cursor : cursors) firsts.push_back(refill(cursor, share) ? cursor.values.data() : nullptr);
-    std::vector<std::span<const T>> parts(inMemory.begin(), inMemory.end());
-    for (const std::span<const T> part : parts) firsts.push_back(part.empty() ? nullptr : part.data());
-    return mergeSources<T>(firsts, less, take, [&](std::size_t source) -> const T* {
-      if (source >= cursors.size()) {
-        std::span<const T>& part = parts[source - cursors.size()];
-        part = part.subspan(1);
-        return part.empty() ? nullptr : part.data();
-      }
-      Cursor& cursor = cursors[source];
-      cursor.values = cursor.values.subspan(1);
-      if (cursor.values.empty() && !refill(cursor, share)) return nullptr;
-      return cursor.values.data();
-    });
+    return Merge<Less>(*this, inMemory, less, bufferBytes).give(std::numeric_limits<std::size_t>::max(), take);
   }
 
  private:
-  struct Run {
-    std::size_t first;
-    std::size_t end;
-  };
-  struct Cursor {
-    std::size_t next;  // the run's next value in the file
-    std::size_t end;
-    std::vector<T> buffer;
-    std::span<const T> values;  // those of the buffer not yet taken
-  };
-
   // Reads the cursor's next values into its buffer; false when its run is used up.
   bool refill(Cursor& cursor, std::size_t share) {
     cursor.buffer.resize(std::min(share, cursor.end - cursor.next));

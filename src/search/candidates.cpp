@@ -106,57 +106,40 @@ Candidate IndexOrder::step() {
 }
 
 Candidate IndexOrder::nextReadAhead() {
-  if (window_.empty()) fillWindow();
+  if (window_.empty() && !fillWindow()) return {Kind::NotYet};
   if (window_.empty()) return *walkEnd_;
   const Candidate candidate = window_.front();
   window_.pop_front();
   return candidate;
 }
 
-void IndexOrder::fillWindow() {
-  if (!firstWindowRead_) {
-    readFirstWindow();
-    return;
+// Fills the window to give next, or does a part of the work before it can: false then.
+bool IndexOrder::fillWindow() {
+  if (!ahead_) ahead_ = std::make_unique<catalog::ListingReadAhead>(*readAhead_, windowBytes_, stepPlaces_);
+  if (!walkEnd_) {
+    walkOn();
+    return false;
   }
-  if (!rest_) {
-    if (walkEnd_) return;
-    readRest();
-  }
-  for (const std::uint32_t entry : rest_->nextWindow()) {
+  if (!ahead_->prepare()) return false;
+  for (const std::uint32_t entry : ahead_->nextWindow()) {
     window_.push_back(entry == 0 ? Candidate{Kind::NoEntry} : Candidate{Kind::Entry, entry});
   }
+  return true;
 }
 
-void IndexOrder::readFirstWindow() {
-  firstWindowRead_ = true;
-  const std::size_t windowEntries = std::max<std::size_t>(1, windowBytes_ / readAhead_->entryBytes());
-  std::vector<std::uint32_t> entries;
-  while (window_.size() < windowEntries) {
-    const Candidate candidate = step();
-    if (candidate.kind != Kind::Entry && candidate.kind != Kind::NoEntry) {
-      walkEnd_ = candidate;
-      break;
-    }
-    window_.push_back(candidate);
-    if (candidate.kind == Kind::Entry) entries.push_back(candidate.entry);
-  }
-  readAhead_->readAhead(entries);
-}
-
-void IndexOrder::readRest() {
-  rest_ = std::make_unique<catalog::ListingReadAhead>(*readAhead_, windowBytes_);
-  for (;;) {
+// The next places of the index, up to its end.
+void IndexOrder::walkOn() {
+  for (std::size_t place = 0; place < stepPlaces_; ++place) {
     const Candidate candidate = step();
     if (candidate.kind == Kind::Entry) {
-      rest_->add(candidate.entry);
+      ahead_->add(candidate.entry);
     } else if (candidate.kind == Kind::NoEntry) {
-      rest_->add(0);
+      ahead_->add(0);
     } else {
       walkEnd_ = candidate;
-      break;
+      return;
     }
   }
-  rest_->finish();
 }
 
 // The entry the listing gives next: the one after the shown entry, or, when an earlier save of the shown entry

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -30,6 +31,7 @@ struct Candidate {
     LookupFault,     // the index lookup failed otherwise
     NoMoreInIndex,   // no further entry of the index holds the searched text
     StepFault,       // an index step failed otherwise
+    NotYet,          // the source is still reading ahead: none yet, ask again (after a look at the keys)
   };
   Kind kind;
   std::uint32_t entry = 0;
@@ -107,10 +109,12 @@ class IndexedCandidates final : public CandidateSource {
 // `ListingStep`: the entries of one member of the index set in key order, from where the listing's start
 // placed it. After a save on the result screen the listing goes on with the entry that followed the saved
 // one's old key, and never gives the saved entry again, whatever its new key. A listing that does not wait for
-// the user may read ahead: the index a window at a time, and the records of that window from the data files in
-// the order of their numbers, a block at a time. Beyond the first window the rest of the index is walked at
-// once and the records of all its windows read in one more pass over the data files
-// (`catalog::ListingReadAhead`), so that a listing costs the same for each entry however long the catalogue.
+// the user may read ahead (`catalog::ListingReadAhead`): it walks the whole index first, then reads the records
+// of a window of entries at a time from the data files in the order of their numbers, a block at a time; a
+// listing of many windows reads the records of all of them in one pass over the data files instead, so that it
+// costs the same for each entry however long the catalogue. The walk and that pass are made a part of about
+// `stepPlaces` places at a time, each part answered with `NotYet`, so that the job looks at the keys between
+// parts.
 class IndexOrder final : public CandidateSource {
  public:
   // The records read ahead at a time.
@@ -119,8 +123,10 @@ class IndexOrder final : public CandidateSource {
   // `walk` stands on the first entry to give; `readAhead` the data files to read ahead from, if any, about
   // `windowBytes` of records at a time.
   explicit IndexOrder(index::IndexWalk walk, catalog::DataFiles* readAhead = nullptr,
-                      std::size_t windowBytes = ReadAheadBytes)
-      : walk_(std::move(walk)), readAhead_(readAhead), windowBytes_(windowBytes) {}
+                      std::size_t windowBytes = ReadAheadBytes,
+                      std::size_t stepPlaces = catalog::ListingReadAhead::StepPlaces)
+      : walk_(std::move(walk)), readAhead_(readAhead), windowBytes_(windowBytes),
+        stepPlaces_(std::max<std::size_t>(1, stepPlaces)) {}
   ~IndexOrder() override;
   IndexOrder(const IndexOrder&) = delete;
   IndexOrder& operator=(const IndexOrder&) = delete;
@@ -138,9 +144,8 @@ class IndexOrder final : public CandidateSource {
   // The next entry of the index, its record number, or the end of the listing.
   Candidate step();
   Candidate nextReadAhead();
-  void fillWindow();
-  void readFirstWindow();
-  void readRest();
+  bool fillWindow();
+  void walkOn();
 
   index::IndexWalk walk_;
   bool standsOnNext_ = true;  // the walk stands on the entry to give next
@@ -150,9 +155,9 @@ class IndexOrder final : public CandidateSource {
   std::unordered_set<std::uint32_t> saved_;  // the entries saved in this listing, given once already
   catalog::DataFiles* readAhead_;
   std::size_t windowBytes_;
+  std::size_t stepPlaces_;
   std::deque<Candidate> window_;  // read ahead, to be given
-  bool firstWindowRead_ = false;
-  std::unique_ptr<catalog::ListingReadAhead> rest_;  // the windows after the first
+  std::unique_ptr<catalog::ListingReadAhead> ahead_;
   std::optional<Candidate> walkEnd_;  // how the index ended behind the windows
 };
 

@@ -45,6 +45,7 @@ class JobRun {
   std::optional<Answer> keysDuringScan(std::uint32_t entry);
   std::optional<Answer> keysDuringRangeListing();
   std::optional<Answer> keysDuringAlphabeticalListing();
+  std::optional<Continuation> keysWhileReadingAhead();
 
   state::ProgramState& state_;
   Job& job_;
@@ -221,6 +222,7 @@ std::optional<Continuation> JobRun::onNoEntry(const Candidate& candidate) {
     case Kind::StepFault:
       reportStepFault(state_.console, candidate.status);
       return Continuation::StartOver;
+    case Kind::NotYet: return keysWhileReadingAhead();
   }
   return std::nullopt;
 }
@@ -280,6 +282,13 @@ std::optional<Answer> JobRun::keysDuringAlphabeticalListing() {
   revealScreen();
   const auto typed = state_.console.pollTypedAhead();
   if (typed && (typed->is(key::Esc) || typed->isFunctionKey(9))) return Answer::end(Continuation::SearchScreen);
+  return std::nullopt;
+}
+
+// A listing that reads ahead gives no entry for a while: the keys are looked at after each part of that work.
+std::optional<Continuation> JobRun::keysWhileReadingAhead() {
+  typeAhead_.soon();
+  if (const auto stop = keysDuringAlphabeticalListing()) return stop->then;
   return std::nullopt;
 }
 

@@ -16,6 +16,7 @@ using testing::CatalogDirectory;
 
 constexpr std::uint32_t Entries = 30;
 constexpr std::size_t WindowPlaces = 3;
+constexpr std::size_t StepPlaces = 7;
 
 // A listing's places: every entry backwards, some twice, places without an entry and one beyond the files.
 std::vector<std::uint32_t> listingOf(std::size_t places) {
@@ -61,14 +62,18 @@ class ListingReadAheadTest : public ::testing::TestWithParam<std::size_t> {
 
 // Each window gives its places in the listing's order and the records of their entries as they were read. A
 // listing of a few windows reads each window when it is reached, so a change shows from the next window on; a
-// longer one reads every record in one pass at its finish, so the change never shows; neither leaves a file.
+// longer one reads every record in one pass before its first window, made a few places at a time, so the change
+// never shows; neither leaves a file.
 TEST_P(ListingReadAheadTest, GivesEachWindowItsPlacesWithTheirRecords) {
   const std::size_t places = GetParam();
   const std::vector<std::uint32_t> listing = listingOf(places);
   const bool onePass = (places + WindowPlaces - 1) / WindowPlaces > ListingReadAhead::WindowsReadEach;
-  ListingReadAhead ahead(files, WindowPlaces * files.entryBytes());
+  ListingReadAhead ahead(files, WindowPlaces * files.entryBytes(), StepPlaces);
   for (const std::uint32_t entry : listing) ahead.add(entry);
-  ahead.finish();
+  std::size_t parts = 1;
+  while (!ahead.prepare()) ++parts;
+  EXPECT_EQ(parts, onePass ? (places + StepPlaces - 1) / StepPlaces : 1);
+  EXPECT_TRUE(ahead.prepare()) << "done stays done";
 
   std::vector<std::uint32_t> given;
   for (std::vector<std::uint32_t> window; !(window = ahead.nextWindow()).empty();) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <deque>
 #include <fstream>
 #include <memory>
@@ -31,6 +32,7 @@ class RecordingPresenter final : public Presenter {
   Answer present(std::uint32_t entry, const catalog::CatalogRecord& record) override {
     presented.push_back(entry);
     titles.push_back(record.field(Field::Title));
+    records.push_back(record);
     if (onPresent) onPresent(entry);
     if (answers.empty()) return Answer::next();
     const Answer answer = answers.front();
@@ -46,12 +48,14 @@ class RecordingPresenter final : public Presenter {
 
   std::vector<std::uint32_t> presented;
   std::vector<std::string> titles;  // of the records presented
+  std::vector<catalog::CatalogRecord> records;
   std::deque<Answer> answers;
   int saves = 0;
   std::vector<form::IndexUpkeep> upkeeps;  // of the saves
   std::function<void()> onSave;
   std::function<void(std::uint32_t)> onPresent;
-  bool waitsForTheUser() const override { return true; }
+  bool waitsForTheUser() const override { return waits; }
+  bool waits = true;  // as on the screen; a listing to a file or the printer goes on by itself
 };
 
 // The program state on a catalogue written by the test, with keys for the job.
@@ -386,9 +390,9 @@ TEST_F(AlphabeticalJobTest, ReadingAheadGivesEachWindowTheRecordsOfItsOwnEntries
   EXPECT_EQ(titles, (std::vector<std::string>{"ALPHA", "BETA", "DELTA", "CHANGED", "CHANGED", "CHANGED", "CHANGED"}));
 }
 
-// A listing of many windows reads the records of all the windows after the first in one pass over the data files,
-// made when the first window has been given: a change behind the program's back after that does not show.
-TEST_F(AlphabeticalJobTest, ALongListingReadsTheWindowsAfterTheFirstInOnePass) {
+// A listing of many windows reads the records of all the windows in one pass over the data files, made before
+// the first window is given: a change behind the program's back after that does not show.
+TEST_F(AlphabeticalJobTest, ALongListingReadsAllItsWindowsInOnePass) {
   const std::vector<std::string> titles = {"GAMMA", "ALPHA", "EPSILON", "BETA", "ZETA", "DELTA", "ETA",
                                            "THETA", "IOTA", "KAPPA", "LAMBDA", "MU"};
   for (const std::string& title : titles) catalog.add({{Field::Title, title}});
@@ -416,6 +420,121 @@ TEST_F(AlphabeticalJobTest, ALongListingReadsTheWindowsAfterTheFirstInOnePass) {
   EXPECT_EQ(shown, sorted);
   EXPECT_EQ(presenter.presented.size(), titles.size());
 }
+
+// A listing to a file as it reads ahead, one window kept or several, or through the spill, its reading ahead
+// made in parts of some places or of all.
+struct ReadAheadShape {
+  const char* name;
+  std::size_t windowEntries;
+  std::size_t stepPlaces;
+};
+
+void PrintTo(const ReadAheadShape& c, std::ostream* out) { *out << c.name; }
+
+class ReadAheadListing : public AlphabeticalJobTest {
+ protected:
+  static constexpr int Entries = 20;
+
+  ReadAheadListing() {
+    for (int n = 0; n < Entries; ++n) {
+      // Titles out of the order of the numbers, some twice; a blank one has no key, a deleted entry keeps its.
+      const std::string title = n % 9 == 4 ? "" : "TITLE " + std::to_string(n * 7 % 13);
+      catalog.add({{Field::Title, title}, {Field::Stars, "STAR " + std::to_string(n)}}, n % 6 == 5 ? 9 : 2);
+    }
+    catalog.write(true);
+    presenter.waits = false;
+  }
+
+  Continuation listThrough(std::string_view keys, std::optional<ReadAheadShape> shape) {
+    job.source.reset();  // before the data files it reads ahead from go
+    start(keys);
+    return listFromTheStart(shape);
+  }
+  Continuation listFromTheStart(std::optional<ReadAheadShape> shape) {
+    index::IndexWalk walk(state->indexes, 1);
+    EXPECT_EQ(walk.first(), 0);
+    if (!shape) return run(JobKind::AlphabeticalListing, std::make_unique<IndexOrder>(std::move(walk)));
+    return run(JobKind::AlphabeticalListing,
+               std::make_unique<IndexOrder>(std::move(walk), &state->catalog.dataFiles,
+                                            shape->windowEntries * catalog::DatRecordLength, shape->stepPlaces));
+  }
+};
+
+class ReadAheadListingTest : public ReadAheadListing, public ::testing::WithParamInterface<ReadAheadShape> {};
+
+TEST_P(ReadAheadListingTest, GivesTheEntriesAndRecordsOfAListingThatReadsEachInTurn) {
+  EXPECT_EQ(listThrough("x", std::nullopt), Continuation::SearchScreen);
+  const std::vector<std::uint32_t> entries = presenter.presented;
+  const std::vector<catalog::CatalogRecord> records = presenter.records;
+  ASSERT_EQ(entries.size(), Entries - 2u) << "the blank titles have no key";
+  presenter = RecordingPresenter();
+  presenter.waits = false;
+  EXPECT_EQ(listThrough("x", GetParam()), Continuation::SearchScreen);
+  EXPECT_EQ(presenter.presented, entries);
+  EXPECT_TRUE(presenter.records == records);
+  EXPECT_EQ(row(18).substr(47, 22), "NO OTHER MATCHES FOUND");
+}
+
+// Keys typed ahead are looked at after every part of the reading ahead: Esc, typed while the index is walked or
+// the records are merged into the spill (after keys that are thrown away, one at each look), ends the listing
+// before its first entry.
+TEST_F(ReadAheadListing, SeesEscTypedAheadWhileItReadsAhead) {
+  struct Case {
+    ReadAheadShape shape;
+    int keysBefore;  // the looks before the one that sees Esc
+  };
+  for (const Case& c : {Case{{"WindowsKeptAtTheFirstLook", 3, 1}, 0}, Case{{"WindowsKeptWhileWalking", 3, 1}, 10},
+                        Case{{"SpillAtTheFirstLook", 1, 1}, 0}, Case{{"SpillWhileWalking", 1, 1}, 12},
+                        Case{{"SpillWhileMerging", 1, 1}, 25}, Case{{"SpillWhileMergingInParts", 1, 4}, 6}}) {
+    std::string keys = "{ahead}x";
+    for (int key = 0; key < c.keysBefore; ++key) keys += "{ahead}y";
+    presenter = RecordingPresenter();
+    presenter.waits = false;
+    EXPECT_EQ(listThrough(keys + "{ahead}{Esc}x", c.shape), Continuation::SearchScreen) << c.shape.name;
+    EXPECT_EQ(presenter.presented, std::vector<std::uint32_t>{}) << c.shape.name;
+    EXPECT_EQ(terminal->keysLeft(), 1u) << c.shape.name << ": the x is left";
+  }
+}
+
+// No key comes; the program is asked to end (SIGTERM) after a number of looks for keys.
+class EndAskedAfterLooks final : public console::Terminal {
+ public:
+  explicit EndAskedAfterLooks(int looks) : looksLeft_(looks) {}
+  std::optional<console::KeyStroke> pollBusy(const console::Screen&) override {
+    --looksLeft_;
+    ++looks_;
+    return std::nullopt;
+  }
+  std::optional<console::KeyStroke> pollIdle(const console::Screen&) override { throw console::InputExhausted{}; }
+  console::KeyStroke waitKey(const console::Screen&) override { throw console::InputExhausted{}; }
+  void finish(const console::Screen&) override {}
+  int endingSignal() const override { return looksLeft_ > 0 ? 0 : SIGTERM; }
+  int looks() const { return looks_; }
+
+ private:
+  int looksLeft_;
+  int looks_ = 0;
+};
+
+// The request to end is seen at the first look for keys after it, also while the records are merged into the
+// spill: the listing gives way at once, as when the keys run out.
+TEST_F(ReadAheadListing, SeesARequestToEndWhileItMergesTheSpill) {
+  EndAskedAfterLooks asking(25);
+  startOn(asking);
+  EXPECT_THROW(listFromTheStart(ReadAheadShape{"Spill", 1, 1}), console::InputExhausted);
+  EXPECT_EQ(presenter.presented, std::vector<std::uint32_t>{});
+  EXPECT_EQ(asking.looks(), 25) << "none after the request";
+}
+
+INSTANTIATE_TEST_SUITE_P(AlphabeticalJob, ReadAheadListingTest,
+                         ::testing::Values(ReadAheadShape{"OneWindow", 64, 1},
+                                           ReadAheadShape{"WindowsKept", 3, 1},
+                                           ReadAheadShape{"ThroughTheSpill", 1, 1},
+                                           ReadAheadShape{"ThroughTheSpillInFewParts", 1, 4},
+                                           ReadAheadShape{"ThroughTheSpillInOnePart", 1, 1000}),
+                         [](const ::testing::TestParamInfo<ReadAheadShape>& testCase) {
+                           return std::string(testCase.param.name);
+                         });
 
 TEST_F(AlphabeticalJobTest, EscOrF9TypedAheadStopsTheListing) {
   for (int n = 0; n < 3; ++n) catalog.add({{Field::Title, "T" + std::to_string(n)}});

@@ -92,6 +92,30 @@ TEST_F(SortedRunsTest, StopsWhenTheTakerSaysSo) {
   EXPECT_EQ(taken, (std::vector<Tagged>{{1, 'a'}, {2, 'm'}}));
 }
 
+// A merge taken a few values at a time gives what one taken whole gives, in as many parts as it takes.
+TEST_F(SortedRunsTest, AMergeTakenInPartsGivesTheValuesInTheSameOrder) {
+  SortedRuns<Tagged> runs(directory.path().string(), "runs");
+  runs.add(std::vector<Tagged>{{1, 'a'}, {4, 'a'}, {9, 'a'}});
+  runs.add(std::vector<Tagged>{{0, 'b'}, {4, 'b'}});
+  const std::vector<Tagged> inMemory{{4, 'm'}, {7, 'm'}};
+  const std::vector<Tagged> whole = mergeAll(runs, inMemory, 64);
+  ASSERT_EQ(whole.size(), 7u);
+  for (const std::size_t part : {std::size_t{1}, std::size_t{3}, std::size_t{7}, std::size_t{50}}) {
+    const std::span<const Tagged> inMemoryParts[] = {inMemory};
+    SortedRuns<Tagged>::Merge<decltype(&byKey)> merging(runs, inMemoryParts, byKey, sizeof(Tagged));
+    std::vector<Tagged> merged;
+    std::size_t parts = 0;
+    for (; !merging.finished(); ++parts) {
+      EXPECT_TRUE(merging.give(part, [&](const Tagged& value) {
+        merged.push_back(value);
+        return true;
+      }));
+    }
+    EXPECT_EQ(merged, whole) << "parts of " << part;
+    EXPECT_EQ(parts, (whole.size() + part - 1) / part) << "parts of " << part;
+  }
+}
+
 // The runs lie in a file without a name: the directory holds nothing, while they exist and after.
 TEST_F(SortedRunsTest, LeaveNoFileInTheirDirectory) {
   {
