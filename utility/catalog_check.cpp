@@ -11,6 +11,7 @@
 
 #include "catalog/level.h"
 #include "console/cp437.h"
+#include "console/file_kind.h"
 #include "console/format.h"
 #include "index/index_keys.h"
 #include "ndx/tree_check.h"
@@ -145,17 +146,10 @@ class CatalogCheck {
     for (const auto& [name, kind] : files) {
       struct stat info {};
       if (::stat(where_.path(drives_, *name).c_str(), &info) != 0 || S_ISREG(info.st_mode)) continue;
-      problems_.add("kinds", *name + " is " + kindOf(info.st_mode) + ", not a " + kind);
+      problems_.add("kinds", *name + " is " + console::fileKindName(info.st_mode) + ", not a " + kind);
       plain = false;
     }
     return plain;
-  }
-
-  static std::string kindOf(mode_t mode) {
-    if (S_ISFIFO(mode)) return "a FIFO";
-    if (S_ISDIR(mode)) return "a directory";
-    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
-    return "no plain file";
   }
 
   // The files "NAME.new" a change that did not finish (a rebuild of an index, a rewritten settings or label

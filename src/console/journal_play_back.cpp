@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "console/directory_sync.h"
+#include "console/file_kind.h"
 #include "console/journal_io.h"
 #include "console/journal_refused.h"
 #include "console/rollback_journal.h"
@@ -41,15 +42,6 @@ std::string shown(std::string_view name) {
     }
   }
   return text + "\"";
-}
-
-std::string kindOf(mode_t mode) {
-  if (S_ISLNK(mode)) return "a symbolic link";
-  if (S_ISFIFO(mode)) return "a FIFO";
-  if (S_ISDIR(mode)) return "a directory";
-  if (S_ISSOCK(mode)) return "a socket";
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
-  return "not a regular file";
 }
 
 std::string userNamed(uid_t uid) {
@@ -95,7 +87,7 @@ std::optional<OpenedJournal> openJournal(const std::string& path, const Journall
     throwErrno(errno, "open", path);
   }
   if (!S_ISREG(found.st_mode)) {
-    throw JournalRefused(journal.name, Reason::NotAJournal, "it is " + kindOf(found.st_mode) + ", not a journal");
+    throw JournalRefused(journal.name, Reason::NotAJournal, "it is " + fileKindName(found.st_mode) + ", not a journal");
   }
   const std::string directory = journal::directoryOf(path);
   journal.directory = FileDescriptor(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -159,7 +151,7 @@ class RecordRules {
         throwErrno(errno, "open", name);
       }
       if (!S_ISREG(status.st_mode))
-        refuse("it names " + name + ", which is " + kindOf(status.st_mode) + ", not a regular file");
+        refuse("it names " + name + ", which is " + fileKindName(status.st_mode) + ", not a regular file");
       if (status.st_dev != device) refuse("it names " + name + ", which lies on another file system than the journal");
       if (target.kind->onlyGrows && target.keptSize > static_cast<std::uint64_t>(status.st_size)) {
         refuse("it would make " + name + " longer than it is");

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <utility>
 
+#include "console/file_kind.h"
 #include "console/platform_error.h"
 
 namespace kornix::console {
@@ -61,18 +62,10 @@ int openRelative(int directory, const std::string& name, int flags, mode_t mode,
   return fd;
 }
 
-std::string kindOf(mode_t mode) {
-  if (S_ISFIFO(mode)) return "a FIFO";
-  if (S_ISCHR(mode)) return "a character device";
-  if (S_ISBLK(mode)) return "a block device";
-  if (S_ISSOCK(mode)) return "a socket";
-  return "not a regular file";
-}
-
 // A FIFO, device or socket is refused before it is opened: opening one may wait, or act (a tape rewinds).
 void refuseUnlessFileOrDirectory(const struct stat& status, const std::string& path) {
   if (S_ISREG(status.st_mode) || S_ISDIR(status.st_mode)) return;
-  throw PlatformError(errorcode::PathFileAccess, path, kindOf(status.st_mode) + ", not a file of the catalogue");
+  throw PlatformError(errorcode::PathFileAccess, path, fileKindName(status.st_mode) + ", not a file of the catalogue");
 }
 
 // Refuses what stands at `name` in `directory` before it is opened; answers whether it is a link of the user's own,
