@@ -5,7 +5,7 @@
 #include <exception>
 #include <filesystem>
 #include <optional>
-#include <thread>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -17,6 +17,7 @@
 #include "utility/import_rows.h"
 #include "utility/index_switch.h"
 #include "utility/shown_text.h"
+#include "utility/side_by_side.h"
 #include "utility/stop_signals.h"
 #include "utility/utility_error.h"
 #include "utility/work_ahead.h"
@@ -58,30 +59,28 @@ struct EntryChunk {
 // failure of the first bad row is raised.
 void convert(const RowChunk& read, const CsvLayout& layout, EntryChunk& chunk) {
   constexpr std::size_t Parts = 3;
-  std::array<std::exception_ptr, Parts> failures;
-  std::array<std::size_t, Parts> failedAt{};
-  {
-    std::vector<std::jthread> threads;
-    for (std::size_t part = 0; part < Parts; ++part) {
-      threads.emplace_back([&, part] {
-        std::size_t i = read.count * part / Parts;
-        try {
-          for (; i < read.count * (part + 1) / Parts; ++i) {
-            chunk.entries[i] = layout.entryOf(read.rows[i], read.numbers[i]);
-          }
-        } catch (...) {
-          failures[part] = std::current_exception();
-          failedAt[part] = i;
+  std::array<std::size_t, Parts> failedAt;  // the row of each part that failed; the parts run in row order
+  failedAt.fill(read.count);
+  std::vector<std::function<void()>> tasks;
+  for (std::size_t part = 0; part < Parts; ++part) {
+    tasks.push_back([&, part] {
+      std::size_t i = read.count * part / Parts;
+      try {
+        for (; i < read.count * (part + 1) / Parts; ++i) {
+          chunk.entries[i] = layout.entryOf(read.rows[i], read.numbers[i]);
         }
-      });
-    }
+      } catch (...) {
+        failedAt[part] = i;
+        throw;
+      }
+    });
   }
   std::copy_n(read.numbers.begin(), read.count, chunk.numbers.begin());
-  for (std::size_t part = 0; part < Parts; ++part) {
-    if (failures[part]) {
-      chunk.count = failedAt[part];
-      std::rethrow_exception(failures[part]);
-    }
+  try {
+    runSideBySide(std::move(tasks));
+  } catch (...) {
+    chunk.count = *std::ranges::min_element(failedAt);
+    throw;
   }
   chunk.count = read.count;
 }

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include "catalog/level.h"
 #include "catalog/new_entry.h"
 #include "index/index_keys.h"
+#include "utility/side_by_side.h"
 
 namespace kornix::utility {
 
@@ -151,26 +153,17 @@ void ImportWriter::write(Batch& batch) {
   if (kept) journal_.makeDurable();
   for (const auto& [entry, record] : batch.links) dat.records.write(entry, record);
   // The files side by side: copying megabytes into the system's cache costs more than the work of a thread.
-  std::array<std::exception_ptr, 3> failures;
-  {
-    std::vector<std::jthread> threads;
-    for (std::size_t f = 0; f < files_.size(); ++f) {
-      threads.emplace_back([&, f] {
-        try {
-          const std::size_t length = files_[f].records.recordLength();
-          for (const auto& [place, entries] : runs) {
-            files_[f].records.writeRun(batch.entries[place],
-                                       std::span(batch.records[f]).subspan(place * length, entries * length));
-          }
-        } catch (...) {
-          failures[f] = std::current_exception();
-        }
-      });
-    }
+  std::vector<std::function<void()>> writes;
+  for (std::size_t f = 0; f < files_.size(); ++f) {
+    writes.push_back([&, f] {
+      const std::size_t length = files_[f].records.recordLength();
+      for (const auto& [place, entries] : runs) {
+        files_[f].records.writeRun(batch.entries[place],
+                                   std::span(batch.records[f]).subspan(place * length, entries * length));
+      }
+    });
   }
-  for (const std::exception_ptr& failure : failures) {
-    if (failure) std::rethrow_exception(failure);
-  }
+  runSideBySide(std::move(writes));
 }
 
 void ImportWriter::finish() {

@@ -2,15 +2,15 @@
 
 #include <algorithm>
 #include <cstring>
-#include <exception>
 #include <new>
 #include <optional>
-#include <thread>
+#include <functional>
 
 #include "ndx/index_engine.h"
 #include "ndx/tree_check.h"
 #include "utility/durable_file.h"
 #include "utility/index_file_build.h"
+#include "utility/side_by_side.h"
 #include "utility/utility_error.h"
 
 namespace kornix::utility {
@@ -26,9 +26,18 @@ struct Merge {
   std::optional<IndexFileBuild> build;
   int status = ndx::status::Ok;
   std::string damage;
-  std::exception_ptr failure;
 
+  // Raises what failed, naming the file.
   void run() {
+    onFile(addition.fileName, [this] { merge(); });
+    if (!damage.empty()) throw UtilityError(addition.fileName + " is damaged: " + damage + " (rebuild the indexes)");
+    if (status != ndx::status::Ok) {
+      throw UtilityError(addition.fileName + ": could not be written: " + indexStatusText(status));
+    }
+  }
+
+ private:
+  void merge() {
     try {
       std::vector<SortableKey>& keys = addition.keys;
       std::sort(keys.begin(), keys.end(), inIndexOrder);
@@ -54,16 +63,7 @@ struct Merge {
       if (status == ndx::status::Ok) status = build->finish();
     } catch (const std::bad_alloc&) {
       status = ndx::status::NoMemory;
-    } catch (...) {
-      failure = std::current_exception();
     }
-  }
-
-  void raiseFailure() const {
-    const std::string& file = addition.fileName;
-    if (failure) onFile(file, [this] { std::rethrow_exception(failure); });
-    if (!damage.empty()) throw UtilityError(file + " is damaged: " + damage + " (rebuild the indexes)");
-    if (status != ndx::status::Ok) throw UtilityError(file + ": could not be written: " + indexStatusText(status));
   }
 };
 
@@ -72,11 +72,9 @@ struct Merge {
 void addKeysInBulk(std::array<IndexAddition, index::IndexSet::Members>& additions) {
   std::array<Merge, index::IndexSet::Members> merges{Merge(additions[0], 1), Merge(additions[1], 2),
                                                      Merge(additions[2], 3)};
-  {
-    std::vector<std::jthread> threads;
-    for (Merge& merge : merges) threads.emplace_back([&merge] { merge.run(); });
-  }
-  for (const Merge& merge : merges) merge.raiseFailure();
+  std::vector<std::function<void()>> runs;
+  for (Merge& merge : merges) runs.push_back([&merge] { merge.run(); });
+  runSideBySide(std::move(runs));
   for (Merge& merge : merges) onFile(merge.addition.fileName, [&] { merge.build->install(); });
   onFile(additions.front().fileName, [&] { syncDirectory(directoryOf(additions.front().path)); });
 }

@@ -4,13 +4,11 @@
 #include <array>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <new>
 #include <optional>
 #include <span>
@@ -28,6 +26,7 @@
 #include "utility/catalog_in_use.h"
 #include "utility/durable_file.h"
 #include "utility/index_file_build.h"
+#include "utility/side_by_side.h"
 #include "utility/sortable_key.h"
 #include "utility/utility_error.h"
 
@@ -88,35 +87,12 @@ struct Stretch {
 
 bool indexedStatus(int status) { return status == catalog::entrystatus::InUse || status == catalog::entrystatus::Deleted; }
 
-// Runs the tasks side by side; meanwhile reports progress from this thread as `sample` tells it, and returns as
-// soon as the last task ends.
+// Runs the tasks side by side; meanwhile reports progress from this thread as `sample` tells it.
 void sideBySide(std::vector<std::function<void()>> tasks, const std::function<std::uint64_t()>& sample,
                 std::uint64_t total, const ProgressReport& progress) {
-  std::mutex mutex;
-  std::condition_variable ended;
-  std::size_t running = tasks.size();
-  std::vector<std::thread> threads;
-  for (std::function<void()>& task : tasks) {
-    threads.emplace_back([&, task = std::move(task)] {
-      task();
-      const std::lock_guard lock(mutex);
-      if (--running == 0) ended.notify_all();
-    });
-  }
-  {
-    std::unique_lock lock(mutex);
-    const auto allEnded = [&running] { return running == 0; };
-    while (!allEnded()) {
-      if (!progress) {
-        ended.wait(lock, allEnded);
-      } else if (!ended.wait_for(lock, ProgressInterval, allEnded)) {
-        lock.unlock();
-        progress(sample(), total);
-        lock.lock();
-      }
-    }
-  }
-  for (std::thread& thread : threads) thread.join();
+  std::function<void()> report;
+  if (progress) report = [&] { progress(sample(), total); };
+  runSideBySide(std::move(tasks), ProgressInterval, report);
 }
 
 // One part of the data file, read by a thread of its own: the keys of its entries for each member.
@@ -126,28 +102,23 @@ struct RangeRead {
   std::array<SortableKey*, Members> out{};  // where its keys go, from the room of its first record on
   std::array<std::size_t, Members> found{};
   std::atomic<std::uint64_t> read{0};
-  std::exception_ptr failure;
 
   void run(const catalog::CatalogNames& names, const console::DriveMap& drives) {
-    try {
-      catalog::DataFiles data;
-      data.open(names, catalog::CollectorLevel, drives);
-      // The holes of a sparse data file hold only empty records, which have no keys.
-      data.forEachStoredEntry(first, last, [&](catalog::EntryNumber entry) {
-        const std::span<const std::uint8_t> bytes = data.viewDat(entry);
-        if (indexedStatus(catalog::statusOf(bytes))) {
-          const std::array<std::string_view, Members> keys = index::keysOfRecord(bytes);
-          for (std::size_t k = 0; k < keys.size(); ++k) {
-            if (!index::isBlankKey(keys[k])) out[k][found[k]++] = SortableKey::of(keys[k], entry);
-          }
+    catalog::DataFiles data;
+    data.open(names, catalog::CollectorLevel, drives);
+    // The holes of a sparse data file hold only empty records, which have no keys.
+    data.forEachStoredEntry(first, last, [&](catalog::EntryNumber entry) {
+      const std::span<const std::uint8_t> bytes = data.viewDat(entry);
+      if (indexedStatus(catalog::statusOf(bytes))) {
+        const std::array<std::string_view, Members> keys = index::keysOfRecord(bytes);
+        for (std::size_t k = 0; k < keys.size(); ++k) {
+          if (!index::isBlankKey(keys[k])) out[k][found[k]++] = SortableKey::of(keys[k], entry);
         }
-        if ((entry - first) % RecordsBetweenReports == 0) read.store(entry - first, std::memory_order_relaxed);
-      });
-      for (std::size_t k = 0; k < out.size(); ++k) std::sort(out[k], out[k] + found[k], inIndexOrder);
-      read.store(last - first + 1, std::memory_order_relaxed);
-    } catch (...) {
-      failure = std::current_exception();
-    }
+      }
+      if ((entry - first) % RecordsBetweenReports == 0) read.store(entry - first, std::memory_order_relaxed);
+    });
+    for (std::size_t k = 0; k < out.size(); ++k) std::sort(out[k], out[k] + found[k], inIndexOrder);
+    read.store(last - first + 1, std::memory_order_relaxed);
   }
 };
 
@@ -235,9 +206,6 @@ void readKeys(const CatalogInUse& where, const console::DriveMap& drives, Stretc
     for (const RangeRead& range : ranges) read += range.read.load(std::memory_order_relaxed);
     return read;
   }, total, progress);
-  for (const RangeRead& range : ranges) {
-    if (range.failure) std::rethrow_exception(range.failure);
-  }
   for (std::size_t k = 0; k < members.size(); ++k) {
     KeyTable& keys = members[k].keys;
     for (const RangeRead& range : ranges) keys.append(range.out[k], range.found[k]);

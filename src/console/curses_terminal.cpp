@@ -1,9 +1,12 @@
 #include "console/curses_terminal.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <cerrno>
 #include <cstdlib>
 #include <cstdio>
 #include <sstream>
@@ -39,10 +42,16 @@ constexpr std::array<short, 8> CursesColor{COLOR_BLACK, COLOR_BLUE,    COLOR_GRE
 // How light each PC colour looks (its luma on the PC's screen, 0 to 255), in PC order.
 constexpr std::array<int, 16> Lightness{0, 19, 100, 119, 51, 70, 101, 170, 85, 110, 180, 200, 126, 146, 236, 255};
 
-// A signal handler cannot reach the terminal object; it only needs to know whether curses holds the terminal.
-volatile std::sig_atomic_t cursesActive = 0;
+// The signal handler only records what came; the terminal's own calls act on it (it is restored outside the
+// handler, where curses may be called).
 // The SIGTERM or SIGHUP received, 0 before one comes.
 volatile std::sig_atomic_t endRequested = 0;
+// The SIGINT or SIGQUIT received, 0 before one comes.
+volatile std::sig_atomic_t interruptTaken = 0;
+// The end of a pipe the handler writes a byte into, so a wait for input that was about to begin when the
+// signal came returns at once; -1 before the first terminal is taken.
+int wakeWriter = -1;
+int wakeReader = -1;
 
 // A terminal that has gone away answers every read at once; the program then ends as if its keys ran out
 // instead of spinning.
@@ -64,17 +73,34 @@ void setDefaultAction(int signalNumber) {
   sigaction(signalNumber, &standard, nullptr);
 }
 
-// Without SA_RESTART: a read of the terminal that the signal interrupts returns, so a program waiting for a
-// key sees the request at once.
 extern "C" void takeSignal(int signalNumber) {
   if (asksToEnd(signalNumber)) {
     endRequested = signalNumber;
-    return;
+  } else {
+    interruptTaken = signalNumber;
   }
-  if (cursesActive) endwin();
-  cursesActive = 0;
-  setDefaultAction(signalNumber);
-  raise(signalNumber);  // delivered when this handler returns, with the default action
+  const int callersError = errno;
+  [[maybe_unused]] const ssize_t woken = ::write(wakeWriter, "", 1);  // a full pipe has woken the wait already
+  errno = callersError;
+}
+
+void openWakePipe() {
+  if (wakeReader >= 0) return;
+  int ends[2];
+  if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) throw std::runtime_error("cannot make a pipe to wait for signals");
+  wakeReader = ends[0];
+  wakeWriter = ends[1];
+}
+
+// Waits up to `milliseconds` (-1: without end) until the terminal has input, a signal has come or its time is
+// out.
+void awaitInputOrSignal(int inputFd, int milliseconds) {
+  std::array<pollfd, 2> watched{{{inputFd, POLLIN, 0}, {wakeReader, POLLIN, 0}}};
+  if (::poll(watched.data(), watched.size(), milliseconds) > 0 && (watched[1].revents & POLLIN) != 0) {
+    std::array<char, 64> drained;
+    while (::read(wakeReader, drained.data(), drained.size()) > 0) {
+    }
+  }
 }
 
 // Words of `text` laid into lines of at most `width` characters; a longer word is cut.
@@ -108,7 +134,6 @@ CursesTerminal::CursesTerminal(const Device& device) : inputFd_(::fileno(device.
   if (terminal_ == nullptr) throw std::runtime_error("cannot use this terminal (TERM=" + terminalTypeName(device.type) + ")");
   set_term(terminal_);
   active_ = true;
-  cursesActive = 1;
 
   raw();
   noecho();
@@ -143,6 +168,7 @@ void CursesTerminal::askForTheScreensSize(const std::string& terminalType) {
 }
 
 void CursesTerminal::catchSignals() {
+  openWakePipe();
   struct sigaction taking {};
   taking.sa_handler = takeSignal;
   sigemptyset(&taking.sa_mask);
@@ -160,7 +186,6 @@ void CursesTerminal::catchSignals() {
 void CursesTerminal::resume() {
   if (active_) return;
   active_ = true;
-  cursesActive = 1;
   catchSignals();
   drawnValid_ = false;
 }
@@ -171,6 +196,7 @@ CursesTerminal::~CursesTerminal() {
 }
 
 std::optional<KeyStroke> CursesTerminal::pollBusy(const Screen& screen) {
+  endIfInterrupted();
   const auto now = std::chrono::steady_clock::now();
   if (now < nextBusyLook_) return std::nullopt;
   nextBusyLook_ = now + BusyLookInterval;
@@ -203,12 +229,19 @@ void CursesTerminal::release() {
   for (const auto& saved : savedSignals_) sigaction(saved.number, &saved.action, nullptr);
   endwin();
   active_ = false;
-  cursesActive = 0;
   if (sizeBeforeRequest_ && WindowSize{COLS, LINES} == requestedSize_) {
     std::fputs(windowSizeRequest(*sizeBeforeRequest_).c_str(), output_);
     std::fflush(output_);
   }
   sizeBeforeRequest_.reset();
+  // Taken before the handlers were put back, but not acted on yet.
+  if (interruptTaken) endBySignal(interruptTaken);
+}
+
+// A SIGINT or SIGQUIT gives the terminal back and ends the program by that signal, as it would have without the
+// handler.
+void CursesTerminal::endIfInterrupted() {
+  if (interruptTaken) release();
 }
 
 void CursesTerminal::show(const Screen& screen) {
@@ -277,6 +310,7 @@ short CursesTerminal::colorPair(short foreground, short background) {
 std::optional<KeyStroke> CursesTerminal::readKey(int timeoutMilliseconds) {
   using namespace std::chrono;
   const bool waiting = timeoutMilliseconds != 0;
+  endIfInterrupted();
   if (waiting && endRequested) throw InputExhausted{};
   const auto start = KeyDecoder::Clock::now();
   for (;;) {
@@ -290,7 +324,9 @@ std::optional<KeyStroke> CursesTerminal::readKey(int timeoutMilliseconds) {
       const int untilDue = millisecondsFrom(now, *due) + 1;
       wait = wait == Forever ? untilDue : std::min(wait, untilDue);
     }
-    timeout(wait);
+    awaitInputOrSignal(inputFd_, wait);
+    endIfInterrupted();
+    timeout(0);
     const int got = getch();
     if (got == KEY_RESIZE) {
       fitToSize();

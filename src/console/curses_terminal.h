@@ -30,7 +30,8 @@ namespace kornix::console {
 // the end (window_size_request.h). The terminal is given back on every way out. SIGTERM and SIGHUP ask the program to end: the next time it
 // waits for a key it ends as when its keys run out (InputExhausted), so nothing is left half-done, and
 // endingSignal() tells the caller to end by that signal once everything is closed. SIGINT and SIGQUIT give the
-// terminal back and end the program at once, as they would have. Signals ignored when the terminal is taken
+// terminal back and end the program by that signal at the next wait or look for keys, which a signal wakes at
+// once. The handler itself only records the signal. Signals ignored when the terminal is taken
 // stay ignored. Raw input: Ctrl-C arrives as the character 3. One at a time per process.
 class CursesTerminal final : public Terminal {
  public:
@@ -71,6 +72,7 @@ class CursesTerminal final : public Terminal {
   void fitToSize();
   short colorPair(short foreground, short background);
   void release();
+  void endIfInterrupted();
   void resume();
   void catchSignals();
 

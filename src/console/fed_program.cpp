@@ -17,6 +17,7 @@
 #include <string_view>
 #include <utility>
 
+#include "console/descriptor_write.h"
 #include "console/sigpipe_ignored.h"
 
 extern char** environ;
@@ -130,21 +131,17 @@ int FedProgram::start(const std::vector<std::string>& arguments) {
 
 FedProgram::Outcome FedProgram::write(std::string_view bytes, const KeepWaiting& keepWaiting) {
   const SigpipeIgnored sigpipeIgnored;
-  std::size_t sent = 0;
-  while (sent < bytes.size()) {
-    const ssize_t n = ::write(input_, bytes.data() + sent, bytes.size() - sent);
-    if (n > 0) {
-      sent += static_cast<std::size_t>(n);
-      continue;
-    }
-    const int error = n < 0 ? errno : EPIPE;
-    if (error == EINTR) continue;
-    if (error != EAGAIN && error != EWOULDBLOCK) return {.error = error};
+  for (;;) {
+    std::size_t sent = 0;
+    const int error = writeAll(input_, bytes, sent);
+    bytes.remove_prefix(sent);
+    if (error == 0) return {};
+    // A pipe that takes nothing has lost its reader.
+    if (error != EAGAIN && error != EWOULDBLOCK) return {.error = error == ENOSPC ? EPIPE : error};
     pollfd room{input_, POLLOUT, 0};
     const int ready = ::poll(&room, 1, WaitSliceMilliseconds);
     if (ready == 0 && !keepWaiting()) return {.givenUp = true};
   }
-  return {};
 }
 
 FedProgram::Outcome FedProgram::finish(const KeepWaiting& keepWaiting) {

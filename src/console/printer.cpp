@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "console/cp437.h"
+#include "console/descriptor_write.h"
 #include "console/sigpipe_ignored.h"
 
 namespace kornix::console {
@@ -131,15 +132,11 @@ void Printer::send(std::string_view bytes) {
 
 void Printer::sendToFile(std::string_view bytes) {
   const SigpipeIgnored sigpipeIgnored;
-  std::size_t sent = 0;
-  while (sent < bytes.size()) {
-    const ssize_t n = ::write(fd_, bytes.data() + sent, bytes.size() - sent);
-    if (n > 0) {
-      sent += static_cast<std::size_t>(n);
-      continue;
-    }
-    const int error = n < 0 ? errno : ENOSPC;
-    if (error == EINTR) continue;
+  for (;;) {
+    std::size_t sent = 0;
+    const int error = writeAll(fd_, bytes, sent);
+    bytes.remove_prefix(sent);
+    if (error == 0) return;
     if (error == EAGAIN || error == EWOULDBLOCK) {
       pollfd room{fd_, POLLOUT, 0};
       if (::poll(&room, 1, WaitSliceMilliseconds) == 0 && !keepWaiting()) fail(GivenUp);

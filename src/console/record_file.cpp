@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "console/descriptor_write.h"
 #include "console/mbf.h"
 #include "console/platform_error.h"
 #include "console/rollback_journal.h"
@@ -242,18 +243,11 @@ void RecordFile::writeAt(std::uint64_t offset, std::span<const std::uint8_t> byt
   if (!kindRefusal_.empty()) throw PlatformError(errorcode::PathFileAccess, path_, kindRefusal_);
   if (writeRefusal_ != 0) throwErrno(writeRefusal_, "write", path_);
   std::size_t written = 0;
-  while (written < bytes.size()) {
-    const ssize_t n = ::pwrite(fd_, bytes.data() + written, bytes.size() - written,
-                               static_cast<off_t>(offset + written));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      const int error = n < 0 ? errno : ENOSPC;
-      // A record left half written behind the end would read as one of its own: the file keeps its length.
-      if (offset + written > fileSize_ && !cutBackTo(fileSize_)) fileSize_ = offset + written;
-      bufferFirst_ = 0;  // the record may be partly written
-      throwErrno(error, "write", path_);
-    }
-    written += static_cast<std::size_t>(n);
+  if (const int error = pwriteAll(fd_, bytes, offset, written)) {
+    // A record left half written behind the end would read as one of its own: the file keeps its length.
+    if (offset + written > fileSize_ && !cutBackTo(fileSize_)) fileSize_ = offset + written;
+    bufferFirst_ = 0;  // the record may be partly written
+    throwErrno(error, "write", path_);
   }
   fileSize_ = std::max(fileSize_, offset + bytes.size());
   // The buffered records that the write covers take its bytes.

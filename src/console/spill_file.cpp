@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "console/descriptor_write.h"
 #include "console/platform_error.h"
 
 namespace kornix::console {
@@ -45,13 +46,7 @@ SpillFile::SpillFile(const std::string& directory, const std::string& what)
 SpillFile::~SpillFile() { ::close(fd_); }
 
 void SpillFile::write(std::uint64_t offset, std::span<const std::uint8_t> bytes) {
-  while (!bytes.empty()) {
-    const ssize_t done = ::pwrite(fd_, bytes.data(), bytes.size(), static_cast<off_t>(offset));
-    if (done < 0 && errno == EINTR) continue;
-    if (done <= 0) throwErrno(done < 0 ? errno : ENOSPC, "write", what_);
-    bytes = bytes.subspan(static_cast<std::size_t>(done));
-    offset += static_cast<std::uint64_t>(done);
-  }
+  pwriteAllOrRaise(fd_, bytes, offset, what_);
 }
 
 void SpillFile::read(std::uint64_t offset, std::span<std::uint8_t> bytes) {

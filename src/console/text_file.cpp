@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <utility>
 
+#include "console/descriptor_write.h"
 #include "console/own_file.h"
 #include "console/platform_error.h"
 #include "console/redirection_target.h"
@@ -102,15 +103,9 @@ void TextFile::writeLine(std::string_view text) {
 // What could not be written stays pending, so a later flush can still complete the file.
 void TextFile::flush() {
   std::size_t written = 0;
-  while (written < pending_.size()) {
-    const ssize_t n = ::write(fd_, pending_.data() + written, pending_.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      const int error = n < 0 ? errno : ENOSPC;
-      pending_.erase(0, written);
-      throwErrno(error, "write", path_);
-    }
-    written += static_cast<std::size_t>(n);
+  if (const int error = writeAll(fd_, pending_, written)) {
+    pending_.erase(0, written);
+    throwErrno(error, "write", path_);
   }
   pending_.clear();
 }

@@ -116,5 +116,24 @@ INSTANTIATE_TEST_SUITE_P(Signals, PrinterProgramThatNeverEndsAndASignal, ::testi
                            return std::string(sigabbrev_np(signal.param));
                          });
 
+// While the program waits for a printing program it only looks for keys: an interrupt from outside ends it
+// there, as at a key wait.
+class PrinterProgramThatNeverEndsAndAnInterrupt : public PrinterProgramThatNeverEnds,
+                                                  public ::testing::WithParamInterface<int> {};
+
+TEST_P(PrinterProgramThatNeverEndsAndAnInterrupt, GivesTheTerminalBackAndEndsByTheSignalWithinASecond) {
+  ASSERT_EQ(::kill(session.pid(), GetParam()), 0);
+  const auto ending = session.waitForExit(1s);
+  ::kill(printingProgram, SIGKILL);
+  ASSERT_TRUE(ending) << session.capture().screenText();
+  EXPECT_EQ(ending->signal, GetParam());
+  EXPECT_EQ(session.query("#{alternate_on}"), "0") << "the terminal is given back";
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, PrinterProgramThatNeverEndsAndAnInterrupt, ::testing::Values(SIGINT, SIGQUIT),
+                         [](const ::testing::TestParamInfo<int>& signal) {
+                           return std::string(sigabbrev_np(signal.param));
+                         });
+
 }  // namespace
 }  // namespace kornix::e2e
