@@ -103,6 +103,13 @@ class IndexEngine {
 
   // From now on every write-back of every index tells `observer` first (none: nobody is told).
   void observeWriteBacks(WriteBackObserver observer);
+  // While on, the write-backs of every index (those open and those opened meanwhile) wait, their observer told
+  // as ever, until writeHeldBacks(); an operation meanwhile sees what they hold. Turned off with writes still
+  // waiting, those are dropped and their index closed: its file is what the observer was told to put back.
+  void holdWriteBacks(bool on);
+  bool isOpen(int handle) const;
+  // Writes what waits, index by index: 0 or the errno of the first failure, `failed` the handle of its index.
+  int writeHeldBacks(int& failed);
   // Makes what was written to the index durable (fdatasync), when anything was written since the last sync.
   // Answers 0, the errno of the failure, or EBADF when it is not open.
   int sync(int handle);
