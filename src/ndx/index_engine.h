@@ -76,8 +76,9 @@ using WriteBackObserver =
 
 // dBASE III .NDX index files, up to 25 open at once, each known by a handle from 1 to 25 (0: not open).
 // Every operation answers with a status (namespace status). Changed pages and the header are written back at
-// the end of each add and delete (unless write-backs are held, see holdWriteBacks), so a program that ends between operations leaves a valid file; an add or
-// delete whose write-back fails (a full disk, a short write) answers its status with the file as it was.
+// the end of each add and delete (unless write-backs are held, see holdWriteBacks), so a program that ends
+// between operations leaves a valid file; an add or delete whose write-back fails (a full disk, a short write)
+// answers its status with the file as it was.
 class IndexEngine {
  public:
   explicit IndexEngine(PathResolver resolver = {}, PageWriter writer = {});

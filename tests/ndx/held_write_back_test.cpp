@@ -155,7 +155,7 @@ TEST_P(HeldWriteBacks, WaitThenLeaveTheFileAsWritingAtOnceDoes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Batches, HeldWriteBacks, ::testing::ValuesIn(Batches),
-                         [](const ::testing::TestParamInfo<Batch>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Batch>& batch) { return std::string(batch.param.name); });
 
 // Write-backs given up (the change they belong to failed) never reach the file, and the index they wait in is
 // closed: what it holds in memory is no longer its file's.
