@@ -96,21 +96,29 @@ SaveOutcome saveEntry(state::ProgramState& state, IndexUpkeep upkeep) {
   const auto record32 = static_cast<std::int32_t>(entry);
   std::optional<state::CatalogueChange> change(std::in_place, state.catalog, state.indexes, state.platform.drives);
   keepWhatTheSaveOverwrites(state, entry, change->journal());
-  change->writesBegin();
-  writeRecords(state, entry, record);
-  emptyForm(form.grid, state.catalog.level);
+  // The index write-backs wait for the change, so the keys go first: one flush of the journal then covers the
+  // records and every index page.
+  bool recordsWritten = false;
+  const auto writeTheRecords = [&] {
+    change->writesBegin();
+    writeRecords(state, entry, record);
+    emptyForm(form.grid, state.catalog.level);
+    recordsWritten = true;
+  };
   int additionStatus = 0;
   if (indexesInStep) {
     const int removalStatus = existedBefore ? removeOldKeysOnSave(state, record32) : 0;
     if (removalStatus != 0) {
       // The user is told and goes on with a key: what is saved so far is done first, the additions are a
       // change of their own.
+      writeTheRecords();
       change->done();
       showRemovalFailure(state, removalStatus);
       change.emplace(state.catalog, state.indexes, state.platform.drives);
     }
     additionStatus = addKeysOnSave(state, record, record32);
   }
+  if (!recordsWritten) writeTheRecords();
   change->done();
   change.reset();
   if (additionStatus == 0) return SaveOutcome::Saved;

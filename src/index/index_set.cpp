@@ -30,6 +30,10 @@ ndx::PathResolver resolverFor(const console::DriveMap& drives) {
 IndexSet::IndexSet(const console::DriveMap& drives) : engine_(resolverFor(drives)) {}
 
 void IndexSet::journalChangesTo(console::RollbackJournal* journal) {
+  engine_.holdWriteBacks(journal != nullptr);
+  for (Member& member : members_) {
+    if (!engine_.isOpen(member.handle)) member.handle = 0;  // its write-backs dropped
+  }
   if (!journal) return engine_.observeWriteBacks({});
   engine_.observeWriteBacks([journal](const std::string& path, std::uint64_t sizeBefore,
                                       std::span<const ndx::OriginalPage> pages) {
@@ -38,12 +42,21 @@ void IndexSet::journalChangesTo(console::RollbackJournal* journal) {
       for (const ndx::OriginalPage& page : pages) {
         journal->keepBytes(path, std::uint64_t{page.number} * page.bytes.size(), page.bytes);
       }
-      journal->makeDurable();
       return 0;
     } catch (const console::PlatformError& error) {
       return error.systemError() != 0 ? error.systemError() : EIO;
     }
   });
+}
+
+void IndexSet::writeBack() {
+  int failed = 0;
+  if (const int error = engine_.writeHeldBacks(failed)) {
+    for (const Member& member : members_) {
+      if (member.handle == failed) console::throwErrno(error, "write", member.fileName);
+    }
+    console::throwErrno(error, "write", "an index file");
+  }
 }
 
 void IndexSet::sync() {

@@ -48,10 +48,13 @@ class IndexSet {
   // Closes every member; their statuses are not looked at.
   void close();
 
-  // From now on, until called with none, every page a member's write-back overwrites is kept in `journal`
-  // and made durable there before the write-back begins. A failure to keep it stops the write-back: the
-  // index operation answers the status for the errno of the failure.
+  // From now on, until called with none, every page a member's write-back overwrites is kept in `journal`,
+  // and the write-back waits for writeBack(), to be made only once the journal is durable. A failure to keep
+  // it stops the write-back: the index operation answers the status for the errno of the failure. Called with
+  // none while write-backs still wait (a change given up), those are dropped and their members closed.
   void journalChangesTo(console::RollbackJournal* journal);
+  // Writes what the members' write-backs hold; raises PlatformError naming the member's file.
+  void writeBack();
   // Makes what was written to the open members durable; raises PlatformError naming the member's file.
   void sync();
 

@@ -17,6 +17,7 @@ struct IndexEngine::Impl {
   PathResolver resolver;
   PageWriter writer;
   WriteBackObserver observer;
+  bool holding = false;
   std::array<std::unique_ptr<IndexTree>, MaxOpenIndexes> trees;
   std::uint64_t closedPageReads = 0;
 
@@ -54,7 +55,10 @@ int IndexEngine::open(std::string_view name, int& handle, IndexHeader* header) {
     return impl.observer ? impl.observer(path, sizeBefore, pages) : 0;
   };
   const int opened = IndexTree::open(fd, impl_->writer, *free, header, std::move(beforeWriteBack));
-  if (opened == status::Ok) handle = static_cast<int>(free - trees.begin()) + 1;
+  if (opened == status::Ok) {
+    handle = static_cast<int>(free - trees.begin()) + 1;
+    (*free)->holdWriteBacks(impl_->holding);
+  }
   return opened;
 }
 
@@ -84,6 +88,33 @@ int IndexEngine::step(int handle, std::string& key, std::int32_t& record, int mo
 }
 
 void IndexEngine::observeWriteBacks(WriteBackObserver observer) { impl_->observer = std::move(observer); }
+
+void IndexEngine::holdWriteBacks(bool on) {
+  impl_->holding = on;
+  for (auto& tree : impl_->trees) {
+    if (!tree) continue;
+    if (!on && tree->holdsWrites()) {
+      impl_->closedPageReads += tree->pageReads();
+      tree.reset();
+      continue;
+    }
+    tree->holdWriteBacks(on);
+  }
+}
+
+bool IndexEngine::isOpen(int handle) const { return impl_->treeOf(handle) != nullptr; }
+
+int IndexEngine::writeHeldBacks(int& failed) {
+  failed = 0;
+  for (std::size_t k = 0; k < impl_->trees.size(); ++k) {
+    if (!impl_->trees[k]) continue;
+    if (const int error = impl_->trees[k]->writeHeld()) {
+      failed = static_cast<int>(k) + 1;
+      return error;
+    }
+  }
+  return 0;
+}
 
 int IndexEngine::sync(int handle) {
   IndexTree* tree = impl_->treeOf(handle);

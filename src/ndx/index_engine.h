@@ -76,8 +76,9 @@ using WriteBackObserver =
 
 // dBASE III .NDX index files, up to 25 open at once, each known by a handle from 1 to 25 (0: not open).
 // Every operation answers with a status (namespace status). Changed pages and the header are written back at
-// the end of each add and delete, so a program that ends between operations leaves a valid file; an add or
-// delete whose write-back fails (a full disk, a short write) answers its status with the file as it was.
+// the end of each add and delete (unless write-backs are held, see holdWriteBacks), so a program that ends
+// between operations leaves a valid file; an add or delete whose write-back fails (a full disk, a short write)
+// answers its status with the file as it was.
 class IndexEngine {
  public:
   explicit IndexEngine(PathResolver resolver = {}, PageWriter writer = {});
@@ -89,7 +90,8 @@ class IndexEngine {
   // and ".NDX" appended when the name holds no "."; 1 to 127 characters, else 102. Sets `handle` (0 when the
   // open fails) and, when given, `header`.
   int open(std::string_view name, int& handle, IndexHeader* header = nullptr);
-  // Writes back what changed and closes; `handle` becomes 0. 104 when it was not open.
+  // Writes back what changed and closes; `handle` becomes 0. 104 when it was not open. Write-backs still held
+  // are dropped with it.
   int close(int& handle);
   // The key must have exactly the index's key length (125 otherwise). The entry goes behind all entries with an
   // equal key. 113 for a negative record number, 124 for a key already in a unique index.
@@ -103,6 +105,13 @@ class IndexEngine {
 
   // From now on every write-back of every index tells `observer` first (none: nobody is told).
   void observeWriteBacks(WriteBackObserver observer);
+  // While on, the write-backs of every index (those open and those opened meanwhile) wait, their observer told
+  // as ever, until writeHeldBacks(); an operation meanwhile sees what they hold. Turned off with writes still
+  // waiting, those are dropped and their index closed: its file is what the observer was told to put back.
+  void holdWriteBacks(bool on);
+  bool isOpen(int handle) const;
+  // Writes what waits, index by index: 0 or the errno of the first failure, `failed` the handle of its index.
+  int writeHeldBacks(int& failed);
   // Makes what was written to the index durable (fdatasync), when anything was written since the last sync.
   // Answers 0, the errno of the failure, or EBADF when it is not open.
   int sync(int handle);

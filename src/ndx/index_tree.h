@@ -43,6 +43,9 @@ class IndexTree {
   std::uint64_t pageReads() const { return file_.pageReads(); }
   // Answers 0 or the errno of the failure (PageFile::sync).
   int sync() { return file_.sync(); }
+  void holdWriteBacks(bool on) { file_.holdWriteBacks(on); }
+  bool holdsWrites() const { return file_.holdsWrites(); }
+  int writeHeld() { return file_.writeHeld(); }
 
  private:
   // Where a walk stands in one page: the entry of a leaf or the child of an interior page.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <utility>
 #include <vector>
 
 #include "invariant.h"
@@ -182,22 +183,10 @@ void PageFile::commit(const Page& header, std::uint32_t newRoot) {
   const std::uint64_t sizeBefore = extends || beforeWriteBack_ ? fileSize() : 0;
   const bool headerChanged = header != writtenHeader_;
   if (beforeWriteBack_ && (headerChanged || !dirty_.empty())) tellBeforeWriteBack(headerChanged, sizeBefore);
-  std::size_t begun = 0;  // pages whose write was begun
-  bool headerAttempted = false;
-  const auto writePages = [&](std::size_t end) {
-    while (begun < end) {
-      ++begun;
-      writePage(dirty_[begun - 1]->number, dirty_[begun - 1]->bytes);
-    }
-  };
-  try {
-    writePages(beforeHeader);
-    headerAttempted = headerChanged;
-    if (headerChanged) writePage(0, header);
-    writePages(dirty_.size());
-  } catch (const IndexFault&) {
-    undoWrites(begun, headerAttempted, sizeBefore);
-    throw;
+  if (holding_) {
+    holdWrites(beforeHeader, headerChanged ? &header : nullptr);
+  } else {
+    writeBack(beforeHeader, headerChanged ? &header : nullptr, sizeBefore);
   }
   for (Slot* slot : dirty_) {
     slot->dirty = false;
@@ -208,6 +197,44 @@ void PageFile::commit(const Page& header, std::uint32_t newRoot) {
   writtenHeader_ = header;
   committedTotalPages_ = totalPages_;
   trim();
+}
+
+void PageFile::holdWrites(std::size_t beforeHeader, const Page* header) {
+  for (std::size_t i = 0; i < dirty_.size(); ++i) {
+    if (i == beforeHeader && header) held_.push_back({0, *header});
+    held_.push_back({dirty_[i]->number, dirty_[i]->bytes});
+  }
+  if (beforeHeader == dirty_.size() && header) held_.push_back({0, *header});
+}
+
+void PageFile::writeBack(std::size_t beforeHeader, const Page* header, std::uint64_t sizeBefore) {
+  std::size_t begun = 0;  // pages whose write was begun
+  bool headerAttempted = false;
+  const auto writePages = [&](std::size_t end) {
+    while (begun < end) {
+      ++begun;
+      writePage(dirty_[begun - 1]->number, dirty_[begun - 1]->bytes);
+    }
+  };
+  try {
+    writePages(beforeHeader);
+    headerAttempted = header != nullptr;
+    if (header) writePage(0, *header);
+    writePages(dirty_.size());
+  } catch (const IndexFault&) {
+    undoWrites(begun, headerAttempted, sizeBefore);
+    throw;
+  }
+}
+
+int PageFile::writeHeld() {
+  const std::vector<Original> writes = std::exchange(held_, {});
+  for (const Original& write : writes) {
+    unsynced_ = true;
+    if (const int error = putPage(write.number, write.bytes)) return error;
+  }
+  trim();
+  return 0;
 }
 
 void PageFile::writeFirst(std::uint32_t number) {
@@ -234,6 +261,13 @@ void PageFile::undoWrites(std::size_t pagesAttempted, bool headerAttempted, std:
 void PageFile::rollback() {
   lastFetched_ = nullptr;
   for (Slot* slot : dirty_) {
+    const auto original = std::find_if(originals_.begin(), originals_.end(),
+                                       [slot](const Original& page) { return page.number == slot->number; });
+    if (holding_ && original != originals_.end()) {
+      slot->bytes = original->bytes;  // what the held write-backs give the page, not yet in the file
+      slot->dirty = false;
+      continue;
+    }
     const auto at = byNumber_.find(slot->number);
     listOf(*slot).erase(at->second);
     byNumber_.erase(at);
@@ -256,6 +290,7 @@ void PageFile::evictLast(Slots& slots) {
 }
 
 void PageFile::trim() {
+  if (!held_.empty()) return;  // a held page is nowhere else
   while (leaves_.size() > CachedLeafPages) evictLast(leaves_);
   while (interiors_.size() > CachedInteriorPages) evictLast(interiors_);
 }

@@ -25,8 +25,11 @@ namespace kornix::ndx {
 // 4. The pages changed follow the header, in the reverse order of their first change, a page that takes over
 //    keys or children before the page that hands them over (writeFirst): a file cut off between two writes
 //    without a journal still holds every key it held, some perhaps twice.
-// 5. A page in the cache is the file's page unless it is dirty; a failed write-back puts back what it wrote,
-//    and rollback() forgets the dirty pages.
+// 5. A page in the cache is the file's page unless it is dirty or held; a failed write-back puts back what it
+//    wrote, and rollback() forgets the dirty pages (a held page goes back to what it holds).
+// 6. While write-backs are held, commit() tells BeforeWriteBack as ever but writes nothing: the pages it would
+//    write wait, in the order they would have been written, and stay in the cache (none is evicted) until
+//    writeHeld(). An operation after it sees what the held write-backs hold.
 
 using Page = std::array<std::uint8_t, PageSize>;
 
@@ -82,6 +85,13 @@ class PageFile {
   // Ends a read-only operation: lets the cache shrink back to its size.
   void release();
 
+  // While on, commit() keeps what it would write (page file 6) until writeHeld().
+  void holdWriteBacks(bool on) { holding_ = on; }
+  bool holdsWrites() const { return !held_.empty(); }
+  // Writes what the write-backs held, in their order: 0 or the errno of the failure, after which what the held
+  // write-backs overwrite is for whoever was told of it to put back.
+  int writeHeld();
+
  private:
   struct Slot {
     std::uint32_t number = 0;
@@ -102,6 +112,9 @@ class PageFile {
   // The page's bytes written in full, or the errno of the failure.
   int putPage(std::uint32_t number, const Page& bytes);
   void writePage(std::uint32_t number, const Page& bytes);
+  // The write-back of commit(): the first `beforeHeader` pages changed, `header` when it changed, the rest.
+  void writeBack(std::size_t beforeHeader, const Page* header, std::uint64_t sizeBefore);
+  void holdWrites(std::size_t beforeHeader, const Page* header);
   void undoWrites(std::size_t pagesAttempted, bool headerAttempted, std::uint64_t sizeBefore);
   // Tells beforeWriteBack_ what the write-back overwrites; raises the errno it answers.
   void tellBeforeWriteBack(bool headerChanged, std::uint64_t sizeBefore);
@@ -130,6 +143,8 @@ class PageFile {
   std::uint64_t pageReads_ = 0;
   std::uint32_t leavesEnd_ = 0;  // the page after the leaves a walk onwards read last
   std::vector<std::uint8_t> run_;
+  bool holding_ = false;
+  std::vector<Original> held_;  // the writes waiting, in their order
 };
 
 }  // namespace kornix::ndx

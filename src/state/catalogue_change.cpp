@@ -36,7 +36,13 @@ CatalogueChange::~CatalogueChange() {
   }
 }
 
+void CatalogueChange::writesBegin() {
+  journal_.makeDurable();
+  indexes_.writeBack();
+}
+
 void CatalogueChange::done() {
+  writesBegin();
   catalog_.dataFiles.sync();
   catalog_.control.sync();
   indexes_.sync();

@@ -11,8 +11,8 @@ namespace kornix::state {
 // One change of the catalogue's files (a save, a deletion toggled), all or nothing across failures, kills and
 // power cuts, through the catalogue's rollback journal:
 //   1. made, it begins the journal (a journal left over fails with PlatformError: the catalogue must be
-//      recovered first), and the index set keeps in it every page its write-backs overwrite, made durable
-//      before each write-back;
+//      recovered first), and the index set keeps in it every page its write-backs overwrite; the write-backs
+//      wait until the journal is made durable (writesBegin() or done()), so that one flush covers them all;
 //   2. the caller keeps what its writes of data and control records overwrite (`journal()`, and the keep
 //      operations of DataFiles and ControlFile), then calls `writesBegin()` before the first of them;
 //   3. `done()` makes every file durable and finishes the journal: from then on the change is there, and only
@@ -28,7 +28,8 @@ class CatalogueChange {
   CatalogueChange& operator=(const CatalogueChange&) = delete;
 
   console::RollbackJournal& journal() { return journal_; }
-  void writesBegin() { journal_.makeDurable(); }
+  // Makes what was kept durable, then lets the index write-backs held so far go to their files.
+  void writesBegin();
   void done();
   // The failure of the directory flush that follows the journal's removal, after done(): the change is done.
   const std::optional<console::PlatformError>& unflushed() const { return unflushed_; }
