@@ -12,34 +12,25 @@
 
 namespace kornix::utility {
 
-namespace {
-
-bool isThere(const std::string& path) {
-  std::error_code unknown;
-  return std::filesystem::exists(std::filesystem::symlink_status(path, unknown));
-}
-
-}  // namespace
-
 ImportChange::ImportChange(const console::DriveMap& drives, const CatalogInUse& where, bool withIndexes)
     : where_(where),
       withIndexes_(withIndexes),
       paths_(catalog::catalogueFilePaths(where.names, drives,
                                          withIndexes ? std::span<const std::string>(where.indexFiles)
                                                      : std::span<const std::string>())) {
-  // The data file is there (the lock made it); an empty one with no control file is a catalogue the import
-  // creates.
-  if (std::filesystem::file_size(paths_.dataFile) == 0 && !isThere(paths_.controlFile)) created_.push_back(paths_.dataFile);
-  for (const std::string* file : {&paths_.secondFile, &paths_.thirdFile, &paths_.controlFile}) {
-    if (!isThere(*file)) created_.push_back(*file);
-  }
+  // An empty data file and no control file: the lock made the data file, and the import creates the catalogue.
+  createsCatalogue_ = std::filesystem::file_size(paths_.dataFile) == 0 &&
+                      !std::filesystem::exists(std::filesystem::symlink_status(paths_.controlFile));
   journal_ = catalog::beginCatalogueChange(
       where.names, drives, withIndexes ? std::span<const std::string>(where.indexFiles) : std::span<const std::string>());
   try {
-    for (const std::string* file : {&paths_.dataFile, &paths_.secondFile, &paths_.thirdFile}) {
-      journal_.keepRange(*file, 0, 0);
+    // The data file is there (the lock made it); every other file the import creates is kept as not existing,
+    // so that putting the change back removes it.
+    journal_.keepRange(paths_.dataFile, 0, 0);
+    for (const std::string* file : {&paths_.secondFile, &paths_.thirdFile}) {
+      if (!journal_.keepAbsent(*file)) journal_.keepRange(*file, 0, 0);
     }
-    journal_.keepWholeFile(paths_.controlFile);
+    if (!journal_.keepAbsent(paths_.controlFile)) journal_.keepWholeFile(paths_.controlFile);
     for (const std::string& index : paths_.indexFiles) journal_.keepWholeFile(index);
     journal_.makeDurable();
 
@@ -92,7 +83,7 @@ void ImportChange::rollBack() {
   writer_.reset();
   control_.close();
   journal_.rollBack();
-  for (const std::string& file : created_) ::unlink(file.c_str());
+  if (createsCatalogue_) ::unlink(paths_.dataFile.c_str());
 }
 
 }  // namespace kornix::utility

@@ -21,7 +21,10 @@ namespace kornix::utility {
 // and the control file whole, and, while the indexes are on, the index files whole, and is made durable; the
 // entries are written in batches, the data files and the control file made durable, the indexes written anew
 // with their new keys; the journal's removal is the moment the import is done. A change that does not get
-// there is put back from the journal, and files the import created are removed again.
+// there is put back from the journal, in this program or, after a power cut, by the next one, and the files
+// the import created are removed again. The journal never removes the data file, on which the catalogue's lock
+// is taken: a catalogue the import created is left as that empty file by a play-back, while this program,
+// putting back its own change, removes it as well.
 class ImportChange {
  public:
   // Begins the change of the catalogue (its files may all be missing but the data file). Raises
@@ -48,7 +51,7 @@ class ImportChange {
   const CatalogInUse& where_;
   bool withIndexes_;
   catalog::CatalogueFilePaths paths_;
-  std::vector<std::string> created_;  // files that were not there before
+  bool createsCatalogue_ = false;  // the data file is the lock's, made empty, and there is no control file
   console::RollbackJournal journal_;
   catalog::ControlFile control_;
   int level_ = 0;

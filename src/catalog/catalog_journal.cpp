@@ -48,7 +48,10 @@ console::JournalledFiles catalogueJournalFiles(const CatalogNames& names, const 
                                                std::span<const std::string> indexFileNames) {
   const CatalogueFilePaths paths = catalogueFilePaths(names, drives, indexFileNames);
   console::JournalledFiles files{
-      .files = {{plainName(paths.dataFile), LargestDataFile, true},
+      .files = {{.name = plainName(paths.dataFile),
+                 .largestSize = LargestDataFile,
+                 .onlyGrows = true,
+                 .holdsLock = true},
                 {plainName(paths.secondFile), LargestDataFile, true},
                 {plainName(paths.thirdFile), LargestDataFile, true},
                 {plainName(paths.controlFile), ControlRecords * ControlFile::RecordLength, false}},

@@ -16,11 +16,12 @@ namespace kornix::console::journal {
 //     | CRC-32 of the 28 bytes before it (4)
 //   records, from offset 32 on, one after another:
 //     kind (1) | name length (1) | number (4) | offset (8) | length (8) | name | head check (4) | data | check (4)
-// Integers are little-endian. A size record (kind 'S') holds the file's size in place of the offset and no
-// data; a bytes record (kind 'B') holds the old bytes at the offset. Records are numbered from 0 in the order
-// written. Each check is the CRC-32 of the journal's salt followed by the record's bytes before it, so that a
-// record of another journal (another salt) never passes for one of this one; the head check lets what a record
-// names be trusted before its data is read. The count says how many records are durable; those after it were
+// Integers are little-endian. A size record (kind 'S') holds the file's size in place of the offset and no data; a
+// bytes record (kind 'B') holds the old bytes at the offset; an absent record (kind 'A', offset and length zero)
+// says the file did not exist before the change, so that putting it back removes it. Records are numbered from 0 in
+// the order written. Each check is the CRC-32 of the journal's salt followed by the record's bytes before it, so
+// that a record of another journal (another salt) never passes for one of this one; the head check lets what a
+// record names be trusted before its data is read. The count says how many records are durable; those after it were
 // written for a group of writes that was never begun.
 inline constexpr std::array<std::uint8_t, 7> Mark{'K', 'O', 'R', 'N', 'I', 'X', 'J'};
 inline constexpr std::uint8_t Version = '2';
@@ -35,7 +36,7 @@ enum class State : std::uint8_t {
   Ended = 'E',  // the change was finished or played back through another name of the journal
 };
 
-enum class Kind : std::uint8_t { Size = 'S', Bytes = 'B' };
+enum class Kind : std::uint8_t { Size = 'S', Bytes = 'B', Absent = 'A' };
 
 using Salt = std::array<std::uint8_t, 8>;
 

@@ -130,7 +130,11 @@ class RecordRules {
     const JournalledFile* file = files_.find(name);
     if (!file) refuse("it names " + shown(name) + ", which is not a file of the catalogue");
     const auto found = targets_.find(file->name);
-    if (kind == journal::Kind::Size) {
+    if (kind == journal::Kind::Absent) {
+      if (file->holdsLock) refuse("it would remove " + file->name + ", on which the catalogue's lock is taken");
+      if (found != targets_.end()) refuse("it says " + file->name + " did not exist after keeping its size");
+      targets_.emplace(file->name, Target{.kind = file, .keptSize = 0, .status = {}});
+    } else if (kind == journal::Kind::Size) {
       if (offset > file->largestSize) {
         refuse("it gives " + file->name + " a size of " + std::to_string(offset) +
                " bytes, more than a file of its kind can have");
@@ -185,7 +189,8 @@ std::vector<FoundRecord> durableRecords(const OpenedJournal& journal, const jour
     std::array<std::uint8_t, journal::RecordHead> head{};
     if (size < at + head.size() || !journal::readAt(journal.fd.get(), head, at, journal.path)) throw damaged();
     const std::optional<journal::RecordHeadFields> fields = journal::decodeRecordHead(head);
-    if (!fields || fields->number != number || (fields->kind == journal::Kind::Size && fields->length != 0)) {
+    if (!fields || fields->number != number || (fields->kind != journal::Kind::Bytes && fields->length != 0) ||
+        (fields->kind == journal::Kind::Absent && fields->offset != 0)) {
       throw damaged();
     }
     std::vector<std::uint8_t> named(fields->nameLength + journal::CheckBytes);
@@ -236,10 +241,25 @@ class FilesToRestore {
     if (!file.writer.isOpen()) file.writer = openAs(name, O_WRONLY);
     return file.writer.get();
   }
-  void syncAll() {
+  // Removes the file, still the one checked before, from the directory.
+  void remove(const std::string& name) {
+    if (reader(name) < 0) return;
+    struct stat now {};
+    if (::fstatat(directory_, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0) {
+      if (errno == ENOENT) return;
+      throwErrno(errno, "open", name);
+    }
+    const struct stat& checked = *targets_.at(name).status;
+    if (now.st_dev != checked.st_dev || now.st_ino != checked.st_ino) throwErrno(ESTALE, "remove", name);
+    if (::unlinkat(directory_, name.c_str(), 0) != 0 && errno != ENOENT) throwErrno(errno, "remove", name);
+    removed_ = true;
+  }
+  // The files written made durable, and the removals with the directory, before the journal goes.
+  void syncAll(const std::string& directory) {
     for (const auto& [name, file] : files_) {
       if (file.writer.isOpen() && ::fdatasync(file.writer.get()) != 0) throwErrno(errno, "sync", name);
     }
+    if (removed_) syncDirectory(directory);
   }
 
  private:
@@ -265,9 +285,14 @@ class FilesToRestore {
   int directory_;
   const std::map<std::string, Target>& targets_;
   std::map<std::string, Opened> files_;
+  bool removed_ = false;
 };
 
 void restore(const FoundRecord& record, const OpenedJournal& journal, FilesToRestore& files) {
+  if (record.kind == journal::Kind::Absent) {
+    files.remove(record.name);
+    return;
+  }
   const int reader = files.reader(record.name);
   if (reader < 0) return;
   if (record.kind == journal::Kind::Size) {
@@ -354,9 +379,10 @@ RollbackJournal::PlayBack RollbackJournal::playBack(const std::string& path, con
   const std::map<std::string, Target> targets = rules.targets(journal->directory.get(), journal->status.st_dev);
   FilesToRestore restored(journal->directory.get(), targets);
   // The latest record first: the first bytes kept of a place and the first size kept of a file are the ones
-  // from before the change, and they are written last.
+  // from before the change, and they are written last (a file that did not exist, kept so first, is removed
+  // last).
   for (auto record = records.rbegin(); record != records.rend(); ++record) restore(*record, *journal, restored);
-  restored.syncAll();
+  restored.syncAll(journal::directoryOf(path));
   removeJournal(*journal, header);
   return {.found = Found::PlayedBack, .setAsideAs = {}};
 }

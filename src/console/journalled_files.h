@@ -15,6 +15,9 @@ struct JournalledFile {
   std::uint64_t largestSize;  // no size or offset of the file lies beyond it
   // The changes journalled only overwrite and append to it: putting it back never makes it longer than it is.
   bool onlyGrows = false;
+  // The catalogue's lock is taken on it (taking the lock creates it): it is never removed, not even when the
+  // change created it.
+  bool holdsLock = false;
 };
 
 struct JournalledFiles {

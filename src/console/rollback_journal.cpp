@@ -137,6 +137,7 @@ RollbackJournal& RollbackJournal::operator=(RollbackJournal&& other) noexcept {
     records_ = other.records_;
     durableRecords_ = other.durableRecords_;
     nameDurable_ = other.nameDurable_;
+    keptAbsent_ = other.keptAbsent_;
     kept_ = std::move(other.kept_);
     sizes_ = std::move(other.sizes_);
   }
@@ -245,6 +246,24 @@ void RollbackJournal::keepWholeFile(const std::string& file) {
   }
 }
 
+bool RollbackJournal::keepAbsent(const std::string& file) {
+  const std::string name = storedName(file);
+  if (files_.find(name)->holdsLock) throw std::logic_error(name + " holds the lock and is never removed");
+  struct stat status {};
+  if (::lstat(file.c_str(), &status) == 0 || sizes_.contains(name)) return false;
+  if (errno != ENOENT) throwErrno(errno, "open", file);
+  sizes_.emplace(name, 0);
+  try {
+    RecordWriter writer(*this, journal::Kind::Absent, name, 0, 0);
+    writer.finish();
+  } catch (...) {
+    sizes_.erase(name);
+    throw;
+  }
+  keptAbsent_ = true;
+  return true;
+}
+
 // The records first, then the count that says they are there: a power cut between the two leaves the count of
 // the last makeDurable(), whose records are whole.
 void RollbackJournal::makeDurable() {
@@ -267,6 +286,7 @@ std::optional<PlatformError> RollbackJournal::finish() {
     writeHeader(journal::State::Ended);
     if (::fdatasync(fd_) != 0) throwErrno(errno, "sync", path_);
   }
+  if (keptAbsent_) syncDirectory(journal::directoryOf(path_));  // the files created last before the journal goes
   if (::unlink(path_.c_str()) != 0) throwErrno(errno, "remove", path_);
   close();
   try {

@@ -25,7 +25,8 @@ namespace kornix::console {
 //      may name: files of its own directory.
 //   2. Before a file is changed, keep what the change overwrites: `keepSize` (the size to cut the file back
 //      to), `keepBytes` (the old bytes at an offset, when the caller holds them) or `keepRange` (the same, read
-//      from the file), or `keepWholeFile` for a file changed too widely to keep piece by piece.
+//      from the file), or `keepWholeFile` for a file changed too widely to keep piece by piece. A file the
+//      change creates is kept with `keepAbsent` before it is created: putting the files back removes it.
 //   3. `makeDurable()` before the first write that what was kept covers; keep more and call it again before
 //      each further group of writes.
 //   4. Make the changed files durable (fdatasync), then `finish()`: the journal is removed, and that removal
@@ -75,6 +76,11 @@ class RollbackJournal {
   void keepRange(const std::string& file, std::uint64_t offset, std::uint64_t length);
   // Keeps the whole file as it is on disk now, to be written back whole.
   void keepWholeFile(const std::string& file);
+  // Keeps that `file` does not exist, when it does not: answers false, keeping nothing, for a file that is
+  // there (of any kind) or whose size was kept already. Putting the files back removes it; finish() then
+  // flushes the directory before the journal goes, so that the files the change created last with it. The
+  // file the lock is taken on is never kept so (std::logic_error).
+  [[nodiscard]] bool keepAbsent(const std::string& file);
 
   // Makes what was kept durable; the first time, also the journal's name in its directory.
   void makeDurable();
@@ -119,6 +125,7 @@ class RollbackJournal {
   std::uint32_t records_ = 0;                // records written whole
   std::uint32_t durableRecords_ = 0;         // those the header counts
   bool nameDurable_ = false;                 // the directory has been flushed since the journal was created
+  bool keptAbsent_ = false;                  // some file is kept as not existing: the change creates it
   std::set<std::tuple<std::string, std::uint64_t, std::uint64_t>> kept_;  // ranges kept: file, offset, length
   std::map<std::string, std::uint64_t> sizes_;                            // the size kept for each file
 };

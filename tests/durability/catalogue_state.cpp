@@ -34,6 +34,12 @@ Files filesIn(const fs::path& directory) {
   return files;
 }
 
+std::set<std::string> namesOf(const Files& files) {
+  std::set<std::string> names;
+  for (const auto& file : files) names.insert(file.first);
+  return names;
+}
+
 void putFiles(const fs::path& directory, const Files& files) {
   for (const fs::directory_entry& entry : fs::directory_iterator(directory)) fs::remove(entry.path());
   for (const auto& [name, bytes] : files) {
@@ -51,7 +57,7 @@ Files catalogueFilesOf(const Files& files) {
   return kept;
 }
 
-std::vector<std::string> catalogueProblems(int level, bool indexesUpToDate) {
+std::vector<std::string> catalogueProblems(int level, bool indexesUpToDate, bool indexesMade) {
   std::vector<std::string> problems;
   if (fs::exists(JournalFile)) problems.push_back("the journal is still there");
   catalog::ControlFile control;
@@ -67,7 +73,7 @@ std::vector<std::string> catalogueProblems(int level, bool indexesUpToDate) {
       problems.push_back("entry " + std::to_string(i + 1) + " beyond the count " + std::to_string(count));
     }
   }
-  for (int member = 1; member <= index::IndexSet::Members; ++member) {
+  for (int member = 1; indexesMade && member <= index::IndexSet::Members; ++member) {
     const std::string file = CatalogueFiles[static_cast<std::size_t>(3 + member)];
     const ndx::TreeCheck check = ndx::checkTree(file);
     for (const std::string& problem : check.problems) problems.push_back(file + ": " + problem);
@@ -99,7 +105,7 @@ std::string describe(const std::vector<std::string>& problems) {
 }
 
 PlayedBack playBackCut(const PowerCutLog& log, std::size_t position, const std::vector<bool>& kept, int level,
-                       bool indexesUpToDate) {
+                       bool indexesUpToDate, bool indexesMade) {
   putFiles(fs::current_path(), log.cutState(position, kept));
   PlayedBack result;
   const std::vector<std::string> indexFiles(CatalogueFiles.begin() + 4, CatalogueFiles.end());
@@ -107,8 +113,10 @@ PlayedBack playBackCut(const PowerCutLog& log, std::size_t position, const std::
       catalog::recoverCatalogue(catalog::deriveCatalogNames("VIDEOS.DAT"), console::DriveMap{}, indexFiles).found ==
       console::RollbackJournal::Found::PlayedBack;
   // Taken before the checks, which open the catalogue and so create whatever file of it is missing.
-  result.catalogue = catalogueFilesOf(filesIn(fs::current_path()));
-  result.problems = catalogueProblems(level, indexesUpToDate);
+  const Files played = filesIn(fs::current_path());
+  result.catalogue = catalogueFilesOf(played);
+  result.names = namesOf(played);
+  result.problems = catalogueProblems(level, indexesUpToDate, indexesMade);
   result.where = "a power cut after call " + std::to_string(position) + " of " + std::to_string(log.size()) + ", " +
                  std::to_string(kept.size()) + " calls not synced";
   return result;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@ extern const std::string JournalFile;
 std::uint64_t fromEnvironment(const char* name, std::uint64_t fallback);
 
 Files filesIn(const std::filesystem::path& directory);
+std::set<std::string> namesOf(const Files& files);
 // Makes the directory hold exactly `files`.
 void putFiles(const std::filesystem::path& directory, const Files& files);
 // The catalogue's files among `files`; a missing file counts as an empty one, as the program creates it empty
@@ -24,8 +26,8 @@ Files catalogueFilesOf(const Files& files);
 
 // What breaks the rules of a catalogue of the level in the current directory: a count that hides an entry, a
 // journal left, an unsound index; and, for indexes kept up to date, an index key that is not its entry's or an
-// entry in use whose key an index lacks.
-std::vector<std::string> catalogueProblems(int level, bool indexesUpToDate = true);
+// entry in use whose key an index lacks. A catalogue whose indexes were never made has no trees to walk.
+std::vector<std::string> catalogueProblems(int level, bool indexesUpToDate = true, bool indexesMade = true);
 // The first few problems, one a line.
 std::string describe(const std::vector<std::string>& problems);
 
@@ -34,11 +36,12 @@ std::string describe(const std::vector<std::string>& problems);
 // catalogue at the level.
 struct PlayedBack {
   Files catalogue;  // the catalogue's files after the opening
+  std::set<std::string> names;  // of every file in the directory after the play-back
   bool journalPlayedBack = false;
   std::vector<std::string> problems;
   std::string where;  // the cut, told for a failure
 };
 PlayedBack playBackCut(const PowerCutLog& log, std::size_t position, const std::vector<bool>& kept, int level,
-                       bool indexesUpToDate = true);
+                       bool indexesUpToDate = true, bool indexesMade = true);
 
 }  // namespace kornix::testing

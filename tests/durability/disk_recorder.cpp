@@ -5,7 +5,9 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <linux/openat2.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -226,6 +228,32 @@ int open(const char* path, int flags, ...) {
   const int fd = next(path, flags, mode);
   if (fd >= 0 && (flags & O_CREAT) && !existed) {
     kornix::testing::recordByName(path, {.kind = DiskOp::Kind::Create, .name = {}, .to = {}, .offset = 0, .bytes = {}});
+  }
+  return fd;
+}
+
+// The program opens its catalogue's files relative to their directory through the openat2 system call, which
+// has no C library function: a file it creates so is recorded here.
+long syscall(long number, ...) noexcept {
+  static const auto next = kornix::testing::real<long (*)(long, ...)>("syscall");
+  va_list arguments;
+  va_start(arguments, number);
+  long argument[6];
+  for (long& each : argument) each = va_arg(arguments, long);
+  va_end(arguments);
+  if (number != SYS_openat2) {
+    return next(number, argument[0], argument[1], argument[2], argument[3], argument[4], argument[5]);
+  }
+  const int directory = static_cast<int>(argument[0]);
+  const char* name = reinterpret_cast<const char*>(argument[1]);
+  const bool creating = (reinterpret_cast<const open_how*>(argument[2])->flags & O_CREAT) != 0;
+  const bool existed = creating && ::faccessat(directory, name, F_OK, AT_SYMLINK_NOFOLLOW) == 0;
+  const long fd = next(number, argument[0], argument[1], argument[2], argument[3]);
+  if (fd >= 0 && creating && !existed) {
+    if (const std::optional<std::filesystem::path> place = kornix::testing::pathOf(directory)) {
+      kornix::testing::recordByName((*place / name).c_str(),
+                                    {.kind = DiskOp::Kind::Create, .name = {}, .to = {}, .offset = 0, .bytes = {}});
+    }
   }
   return fd;
 }

@@ -9,6 +9,7 @@
 
 #include <fstream>
 #include <iostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -31,7 +32,13 @@ struct ImportCase {
   int level;
   bool indexesOn;
   std::vector<StoredEntry> entriesBefore;
+  // The directory holds no catalogue: only the settings (the indexes off) and the empty data file the
+  // catalogue's lock creates.
+  bool noCatalogue = false;
 };
+
+// The level of a control file the import creates.
+constexpr int NewControlFileLevel = 0;
 
 void PrintTo(const ImportCase& test, std::ostream* out) { *out << test.name; }
 
@@ -59,6 +66,10 @@ class ImportPowerCut : public ::testing::TestWithParam<ImportCase> {
   void makeCatalogue() {
     const ImportCase& test = GetParam();
     directory_.write("VIDEOS.DAT", {});
+    if (test.noCatalogue) {
+      directory_.write("KORNIX.KXF", settingsBytes(7, 0, "", 0));
+      return;
+    }
     catalog::ControlFile control;
     control.open("VIDEOS.KXR");
     control.setLevel(test.level);
@@ -94,14 +105,18 @@ TEST_P(ImportPowerCut, TheCatalogueIsAsBeforeTheImportOrHoldsEveryRow) {
 
   const Files before = catalogueFilesOf(log.fullState(0));
   const Files after = catalogueFilesOf(log.fullState(log.size()));
+  const std::set<std::string> namesBefore = namesOf(log.fullState(0));
+  const std::set<std::string> namesAfter = namesOf(log.fullState(log.size()));
+  if (test.noCatalogue) ASSERT_NE(namesBefore, namesAfter) << "the import creates the catalogue's files";
   const CurrentDirectory inCutStates(cutStates_.path());
   DiskRecorder::quiet(true);
   {
     putFiles(cutStates_.path(), after);
-    const std::vector<std::string> problems = catalogueProblems(test.level, test.indexesOn);
+    const std::vector<std::string> problems = catalogueProblems(test.level, test.indexesOn, !test.noCatalogue);
     ASSERT_TRUE(problems.empty()) << "the catalogue after the import" << describe(problems);
     ASSERT_EQ(recordCount(test.level), test.entriesBefore.size() + rows) << "every row imported";
     for (const std::string& index : IndexFiles) {
+      if (test.noCatalogue) break;
       EXPECT_EQ(before.at(index) == after.at(index), !test.indexesOn) << index << " changed only with the indexes on";
     }
   }
@@ -113,12 +128,16 @@ TEST_P(ImportPowerCut, TheCatalogueIsAsBeforeTheImportOrHoldsEveryRow) {
   std::size_t completed = 0;
   forEachCut(log, CutSampling::fromEnvironment({.stride = 1, .randomSubsets = 4, .allSubsetsUpTo = 4}), static_cast<std::uint64_t>(test.level),
              [&](std::size_t position, const std::vector<bool>& kept) {
-    const PlayedBack cut = playBackCut(log, position, kept, test.level, test.indexesOn);
+    const PlayedBack cut = playBackCut(log, position, kept, test.level, test.indexesOn, !test.noCatalogue);
     ++states;
     if (cut.journalPlayedBack) ++played;
     ASSERT_TRUE(cut.problems.empty()) << cut.where << describe(cut.problems);
     ASSERT_TRUE(cut.catalogue == before || cut.catalogue == after)
         << cut.where << ": the catalogue is neither as before the import nor as after it";
+    if (test.noCatalogue) {
+      ASSERT_EQ(cut.names, cut.catalogue == before ? namesBefore : namesAfter)
+          << cut.where << ": the files in the directory are not those of the catalogue as it is";
+    }
     if (cut.catalogue == after) ++completed;
   });
   DiskRecorder::quiet(false);
@@ -139,7 +158,8 @@ INSTANTIATE_TEST_SUITE_P(
         ImportCase{"CollectorIndexesOffEmpty", catalog::CollectorLevel, false, {}},
         ImportCase{"CollectorIndexesOffWithEntries", catalog::CollectorLevel, false,
                    {entry("CASABLANCA", "BOGART", "CURTIZ"), entry("ALIEN", "WEAVER", "SCOTT"),
-                    entry("BRAZIL", "PRYCE", "GILLIAM", true)}}),
+                    entry("BRAZIL", "PRYCE", "GILLIAM", true)}},
+        ImportCase{"NoCatalogue", NewControlFileLevel, false, {}, true}),
     [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

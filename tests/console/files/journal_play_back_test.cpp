@@ -40,7 +40,7 @@ std::string fingerprint(const std::string& path) {
   return std::to_string(std::filesystem::file_size(path)) + ":" + first;
 }
 
-const JournalledFiles Files{.files = {{"FILMS.DAT", TiB * 4, true}, {"FILMS01.NDX", 1 << 12, false}},
+const JournalledFiles Files{.files = {{"FILMS.DAT", TiB * 4, true, true}, {"FILMS01.NDX", 1 << 12, false}},
                             .ownerFile = "FILMS.DAT"};
 
 // The catalogue of the tests: its two files, a file of the user's outside it, and the journal's place.
@@ -73,6 +73,16 @@ struct PlantedCase {
   std::string why;
 };
 
+void indexLinkedOutside(const TemporaryDirectory& d) {
+  std::filesystem::remove(d.file("FILMS01.NDX"));
+  std::filesystem::create_symlink(d.file("outside/VICTIM"), d.file("FILMS01.NDX"));
+}
+
+void indexAFifo(const TemporaryDirectory& d) {
+  std::filesystem::remove(d.file("FILMS01.NDX"));
+  ASSERT_EQ(::mkfifo(d.file("FILMS01.NDX").c_str(), 0600), 0);
+}
+
 const HandMadeRecord DataSize{Kind::Size, "FILMS.DAT", 10, {}, {}, {}, {}};
 
 const PlantedCase PlantedCases[] = {
@@ -101,19 +111,13 @@ const PlantedCase PlantedCases[] = {
      [](const PlantedJournal&) {
        return std::vector<HandMadeRecord>{{Kind::Size, "FILMS01.NDX", 0, {}, {}, {}, {}}};
      },
-     [](const TemporaryDirectory& d) {
-       std::filesystem::remove(d.file("FILMS01.NDX"));
-       std::filesystem::create_symlink(d.file("outside/VICTIM"), d.file("FILMS01.NDX"));
-     },
+     indexLinkedOutside,
      Reason::Unsafe, "it names FILMS01.NDX, which is a symbolic link, not a regular file"},
     {"CatalogueFileIsAFifo",
      [](const PlantedJournal&) {
        return std::vector<HandMadeRecord>{{Kind::Size, "FILMS01.NDX", 0, {}, {}, {}, {}}};
      },
-     [](const TemporaryDirectory& d) {
-       std::filesystem::remove(d.file("FILMS01.NDX"));
-       ASSERT_EQ(::mkfifo(d.file("FILMS01.NDX").c_str(), 0600), 0);
-     },
+     indexAFifo,
      Reason::Unsafe, "it names FILMS01.NDX, which is a FIFO, not a regular file"},
     {"SizeBeyondTheKind",
      [](const PlantedJournal&) {
@@ -165,6 +169,55 @@ const PlantedCase PlantedCases[] = {
      {},
      Reason::Damaged,
      "it is damaged in record 2 of 2"},
+    // A record that a file did not exist removes it: checked as every other record and target.
+    {"AbsentNameOutside",
+     [](const PlantedJournal& t) {
+       return std::vector<HandMadeRecord>{{Kind::Absent, t.victimPath(), 0, {}, {}, {}, {}}};
+     },
+     {},
+     Reason::Unsafe,
+     "which is not a file of the catalogue"},
+    {"AbsentFileLinkedOutside",
+     [](const PlantedJournal&) {
+       return std::vector<HandMadeRecord>{{Kind::Absent, "FILMS01.NDX", 0, {}, {}, {}, {}}};
+     },
+     indexLinkedOutside,
+     Reason::Unsafe, "it names FILMS01.NDX, which is a symbolic link, not a regular file"},
+    {"AbsentFileIsAFifo",
+     [](const PlantedJournal&) {
+       return std::vector<HandMadeRecord>{{Kind::Absent, "FILMS01.NDX", 0, {}, {}, {}, {}}};
+     },
+     indexAFifo,
+     Reason::Unsafe, "it names FILMS01.NDX, which is a FIFO, not a regular file"},
+    {"AbsentFileTheLockIsOn",
+     [](const PlantedJournal&) {
+       return std::vector<HandMadeRecord>{{Kind::Absent, "films.dat", 0, {}, {}, {}, {}}};
+     },
+     {},
+     Reason::Unsafe,
+     "it would remove FILMS.DAT, on which the catalogue's lock is taken"},
+    {"AbsentAfterItsSize",
+     [](const PlantedJournal&) {
+       return std::vector<HandMadeRecord>{{Kind::Size, "FILMS01.NDX", 16, {}, {}, {}, {}},
+                                          {Kind::Absent, "FILMS01.NDX", 0, {}, {}, {}, {}}};
+     },
+     {},
+     Reason::Unsafe,
+     "it says FILMS01.NDX did not exist after keeping its size"},
+    {"AbsentWithBytes",
+     [](const PlantedJournal&) {
+       return std::vector<HandMadeRecord>{{Kind::Absent, "FILMS01.NDX", 0, "abc", {}, {}, {}}};
+     },
+     {},
+     Reason::Damaged,
+     "it is damaged in record 1 of 1"},
+    {"AbsentAtAnOffset",
+     [](const PlantedJournal&) {
+       return std::vector<HandMadeRecord>{{Kind::Absent, "FILMS01.NDX", 4, {}, {}, {}, {}}};
+     },
+     {},
+     Reason::Damaged,
+     "it is damaged in record 1 of 1"},
 };
 
 class PlantedJournals : public PlantedJournal, public ::testing::WithParamInterface<PlantedCase> {};

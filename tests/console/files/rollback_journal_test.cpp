@@ -33,7 +33,7 @@ void overwrite(const std::string& path, std::size_t offset, std::string_view tex
   writeFileBytes(path, bytes);
 }
 
-const JournalledFiles Files{.files = {{"FILMS.DAT", 1 << 20, true},
+const JournalledFiles Files{.files = {{"FILMS.DAT", 1 << 20, true, true},
                                       {"FILMS01.NDX", 1 << 12, false},
                                       {"FILMS02.NDX", 1 << 12, false}},
                             .ownerFile = "FILMS.DAT"};
@@ -126,6 +126,80 @@ TEST_F(RollbackJournalTest, WholeFileIsWrittenBackWhole) {
   journal.rollBack();
   EXPECT_EQ(fileBytes(index_), "abcdefghijklmnop");
   EXPECT_EQ(fileBytes(directory_.file("FILMS02.NDX")), "");
+}
+
+// A file the change creates is kept as absent before it is made: putting the change back, in the program or by
+// the next one, removes it; a finished change keeps it.
+TEST_F(RollbackJournalTest, FileKeptAsAbsentIsRemovedByPuttingTheChangeBack) {
+  enum class Ending { RollBack, PlayBack, Finish };
+  const struct {
+    const char* name;
+    bool created;  // the change got as far as making the file
+    Ending ending;
+    bool remains;
+  } cases[] = {
+      {"rolled back", true, Ending::RollBack, false},
+      {"played back", true, Ending::PlayBack, false},
+      {"cut off before making it", false, Ending::PlayBack, false},
+      {"finished", true, Ending::Finish, true},
+  };
+  const std::string created = directory_.file("FILMS02.NDX");
+  for (const auto& test : cases) {
+    std::filesystem::remove(created);
+    RollbackJournal journal = RollbackJournal::begin(journal_, Files);
+    ASSERT_TRUE(journal.keepAbsent(created)) << test.name;
+    EXPECT_FALSE(journal.keepAbsent(created)) << test.name << ": kept already";
+    EXPECT_FALSE(journal.keepAbsent(index_)) << test.name << ": there, kept by its size and bytes instead";
+    journal.keepWholeFile(created);
+    journal.keepRange(index_, 0, 4);
+    journal.makeDurable();
+    if (test.created) writeFileBytes(created, "made by the change");
+    overwrite(index_, 0, "ABCD");
+    switch (test.ending) {
+      case Ending::RollBack:
+        journal.rollBack();
+        break;
+      case Ending::PlayBack:
+        journal = RollbackJournal();  // dropped: the change was cut off
+        EXPECT_EQ(playBack(), RollbackJournal::Found::PlayedBack) << test.name;
+        break;
+      case Ending::Finish:
+        EXPECT_FALSE(journal.finish().has_value()) << test.name;
+        break;
+    }
+    EXPECT_EQ(std::filesystem::exists(std::filesystem::symlink_status(created)), test.remains) << test.name;
+    EXPECT_EQ(fileBytes(index_), test.ending == Ending::Finish ? "ABCDefghijklmnop" : "abcdefghijklmnop") << test.name;
+    EXPECT_FALSE(std::filesystem::exists(journal_)) << test.name;
+    writeFileBytes(index_, "abcdefghijklmnop");
+  }
+}
+
+TEST_F(RollbackJournalTest, TheFileTheLockIsOnIsNeverKeptAsAbsent) {
+  std::filesystem::remove(data_);
+  RollbackJournal journal = RollbackJournal::begin(journal_, Files);
+  EXPECT_THROW(static_cast<void>(journal.keepAbsent(data_)), std::logic_error);
+}
+
+// An absent record behind the count was kept for a file never made: cut anywhere, it removes nothing.
+TEST_F(RollbackJournalTest, AbsentRecordInATornTailIsNotPlayedBack) {
+  const std::string created = directory_.file("FILMS02.NDX");
+  std::string whole;
+  std::size_t durable = 0;
+  {
+    RollbackJournal journal = RollbackJournal::begin(journal_, Files);
+    journal.keepRange(data_, 0, 2);
+    journal.makeDurable();
+    durable = static_cast<std::size_t>(std::filesystem::file_size(journal_));
+    ASSERT_TRUE(journal.keepAbsent(created));
+    whole = fileBytes(journal_);
+  }
+  ASSERT_GT(whole.size(), durable);
+  for (std::size_t length = durable; length <= whole.size(); ++length) {
+    writeFileBytes(created, "another program's");
+    writeFileBytes(journal_, whole.substr(0, length));
+    EXPECT_EQ(playBack(), RollbackJournal::Found::PlayedBack) << length;
+    EXPECT_EQ(fileBytes(created), "another program's") << length;
+  }
 }
 
 // A power cut keeps what the count of the last makeDurable() covers: what lies behind it, cut anywhere, is
