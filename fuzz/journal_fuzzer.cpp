@@ -1,7 +1,8 @@
 // A journal of fuzzed bytes left beside a catalogue and played back as every program plays one back: either
 // as bytes whole, or (the first byte odd) built by the journal's own layout from fuzzed records with sound
 // checks, so that what the records name and claim is tried past their checks. Nothing may crash; no file but
-// the catalogue's own is ever written, no data file made longer; a journal refused leaves every file as it was.
+// the catalogue's own is ever written or removed, the data file never removed nor made longer; a journal refused
+// leaves every file as it was.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <filesystem>
@@ -35,7 +36,8 @@ Bytes builtJournal(FuzzedDataProvider& input) {
   const auto header = journal::encodeHeader({.state = state, .records = counted, .salt = salt});
   Bytes bytes(header.begin(), header.end());
   for (std::uint32_t n = 0; n < records; ++n) {
-    const auto kind = input.ConsumeBool() ? journal::Kind::Size : journal::Kind::Bytes;
+    constexpr journal::Kind Kinds[] = {journal::Kind::Size, journal::Kind::Bytes, journal::Kind::Absent};
+    const journal::Kind kind = input.PickValueInArray(Kinds);
     const std::string name = input.ConsumeBool() ? std::string(input.PickValueInArray(Names))
                                                  : input.ConsumeRandomLengthString(journal::LongestName);
     if (name.empty()) continue;
