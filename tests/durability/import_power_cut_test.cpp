@@ -107,7 +107,9 @@ TEST_P(ImportPowerCut, TheCatalogueIsAsBeforeTheImportOrHoldsEveryRow) {
   const Files after = catalogueFilesOf(log.fullState(log.size()));
   const std::set<std::string> namesBefore = namesOf(log.fullState(0));
   const std::set<std::string> namesAfter = namesOf(log.fullState(log.size()));
-  if (test.noCatalogue) ASSERT_NE(namesBefore, namesAfter) << "the import creates the catalogue's files";
+  if (test.noCatalogue) {
+    ASSERT_NE(namesBefore, namesAfter) << "the import creates the catalogue's files";
+  }
   const CurrentDirectory inCutStates(cutStates_.path());
   DiskRecorder::quiet(true);
   {
