@@ -242,7 +242,7 @@ class CatalogCheck {
     catalog::DataFiles& data = catalog_.data;
     const catalog::CatalogRecord record = data.read(entry);
     const int status = record.status();
-    emptied_.look(entry, record);
+    emptied_.look(entry, record, catalog_.level);
     stored_.add(entry);
     statuses_.push_back(static_cast<std::int16_t>(status));
     previous_.push_back(record.previousEntry());

@@ -1,22 +1,11 @@
 #include "utility/emptied_entries.h"
 
 #include "console/cp437.h"
+#include "utility/undelete.h"
 
 namespace kornix::utility {
 
 namespace {
-
-bool isBlank(const std::string& text) { return text.find_first_not_of(std::string(" \0", 2)) == std::string::npos; }
-
-// Whether any field of the DAT record holds text: a record never written holds zero bytes, one only begun
-// blanks.
-bool holdsText(const catalog::CatalogRecord& record) {
-  for (int field = 0; field < catalog::FieldCount; ++field) {
-    const auto which = static_cast<catalog::Field>(field);
-    if (catalog::fieldLocation(which).part == catalog::RecordPart::Dat && !isBlank(record.field(which))) return true;
-  }
-  return false;
-}
 
 std::string shownTitle(const std::string& title) {
   const std::size_t end = title.find_last_not_of(std::string(" \0", 2));
@@ -29,8 +18,9 @@ std::string shownTitle(const std::string& title) {
 
 }  // namespace
 
-void EmptiedEntries::look(catalog::EntryNumber entry, const catalog::CatalogRecord& record) {
-  if (record.status() != catalog::entrystatus::Empty || !holdsText(record)) return;
+void EmptiedEntries::look(catalog::EntryNumber entry, const catalog::CatalogRecord& record, int level) {
+  // The same test undelete makes: every entry listed here is one it brings back.
+  if (record.status() != catalog::entrystatus::Empty || !holdsData(record, level)) return;
   if (listed_.size() < Listed) {
     listed_.emplace_back(entry, record.field(catalog::Field::Title));
   } else {

@@ -17,8 +17,8 @@ class EmptiedEntries {
   // Those beyond this many are counted, not listed.
   static constexpr std::size_t Listed = 20;
 
-  // Looks at one record the scan read.
-  void look(catalog::EntryNumber entry, const catalog::CatalogRecord& record);
+  // Looks at one record the scan read from a catalogue of level `level`.
+  void look(catalog::EntryNumber entry, const catalog::CatalogRecord& record, int level);
   // One line for each emptied entry, by number and title, and how to bring one back; nothing when there is none.
   std::vector<std::string> notes(const std::string& dataFile) const;
 
