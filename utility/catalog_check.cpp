@@ -247,9 +247,9 @@ class CatalogCheck {
     statuses_.push_back(static_cast<std::int16_t>(status));
     previous_.push_back(record.previousEntry());
     next_.push_back(record.nextEntry());
-    const std::string at = ", entry " + std::to_string(entry) + ": status word " + std::to_string(status);
     if (status != Empty && status != InUse && status != Deleted) {
-      problems_.add("status words", where_.names.dataFile + at + " is not 0 (empty), 2 (in use) or 9 (deleted)");
+      problems_.add("status words", where_.names.dataFile + ", entry " + std::to_string(entry) + ": status word " +
+                                        std::to_string(status) + " is not 0 (empty), 2 (in use) or 9 (deleted)");
     }
     checkFurtherStatus(record.da2Status(), catalog::usesSecondFile(data.level()), where_.names.secondFile, entry);
     checkFurtherStatus(record.da3Status(), catalog::usesThirdFile(data.level()), where_.names.thirdFile, entry);
