@@ -66,24 +66,18 @@ class SourcesMerge {
   std::vector<Head> heap_;
 };
 
-// Hands the values of several sorted sources to `take` in the order of `less`, equal values in the order of
-// their sources; stops early when `take` answers false. Answers whether all were taken. `firsts[i]` is the
-// first value of source i (nullptr when it has none) and `advance(i)` its next one (nullptr at its end).
-template <typename T, typename Less, typename Take, typename Advance>
-bool mergeSources(const std::vector<const T*>& firsts, Less less, Take take, Advance advance) {
-  return SourcesMerge<T, Less>(firsts, less).give(std::numeric_limits<std::size_t>::max(), take, advance);
-}
-
-// The same for sorted parts held in memory.
+// Hands the values of sorted parts held in memory to `take` in the order of `less`, equal values in the order of
+// their parts; stops early when `take` answers false. Answers whether all were taken.
 template <typename T, typename Less, typename Take>
 bool mergeSorted(std::span<const std::span<const T>> parts, Less less, Take take) {
   std::vector<const T*> firsts;
   for (const std::span<const T> part : parts) firsts.push_back(part.empty() ? nullptr : part.data());
   std::vector<std::span<const T>> rest(parts.begin(), parts.end());
-  return mergeSources<T>(firsts, less, take, [&rest](std::size_t part) -> const T* {
-    rest[part] = rest[part].subspan(1);
-    return rest[part].empty() ? nullptr : rest[part].data();
-  });
+  return SourcesMerge<T, Less>(firsts, less).give(std::numeric_limits<std::size_t>::max(), take,
+                                                  [&rest](std::size_t part) -> const T* {
+                                                    rest[part] = rest[part].subspan(1);
+                                                    return rest[part].empty() ? nullptr : rest[part].data();
+                                                  });
 }
 
 // An external merge sort for more values than memory holds: runs of values, each sorted by the caller, are

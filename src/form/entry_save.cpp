@@ -70,7 +70,10 @@ bool mayWrite(const state::ProgramState& state, catalog::EntryNumber entry) {
 
 void refuseSave(state::ProgramState& state, catalog::EntryNumber entry) {
   state.screen().locate(25, 1);
-  state.screen().write("   ENTRY " + std::to_string(entry) + " IS NOT IN THE CATALOGUE: NOT SAVED.  Push any key... ");
+  std::string message = "   ENTRY ";
+  message += std::to_string(entry);
+  message += " IS NOT IN THE CATALOGUE: NOT SAVED.  Push any key... ";
+  state.screen().write(message);
   state.console.waitKey();
 }
 

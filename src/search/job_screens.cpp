@@ -93,8 +93,12 @@ void reportStepFault(console::Console& console, int status) {
 void reportEntryBeyondData(console::Console& console, std::uint32_t entry, std::uint32_t records) {
   console::Screen& screen = console.screen();
   screen.locate(19, 1);
-  screen.writeLine("INDEX DAMAGED: A KEY NAMES ENTRY " + std::to_string(entry) + ", THE DATA FILE HOLDS " +
-                   std::to_string(records) + ".");
+  std::string message = "INDEX DAMAGED: A KEY NAMES ENTRY ";
+  message += std::to_string(entry);
+  message += ", THE DATA FILE HOLDS ";
+  message += std::to_string(records);
+  message += '.';
+  screen.writeLine(message);
   writeAt(screen, 20, 1, "Rebuild the indexes (kornix-utility reindex).  Push any key for menu... ");
   console.waitKey();
 }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 namespace kornix::ndx {
@@ -124,6 +125,17 @@ std::string paddedKey(std::string_view text, std::size_t length) {
   std::string key(text.substr(0, length));
   key.resize(length, ' ');
   return key;
+}
+
+std::vector<char> bytesOf(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string keyNumber(int i) {
+  char text[16];
+  std::snprintf(text, sizeof text, "Key %04d", (i * 7919) % 10000);  // out of order: splits everywhere
+  return paddedKey(text);
 }
 
 }  // namespace kornix::ndx::testing

@@ -51,5 +51,11 @@ std::vector<Entry> walkForwards(IndexEngine& engine, int handle);
 // A character key of `length` bytes: `text` padded with blanks.
 std::string paddedKey(std::string_view text, std::size_t length = 40);
 
+// Every byte of `file`.
+std::vector<char> bytesOf(const std::filesystem::path& file);
+
+// Key number `i` of a run whose keys come out of order, so that adding them splits pages everywhere.
+std::string keyNumber(int i);
+
 
 }  // namespace kornix::ndx::testing

@@ -1,10 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -17,18 +14,8 @@ namespace kornix::ndx {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::paddedKey;
-
-std::vector<char> bytesOf(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::string keyNumber(int i) {
-  char text[16];
-  std::snprintf(text, sizeof text, "Key %04d", (i * 7919) % 10000);  // out of order: splits everywhere
-  return paddedKey(text);
-}
+using testing::bytesOf;
+using testing::keyNumber;
 
 // What the observer was told, as a rollback journal keeps it.
 struct Told {
