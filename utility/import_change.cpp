@@ -2,12 +2,13 @@
 
 #include <unistd.h>
 
-#include <exception>
 #include <filesystem>
-#include <thread>
+#include <functional>
+#include <vector>
 
 #include "catalog/level.h"
 #include "utility/index_merge.h"
+#include "utility/side_by_side.h"
 #include "utility/utility_error.h"
 
 namespace kornix::utility {
@@ -56,26 +57,19 @@ ImportChange::~ImportChange() {
 std::optional<console::PlatformError> ImportChange::finish() {
   // The indexes are written while the last entries are written and the data files made durable.
   std::array<IndexAddition, index::IndexSet::Members> additions;
-  std::exception_ptr indexFailure;
-  std::optional<std::jthread> indexes;
+  std::vector<std::function<void()>> tasks{[this] {
+    writer_->finish();
+    control_.setLastEntry(writer_->lastEntry());
+    control_.setEntryCount(writer_->lastEntry());
+    control_.sync();
+  }};
   if (withIndexes_) {
     for (std::size_t k = 0; k < additions.size(); ++k) {
       additions[k] = {where_.indexFiles[k], paths_.indexFiles[k], std::move(writer_->keys(k))};
     }
-    indexes.emplace([&additions, &indexFailure] {
-      try {
-        addKeysInBulk(additions);
-      } catch (...) {
-        indexFailure = std::current_exception();
-      }
-    });
+    tasks.emplace_back([&additions] { addKeysInBulk(additions); });
   }
-  writer_->finish();
-  control_.setLastEntry(writer_->lastEntry());
-  control_.setEntryCount(writer_->lastEntry());
-  control_.sync();
-  indexes.reset();
-  if (indexFailure) std::rethrow_exception(indexFailure);
+  runSideBySide(std::move(tasks));
   return journal_.finish();
 }
 

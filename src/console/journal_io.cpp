@@ -3,18 +3,13 @@
 #include <cerrno>
 #include <filesystem>
 
+#include "console/descriptor_write.h"
 #include "console/platform_error.h"
 
 namespace kornix::console::journal {
 
 void writeAt(int fd, std::span<const std::uint8_t> bytes, std::uint64_t offset, const std::string& path) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) throwErrno(n < 0 ? errno : ENOSPC, "write", path);
-    done += static_cast<std::size_t>(n);
-  }
+  pwriteAllOrRaise(fd, bytes, offset, path);
 }
 
 bool readAt(int fd, std::span<std::uint8_t> into, std::uint64_t offset, const std::string& path) {
