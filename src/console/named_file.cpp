@@ -77,16 +77,21 @@ bool isOwnLinkRefusingTheRest(int directory, const std::string& name, const std:
     refuseUnlessFileOrDirectory(named, path);
     return false;
   }
-  if (named.st_uid != ::geteuid()) {
-    throw PlatformError(errorcode::PathFileAccess, path,
-                        "a symbolic link of another user's (uid " + std::to_string(named.st_uid) + "): not followed");
-  }
+  refuseLinkOfAnotherUser(named, path);
   struct stat target {};
   if (::fstatat(directory, name.c_str(), &target, 0) == 0) refuseUnlessFileOrDirectory(target, path);
   return true;
 }
 
 }  // namespace
+
+void refuseLinkOfAnotherUser(const struct stat& link, const std::string& path) {
+  if (link.st_uid == ::geteuid()) return;
+  std::string reason = "a symbolic link of another user's (uid ";
+  reason += std::to_string(link.st_uid);
+  reason += "): not followed";
+  throw PlatformError(errorcode::PathFileAccess, path, reason);
+}
 
 void refuseUnsafeNamedFile(const std::string& path) {
   const SplitPath place = split(path);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstdint>
@@ -21,6 +22,9 @@ int openNamedFile(const std::string& path, int flags, mode_t mode = 0666);
 // The same refusals without opening, for a file that a library of its own opens (the indexes): PlatformError 75
 // for a link of another user's, or for a FIFO, device or socket at `path` or where the user's own link leads.
 void refuseUnsafeNamedFile(const std::string& path);
+
+// PlatformError 75 for a symbolic link (`link` its lstat) that belongs to another user: it is not followed.
+void refuseLinkOfAnotherUser(const struct stat& link, const std::string& path);
 
 // What a file of fixed-length records must look like before the program writes to it: a size of whole records
 // of its length, and no more than `largestSize` bytes. A file of another size (a link the user owns that leads

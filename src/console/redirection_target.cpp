@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <string>
 
+#include "console/named_file.h"
 #include "console/platform_error.h"
 
 namespace kornix::console {
@@ -25,10 +26,7 @@ std::filesystem::path followLinks(std::filesystem::path name, Links links) {
       throwErrno(errno, "look up", name.string());
     }
     if (!S_ISLNK(status.st_mode)) return name;
-    if (links == Links::OwnOnly && status.st_uid != ::geteuid()) {
-      throw PlatformError(errorcode::PathFileAccess, name.string(),
-                          "a symbolic link of another user's (uid " + std::to_string(status.st_uid) + "): not followed");
-    }
+    if (links == Links::OwnOnly) refuseLinkOfAnotherUser(status, name.string());
     std::string target(static_cast<std::size_t>(status.st_size > 0 ? status.st_size : 4096) + 1, '\0');
     const ssize_t length = ::readlink(name.c_str(), target.data(), target.size());
     if (length < 0) throwErrno(errno, "read the link", name.string());
