@@ -70,7 +70,7 @@ struct OpenerRun {
 OpenerRun runAsTheOpener(const fs::path& base, const std::string& keys) {
   writeAll(base / "out" / "keys", keys);
   writeAll(base / "out" / "rows.csv", "TITLE\r\nPLANTED ROW\r\n");
-  const std::string bin = KORNIX_BINARY_DIR;
+  const std::string bin = (base / "bin").string();
   const std::string out = (base / "out").string();
   const std::string command = "cd " + (base / "s").string() + " && setpriv --reuid=" + std::to_string(Opener) +
                               " --regid=" + std::to_string(Opener) + " --clear-groups env HOME=" +
@@ -105,6 +105,13 @@ TEST_P(TwoUsers, TheSuppliedCatalogueChangesNoneOfTheOpenersFiles) {
   }
   fs::create_directory(shared);
   fs::permissions(shared, fs::perms::all | fs::perms::sticky_bit);  // as /tmp
+  // The programs, side by side where the opener can run them: the build tree may lie in a directory only its
+  // owner may enter.
+  const fs::path bin = base.path() / "bin";
+  fs::create_directory(bin);
+  for (const char* program : {"kornix", "kornix-utility"}) {
+    fs::copy_file(fs::path(KORNIX_BINARY_DIR) / program, bin / program);
+  }
   writeAll(home / ".bashrc", "export SAFE=1\n");
   writeAll(home / ".profile", ". ~/.bashrc\n");
   writeAll(home / "notes.txt", "the opener's notes\n");
