@@ -10,6 +10,7 @@
 #include <map>
 
 #include "catalog/level.h"
+#include "console/blank_trim.h"
 #include "console/cp437.h"
 #include "console/file_kind.h"
 #include "console/format.h"
@@ -58,9 +59,8 @@ Key keyOf(std::string_view text, std::int32_t record) {
 
 // A key as the user reads it: in quotes, trailing blanks dropped.
 std::string shownKey(std::string_view key) {
-  const std::size_t end = key.find_last_not_of(' ');
   std::string shown = "\"";
-  shown += console::cp437ToUtf8(end == std::string_view::npos ? std::string_view{} : key.substr(0, end + 1));
+  shown += console::cp437ToUtf8(console::withoutTrailingBlanks(key));
   shown += '"';
   return shown;
 }

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "catalog/level.h"
+#include "console/blank_trim.h"
 #include "index/index_keys.h"
 
 namespace kornix::utility {
@@ -39,16 +40,11 @@ std::string_view fixedLabel(Field field) {
   return {};
 }
 
-std::string_view trimmed(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool sameName(std::string_view a, std::string_view b) {
-  return std::ranges::equal(trimmed(a), trimmed(b), [](char x, char y) { return upper(x) == upper(y); });
+  return std::ranges::equal(console::withoutBlanksAround(a), console::withoutBlanksAround(b),
+                            [](char x, char y) { return upper(x) == upper(y); });
 }
 
 }  // namespace
@@ -88,7 +84,7 @@ std::vector<FieldColumn> fieldColumns(int level, const catalog::LabelTable& labe
       continue;
     }
     const std::string_view defaultName = catalog::LabelTable::defaultLabel(*n);
-    const std::string_view label = trimmed(labels.label(*n));
+    const std::string_view label = console::withoutBlanksAround(labels.label(*n));
     const bool usable = !label.empty() && (sameName(label, defaultName) || !taken(label));
     columns.push_back({field, std::string(usable ? label : defaultName)});
   }
@@ -96,7 +92,7 @@ std::vector<FieldColumn> fieldColumns(int level, const catalog::LabelTable& labe
 }
 
 std::optional<Field> fieldNamed(std::string_view name, int level, const catalog::LabelTable& labels) {
-  if (trimmed(name).empty()) return std::nullopt;
+  if (console::withoutBlanksAround(name).empty()) return std::nullopt;
   for (const FieldColumn& column : fieldColumns(level, labels)) {
     if (sameName(name, column.name)) return column.field;
   }

@@ -1,5 +1,6 @@
 #include "utility/emptied_entries.h"
 
+#include "console/blank_trim.h"
 #include "console/cp437.h"
 #include "utility/undelete.h"
 
@@ -8,10 +9,9 @@ namespace kornix::utility {
 namespace {
 
 std::string shownTitle(const std::string& title) {
-  const std::size_t end = title.find_last_not_of(std::string(" \0", 2));
   // Built by appending: GCC 12 takes a prefix put before a string for an overlapping copy (-Wrestrict).
   std::string shown = "\"";
-  shown += console::cp437ToUtf8(end == std::string::npos ? std::string() : title.substr(0, end + 1));
+  shown += console::cp437ToUtf8(console::withoutTrailingPadding(title));
   shown += '"';
   return shown;
 }

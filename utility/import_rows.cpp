@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "catalog/level.h"
+#include "console/blank_trim.h"
 #include "utility/csv_cell_rules.h"
 #include "state/field_text.h"
 #include "utility/csv_columns.h"
@@ -16,16 +17,6 @@ namespace kornix::utility {
 namespace {
 
 using catalog::Field;
-
-std::string withoutTrailingBlanks(std::string text) {
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text;
-}
-
-std::string withoutBlanksAround(const std::string& text) {
-  std::string kept = withoutTrailingBlanks(text);
-  return kept.erase(0, kept.find_first_not_of(' '));
-}
 
 std::string numbered(std::size_t column) { return "column " + std::to_string(column + 1); }
 
@@ -102,7 +93,7 @@ ImportedEntry CsvLayout::entryOf(const std::vector<std::string>& row, std::uint6
   ImportedEntry entry;
   for (const Column& column : columns_) {
     const std::string_view cell = unguardedCell(row[column.index]);
-    const std::string text = withoutTrailingBlanks(cp437Cell(cell, rowNumber, column.name));
+    const std::string text(console::withoutTrailingBlanks(cp437Cell(cell, rowNumber, column.name)));
     const std::size_t width = catalog::fieldLocation(column.field).width;
     if (text.size() > width) {
       throw BadRow(rowNumber, column.name + " has " + std::to_string(text.size()) + " characters, the field holds " +
@@ -119,7 +110,7 @@ ImportedEntry CsvLayout::entryOf(const std::vector<std::string>& row, std::uint6
     }
   }
   if (status_) {
-    const std::string status = withoutBlanksAround(row[*status_]);
+    const std::string status(console::withoutBlanksAround(row[*status_]));
     if (status == "2") {
       entry.status = catalog::entrystatus::InUse;
     } else if (status == "9") {

@@ -2,20 +2,12 @@
 
 #include <algorithm>
 
+#include "console/blank_trim.h"
 #include "utility/catalog_in_use.h"
 #include "utility/journalled_change.h"
 #include "utility/utility_error.h"
 
 namespace kornix::utility {
-
-namespace {
-
-std::string_view withoutTrailingBlanks(std::string_view name) {
-  const std::size_t end = name.find_last_not_of(' ');
-  return end == std::string_view::npos ? std::string_view{} : name.substr(0, end + 1);
-}
-
-}  // namespace
 
 catalog::LabelTable catalogLabels(const console::DriveMap& drives) {
   OpenCatalog catalog;
@@ -27,7 +19,7 @@ std::string labelNameProblem(int field, std::string_view name) {
   if (field < 1 || field > catalog::LabelTable::Count) {
     return "there is no label " + std::to_string(field) + ": the labels are numbered 1 to 11";
   }
-  const std::string_view kept = withoutTrailingBlanks(name);
+  const std::string_view kept = console::withoutTrailingBlanks(name);
   const std::size_t width = catalog::LabelTable::width(field);
   if (kept.size() > width) {
     return "label " + std::to_string(field) + " holds at most " + std::to_string(width) + " characters, the name has " +
@@ -43,7 +35,7 @@ std::optional<console::PlatformError> renameLabel(const console::DriveMap& drive
   if (const std::string problem = labelNameProblem(field, name); !problem.empty()) throw UtilityError(problem);
   OpenCatalog catalog;
   openCatalog(catalog, drives, WhenMissing::Refuse);
-  const std::string_view kept = withoutTrailingBlanks(name);
+  const std::string_view kept = console::withoutTrailingBlanks(name);
   const std::string controlFile = catalog.where.path(drives, catalog.where.names.controlFile);
   return onFile(catalog.where.names.controlFile, [&] {
     return changeThroughJournal(catalog.where, drives, {controlFile}, [&] {

@@ -3,6 +3,7 @@
 #include <csignal>
 #include <filesystem>
 
+#include "console/blank_trim.h"
 #include "console/cp437.h"
 #include "console/format.h"
 #include "console/key.h"
@@ -121,9 +122,7 @@ namespace {
 std::optional<std::string> askFileName(UtilityScreen& screen, const std::string& question, const std::string& standard) {
   const auto typed = screen.prompt(3, question + (standard.empty() ? "" : " (Enter for " + standard + ")") + ": ");
   if (!typed) return std::nullopt;
-  std::string name = console::cp437ToUtf8(*typed);
-  name.erase(0, name.find_first_not_of(' '));
-  name.erase(name.find_last_not_of(' ') + 1);
+  std::string name(console::withoutBlanksAround(console::cp437ToUtf8(*typed)));
   if (name.empty()) name = standard;
   if (name.empty()) return std::nullopt;
   return name;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "console/blank_trim.h"
 #include "console/cp437.h"
 #include "index/index_keys.h"
 #include "index/key_updates.h"
@@ -14,11 +15,6 @@
 namespace kornix::utility {
 
 namespace {
-
-std::string withoutTrailingBlanks(std::string text) {
-  text.erase(text.find_last_not_of(std::string_view(" \0", 2)) + 1);
-  return text;
-}
 
 // Why the entry cannot be brought back, or nothing when it can.
 std::string refusal(const catalog::CatalogRecord& record, int level, const std::string& entry) {
@@ -112,7 +108,7 @@ Undeleted undeleteEntry(const console::DriveMap& drives, std::uint64_t entry) {
     // The change is put back as the journal has it, or at the catalogue's next opening when even that fails.
     throw UtilityError(dataFile + ": " + platformFailureText(error.code()) + "; nothing was changed");
   }
-  return {number, withoutTrailingBlanks(record.field(catalog::Field::Title)), withIndexes};
+  return {number, std::string(console::withoutTrailingPadding(record.field(catalog::Field::Title))), withIndexes};
 }
 
 std::optional<std::uint64_t> entryNumberOf(std::string_view text) {

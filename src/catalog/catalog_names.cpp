@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "console/blank_trim.h"
 #include "console/platform_error.h"
 
 namespace kornix::catalog {
@@ -27,18 +28,13 @@ NameScan scanName(std::string_view name) {
   return {};
 }
 
-std::string withoutTrailingBlanks(std::string name) {
-  name.erase(name.find_last_not_of(' ') + 1);
-  return name;
-}
-
 // The stored name with the three characters after its dot replaced. A dot too near the end of the name
 // lengthens it, so a companion never has the data file's own name.
 std::string companion(const std::string& paddedName, std::size_t dot, std::string_view extension) {
   std::string name = paddedName;
   name.resize(std::max(name.size(), dot + 1 + ExtensionLength), ' ');
   name.replace(dot + 1, ExtensionLength, extension);
-  return withoutTrailingBlanks(std::move(name));
+  return std::string(console::withoutTrailingBlanks(name));
 }
 
 bool isDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
@@ -89,7 +85,7 @@ CatalogNames deriveCatalogNames(std::string_view storedDataFileName) {
                                  "the data file name has no \".\"");
   }
 
-  const std::string inUse(storedDataFileName.substr(0, storedDataFileName.find_last_not_of(' ') + 1));
+  const std::string inUse(console::withoutTrailingBlanks(storedDataFileName));
   if (auto outside = outsideTheCatalogue(inUse)) {
     throw console::PlatformError(console::errorcode::BadFileName, visible(inUse), *outside + ": refused");
   }
@@ -98,7 +94,7 @@ CatalogNames deriveCatalogNames(std::string_view storedDataFileName) {
   std::string padded(storedDataFileName);
   padded.resize(std::max(padded.size(), StoredNameLength), ' ');
   return CatalogNames{
-      .dataFile = withoutTrailingBlanks(padded),
+      .dataFile = std::string(console::withoutTrailingBlanks(padded)),
       .secondFile = companion(padded, dot, "DA2"),
       .thirdFile = companion(padded, dot, "DA3"),
       .controlFile = companion(padded, dot, "KXR"),

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "console/blank_trim.h"
 #include "console/cp437.h"
 #include "console/platform_error.h"
 
@@ -76,7 +77,7 @@ std::string matchLetterCase(const std::string& base, std::string_view relative, 
 void DriveMap::map(char drive, std::string directory) { drives_[upperAscii(drive)] = std::move(directory); }
 
 std::string DriveMap::resolve(std::string_view dosName, NameSpelling spelling) const {
-  std::string_view name = dosName.substr(0, dosName.find_last_not_of(' ') + 1);
+  std::string_view name = withoutTrailingBlanks(dosName);
   if (name.empty() || name.find('\0') != std::string_view::npos) {
     throw PlatformError(errorcode::BadFileName, std::string(name), "not a usable file name");
   }

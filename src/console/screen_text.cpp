@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "console/blank_trim.h"
 #include "console/cp437.h"
 #include "console/screen.h"
 
@@ -12,8 +13,7 @@ std::string renderScreenText(const Screen& screen) {
   for (int row = 1; row <= Screen::Rows; ++row) {
     std::string cells = screen.shownRow(row);
     std::replace(cells.begin(), cells.end(), '\0', ' ');
-    cells.erase(cells.find_last_not_of(' ') + 1);
-    text += cp437ToUtf8(cells);
+    text += cp437ToUtf8(withoutTrailingBlanks(cells));
     text += '\n';
   }
   return text;

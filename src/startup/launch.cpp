@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "console/chain.h"
+#include "console/blank_trim.h"
 #include "console/cp437.h"
 #include "console/curses_terminal.h"
 #include "console/key_script.h"
@@ -55,9 +56,7 @@ void leaveLastPage(const console::Screen& screen) {
     if (screen.shownRow(row).find_first_not_of(std::string(" \0", 2)) != std::string::npos) lastRow = row;
   }
   for (int row = 1; row <= lastRow; ++row) {
-    std::string text = console::cp437ToUtf8(screen.shownRow(row));
-    text.erase(text.find_last_not_of(' ') + 1);
-    std::cout << text << '\n';
+    std::cout << console::withoutTrailingBlanks(console::cp437ToUtf8(screen.shownRow(row))) << '\n';
   }
   std::cout.flush();
 }
