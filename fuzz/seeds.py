@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Writes the seed corpora of the fuzz targets into corpus/: small catalogues and indexes, sound and damaged,
-laid out as each target takes its input apart. Run it again after changing a target's input layout."""
+laid out as each target takes its input apart. Run it again after changing a target's input layout. The inputs
+a fuzzing run merged into a corpus, each named by the SHA-1 of its bytes as libFuzzer names them, are kept."""
+import hashlib
 import os
-import shutil
 import struct
 import sys
 
@@ -66,6 +67,18 @@ def lengths_tail(lengths, widths):
     return tail
 
 
+def clear(target):
+    """Removes the seeds written before from a target's corpus, keeping the inputs fuzzing merged into it."""
+    folder = os.path.join(HERE, 'corpus', target)
+    if not os.path.isdir(folder):
+        return
+    for name in os.listdir(folder):
+        path = os.path.join(folder, name)
+        with open(path, 'rb') as source:
+            if hashlib.sha1(source.read()).hexdigest() != name:
+                os.remove(path)
+
+
 def write(target, name, data):
     folder = os.path.join(HERE, 'corpus', target)
     os.makedirs(folder, exist_ok=True)
@@ -81,6 +94,8 @@ def records_seeds():
     write('records', 'collector-truncated', seed([settings(15, 1), control(1, 2, 2), dat[:450], b'', b'']))
     write('records', 'out-of-range', seed([settings(99, -4, 'éBAD.DAT', 3), control(7, -5, 40000),
                                            dat + b'\xff' * 13, da2[:100], b'\x00' * 7]))
+    # Found by fuzzing: a settings name that leads out of the catalogue's directory.
+    write('records', 'settings-name-leading-out', bytes.fromhex('63fcff824241442e00fcff824241442e0f440001410056'))
 
 
 def ndx_seeds():
@@ -116,6 +131,33 @@ def startup_seeds():
     write('startup', 'index-naming-a-phantom-entry', seed([settings(), control(1, 2, 2), dat[:400], phantom],
                                                           ['3', 'F1', 'F5', 'F1', 'F5', 'Esc']))
     write('startup', 'colours', seed([settings(15, 1, 'B:FILMS.DAT'), control(3, 0, 0), b'', b''], ['Enter', 'F1']))
+    # Inputs fuzzing found, kept byte for byte: a control file that counts entries beyond the data file, over
+    # which a scan and a range listing kept the program busy until its user stopped them, and a new entry saved
+    # (F5), which changes the data file and the index as no other key of the target does.
+    found = {
+        'count-beyond-the-data-file': (
+            '07000000564944454f532e444154202020200000000001000000000000000019000000000000000000ffffffffffffff'
+            'ffffffffffffffffffffffffff004e31305f5f78637861626976303d3d3d3d3d3d3d3d3d3d3d3d3d3d3d3d3d3d3dc3c2'
+            'c2c2c2c2c2bb3d3d3d3d3d3d3d3d3d3d3d3d3d3d3d3d3d3d3d3d3d3d3d3d3d3d76303d3d3d3d3d3d3d3d3d3d3d3d3d3d'
+            '3d3d3d3d0f000100423a46494c4d532e44415420202000001000010020202020202020'),
+        'range-beyond-the-data-file': (
+            '07000000564944454f532e444154202020200000000001000000000000000019000000000000000000ffffffffffffff'
+            'ff00000000000100000000000000408200000000000000000000000000004d454d4f00005348454c4620202000000000'
+            '000000000000000000000000000000000000c07ddc202020000000000000000000000000000000000000537461722035'
+            '202020202020202020202020202020202020202020202020202020202020202020204469726563746f72203020202020'
+            '20202020208e202020202020202020202020202020202020202020'),
+        'new-entry-saved': (
+            '0f000100423a46494c4d532e644154202020000000000100000000ffffffffffffffffffffffffffffffffffffffffff'
+            'ffffffffffff40ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff'
+            'ffffffffffffffffffff0000000000000000000000000000000000000000000000000000000000000000000000000000'
+            '000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000'
+            '000000000000000000000000000000000000000000ffffffffffffffffffffffffffff00000000070000000000000000'
+            '0000000000000000000000000000004d454d4f00005348454c46202020000000004e366b6f726e697837636f6e736f6c'
+            '653133506c6174666f726d4572726f724500000000ffffffffffffffffffffffffffffffffffffffffffffffffffffff'
+            'ffffffffff000000ffffffffffffff000000030000000000000020202000000000'),
+    }
+    for name, data in found.items():
+        write('startup', name, bytes.fromhex(data))
 
 
 def key_script_seeds():
@@ -198,13 +240,13 @@ def csv_round_trip_seeds():
 def only(*targets):
     """Writes the seeds of the targets named alone, leaving the other corpora as they are."""
     for target in targets:
-        shutil.rmtree(os.path.join(HERE, 'corpus', target), ignore_errors=True)
+        clear(target)
         globals()[target + '_seeds']()
 
 
 if __name__ == '__main__':
     for target in ['ndx', 'records', 'startup', 'key_script', 'key_decoder', 'csv_import', 'csv_round_trip']:
-        shutil.rmtree(os.path.join(HERE, 'corpus', target), ignore_errors=True)
+        clear(target)
     records_seeds()
     ndx_seeds()
     startup_seeds()
