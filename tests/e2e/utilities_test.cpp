@@ -112,10 +112,14 @@ TEST(Utilities, StartedOnItsOwnTheUtilityEndsOnEsc) {
 // The real program's commands: --help describes the utility; a failing command says why on standard error and
 // ends with status 1.
 TEST(Utilities, HelpDescribesTheUtilityAndAFailingCommandEndsWithStatusOne) {
-  TmuxSession help({KORNIX_BINARY_DIR "/kornix-utility", "--help"});
+  // A pane taller than the whole help, so that none of it has scrolled away when it is read.
+  constexpr int HelpPaneRows = 50;
+  TmuxSession help({KORNIX_BINARY_DIR "/kornix-utility", "--help"}, 80, HelpPaneRows);
   auto ending = help.waitForExit();
   ASSERT_TRUE(ending.has_value());
   EXPECT_EQ(ending->status, 0);
+  EXPECT_TRUE(help.waitForText("Usage: kornix-utility [OPTION]... [COMMAND [ARGUMENT]...]"))
+      << help.capture().screenText();
   EXPECT_TRUE(help.waitForText("  labels N NAME    rename label N (1 to 11)")) << help.capture().screenText();
 
   TmuxSession check({KORNIX_BINARY_DIR "/kornix-utility", "check"});
