@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -32,7 +33,7 @@ using namespace std::chrono_literals;
 constexpr auto BusyLookInterval = 30ms;
 constexpr int IdleWaitMilliseconds = 50;
 constexpr int Forever = -1;
-constexpr std::array<int, 4> CaughtSignals{SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+constexpr std::array<int, 5> CaughtSignals{SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGWINCH};
 constexpr bool asksToEnd(int signalNumber) { return signalNumber == SIGTERM || signalNumber == SIGHUP; }
 
 // curses' colour for each of the PC's eight base colours (black, blue, green, cyan, red, magenta, brown, grey).
@@ -48,6 +49,8 @@ constexpr std::array<int, 16> Lightness{0, 19, 100, 119, 51, 70, 101, 170, 85, 1
 volatile std::sig_atomic_t endRequested = 0;
 // The SIGINT or SIGQUIT received, 0 before one comes.
 volatile std::sig_atomic_t interruptTaken = 0;
+// Set by a SIGWINCH: the window has changed its size since the screen was last laid out for it.
+volatile std::sig_atomic_t windowResized = 0;
 // The end of a pipe the handler writes a byte into, so a wait for input that was about to begin when the
 // signal came returns at once; -1 before the first terminal is taken.
 int wakeWriter = -1;
@@ -74,7 +77,9 @@ void setDefaultAction(int signalNumber) {
 }
 
 extern "C" void takeSignal(int signalNumber) {
-  if (asksToEnd(signalNumber)) {
+  if (signalNumber == SIGWINCH) {
+    windowResized = 1;
+  } else if (asksToEnd(signalNumber)) {
     endRequested = signalNumber;
   } else {
     interruptTaken = signalNumber;
@@ -101,6 +106,13 @@ void awaitInputOrSignal(int inputFd, int milliseconds) {
     while (::read(wakeReader, drained.data(), drained.size()) > 0) {
     }
   }
+}
+
+// The window's size as the terminal reports it, nothing when it does not.
+std::optional<WindowSize> reportedSize(int fd) {
+  winsize size{};
+  if (::ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) return std::nullopt;
+  return WindowSize{size.ws_col, size.ws_row};
 }
 
 // Words of `text` laid into lines of at most `width` characters; a longer word is cut.
@@ -168,6 +180,7 @@ void CursesTerminal::askForTheScreensSize(const std::string& terminalType) {
 }
 
 void CursesTerminal::catchSignals() {
+  static_assert(CaughtSignals.size() == std::tuple_size_v<decltype(savedSignals_)>);
   openWakePipe();
   struct sigaction taking {};
   taking.sa_handler = takeSignal;
@@ -326,8 +339,13 @@ std::optional<KeyStroke> CursesTerminal::readKey(int timeoutMilliseconds) {
     }
     awaitInputOrSignal(inputFd_, wait);
     endIfInterrupted();
+    if (windowResized) {
+      takeTheNewSize();
+      return std::nullopt;
+    }
     timeout(0);
     const int got = getch();
+    // curses' own notice of a new size, from a SIGWINCH that came while the terminal was given back.
     if (got == KEY_RESIZE) {
       fitToSize();
       return std::nullopt;
@@ -360,6 +378,12 @@ std::optional<KeyStroke> CursesTerminal::keyOf(DecodedInput input, bool waiting)
     return std::nullopt;
   }
   return input.key;
+}
+
+void CursesTerminal::takeTheNewSize() {
+  windowResized = 0;
+  if (const auto size = reportedSize(::fileno(output_))) resize_term(size->rows, size->columns);
+  fitToSize();
 }
 
 void CursesTerminal::fitToSize() {

@@ -31,7 +31,8 @@ namespace kornix::console {
 // waits for a key it ends as when its keys run out (InputExhausted), so nothing is left half-done, and
 // endingSignal() tells the caller to end by that signal once everything is closed. SIGINT and SIGQUIT give the
 // terminal back and end the program by that signal at the next wait or look for keys, which a signal wakes at
-// once. The handler itself only records the signal. Signals ignored when the terminal is taken
+// once. A change of the window's size (SIGWINCH) is taken at the next wait or look for keys, which it wakes as
+// well. The handler itself only records the signal. Signals ignored when the terminal is taken
 // stay ignored. Raw input: Ctrl-C arrives as the character 3. One at a time per process.
 class CursesTerminal final : public Terminal {
  public:
@@ -69,6 +70,8 @@ class CursesTerminal final : public Terminal {
   std::optional<KeyStroke> readKey(int timeoutMilliseconds);
   std::optional<KeyStroke> keyOf(DecodedInput input, bool waiting);
   void askForTheScreensSize(const std::string& terminalType);
+  // After a SIGWINCH: curses takes the size the terminal now reports, and the screen is laid out for it.
+  void takeTheNewSize();
   void fitToSize();
   short colorPair(short foreground, short background);
   void release();
@@ -98,7 +101,7 @@ class CursesTerminal final : public Terminal {
   std::array<short, 16 * 8> pairs_{};
   short nextPair_ = 1;
   std::chrono::steady_clock::time_point nextBusyLook_{};
-  std::array<SavedSignal, 4> savedSignals_{};
+  std::array<SavedSignal, 5> savedSignals_{};  // SIGTERM, SIGHUP, SIGINT, SIGQUIT and SIGWINCH
   KeyDecoder keys_;
 };
 

@@ -1,20 +1,10 @@
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdio>
-#include <cstdlib>
-#include <stdexcept>
 #include <string>
-#include <string_view>
-#include <thread>
 
 #include "console/curses_terminal.h"
 #include "console/screen.h"
+#include "console/terminal/pseudo_terminal.h"
 
 #define NCURSES_WIDECHAR 1
 #define NCURSES_NOMACROS 1
@@ -23,56 +13,6 @@
 
 namespace kornix::console {
 namespace {
-
-// A pseudo terminal of 80 x 25: the program's side as two streams for curses, the other side typed into, with
-// what the program draws read away so that drawing never blocks.
-class PseudoTerminal {
- public:
-  PseudoTerminal() {
-    master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
-    if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) throw std::runtime_error("no pty");
-    const winsize size{Screen::Rows, Screen::Columns, 0, 0};
-    ::ioctl(master_, TIOCSWINSZ, &size);
-    const int slave = ::open(::ptsname(master_), O_RDWR | O_NOCTTY);
-    if (slave < 0) throw std::runtime_error("no pty slave");
-    input_ = ::fdopen(slave, "r");
-    output_ = ::fdopen(::dup(slave), "w");
-    reader_ = std::thread([this] { drain(); });
-  }
-  ~PseudoTerminal() {
-    stop_ = true;
-    reader_.join();
-    std::fclose(input_);
-    std::fclose(output_);
-    ::close(master_);
-  }
-  PseudoTerminal(const PseudoTerminal&) = delete;
-  PseudoTerminal& operator=(const PseudoTerminal&) = delete;
-
-  CursesTerminal::Device device(const std::string& type) const { return {input_, output_, type}; }
-  void type(std::string_view bytes) const {
-    if (::write(master_, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
-      throw std::runtime_error("cannot type into the pty");
-    }
-  }
-
- private:
-  void drain() {
-    char buffer[4096];
-    while (!stop_) {
-      pollfd ready{master_, POLLIN, 0};
-      if (::poll(&ready, 1, 10) == 1 && (ready.revents & POLLIN) && ::read(master_, buffer, sizeof buffer) <= 0) {
-        return;
-      }
-    }
-  }
-
-  int master_ = -1;
-  std::FILE* input_ = nullptr;
-  std::FILE* output_ = nullptr;
-  std::atomic<bool> stop_{false};
-  std::thread reader_;
-};
 
 constexpr KeyStroke functionKey(int n) { return KeyStroke::extended(scan::functionKey(n)); }
 
