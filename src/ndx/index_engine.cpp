@@ -25,6 +25,11 @@ struct IndexEngine::Impl {
     if (handle < 1 || handle > MaxOpenIndexes) return nullptr;
     return trees[static_cast<std::size_t>(handle - 1)].get();
   }
+  // Lets go of the index's file; what it held back is dropped with it.
+  void closeTree(std::unique_ptr<IndexTree>& tree) {
+    closedPageReads += tree->pageReads();
+    tree.reset();
+  }
 };
 
 IndexEngine::IndexEngine(PathResolver resolver, PageWriter writer) : impl_(std::make_unique<Impl>()) {
@@ -65,9 +70,8 @@ int IndexEngine::open(std::string_view name, int& handle, IndexHeader* header) {
 int IndexEngine::close(int& handle) {
   IndexTree* tree = impl_->treeOf(handle);
   if (!tree) return status::NotOpen;
-  // Every change is already written; closing only lets go of the file.
-  impl_->closedPageReads += tree->pageReads();
-  impl_->trees[static_cast<std::size_t>(handle - 1)].reset();
+  // Every change not held back is already written; closing only lets go of the file.
+  impl_->closeTree(impl_->trees[static_cast<std::size_t>(handle - 1)]);
   handle = 0;
   return status::Ok;
 }
@@ -94,8 +98,7 @@ void IndexEngine::holdWriteBacks(bool on) {
   for (auto& tree : impl_->trees) {
     if (!tree) continue;
     if (!on && tree->holdsWrites()) {
-      impl_->closedPageReads += tree->pageReads();
-      tree.reset();
+      impl_->closeTree(tree);
       continue;
     }
     tree->holdWriteBacks(on);
