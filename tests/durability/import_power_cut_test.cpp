@@ -126,6 +126,16 @@ TEST_P(ImportPowerCut, TheCatalogueIsAsBeforeTheImportOrHoldsEveryRow) {
       EXPECT_EQ(before.at(index) == after.at(index), !test.indexesOn) << index << " changed only with the indexes on";
     }
   }
+  // The indexes are kept aside by their names, not copied into the journal.
+  std::uint64_t journalled = 0;
+  for (std::size_t i = 0; i < log.size(); ++i) {
+    if (log.op(i).kind == DiskOp::Kind::Write && log.op(i).name == JournalFile) journalled += log.op(i).bytes.size();
+  }
+  std::uint64_t indexBytes = 0;
+  for (const std::string& index : IndexFiles) indexBytes += before.at(index).size();
+  if (test.indexesOn) {
+    EXPECT_LT(journalled, indexBytes) << "the journal holds no copy of the indexes";
+  }
 
   // Each state is checked in full (every record read, every index walked), so the cuts are sampled more sparsely
   // than the saves' unless the soak asks for more.
