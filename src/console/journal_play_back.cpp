@@ -146,7 +146,8 @@ class RecordRules {
                " bytes, more than a file of its kind can have");
       }
       if (found == targets_.end()) {
-        targets_.emplace(file->name, Target{.kind = file, .keptSize = offset, .status = {}, .original = false, .kept = {}});
+        targets_.emplace(file->name,
+                         Target{.kind = file, .keptSize = offset, .status = {}, .original = false, .kept = {}});
       }
     } else if (found == targets_.end() || offset > found->second.keptSize || length > found->second.keptSize - offset) {
       refuse("it holds bytes of " + file->name + " beyond the size it keeps for it");

@@ -303,7 +303,8 @@ std::vector<std::string> RollbackJournal::keepOriginals(std::span<const std::str
       continue;
     }
     if (!S_ISREG(status.st_mode)) {
-      throw PlatformError(errorcode::PathFileAccess, name, "it is " + fileKindName(status.st_mode) + ", not a regular file");
+      throw PlatformError(errorcode::PathFileAccess, name,
+                          "it is " + fileKindName(status.st_mode) + ", not a regular file");
     }
     if (static_cast<std::uint64_t>(status.st_size) > kind.largestSize) {
       throw PlatformError(errorcode::PathFileAccess, name, "it is larger than a file of its kind can be");

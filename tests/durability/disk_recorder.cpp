@@ -116,7 +116,8 @@ std::optional<std::filesystem::path> pathAt(int directory, const char* name) {
 }
 
 void recordAt(int directory, const char* name, DiskOp op) {
-  if (const std::optional<std::filesystem::path> path = pathAt(directory, name)) recordByName(path->c_str(), std::move(op));
+  const std::optional<std::filesystem::path> path = pathAt(directory, name);
+  if (path) recordByName(path->c_str(), std::move(op));
 }
 
 // A rename or a link from a name of the directory recorded to another of it; one that leaves it or enters it
@@ -288,7 +289,8 @@ long syscall(long number, ...) noexcept {
   const bool existed = creating && ::faccessat(directory, name, F_OK, AT_SYMLINK_NOFOLLOW) == 0;
   const long fd = next(number, argument[0], argument[1], argument[2], argument[3]);
   if (fd >= 0 && creating && !existed) {
-    kornix::testing::recordAt(directory, name, {.kind = DiskOp::Kind::Create, .name = {}, .to = {}, .offset = 0, .bytes = {}});
+    kornix::testing::recordAt(directory, name,
+                              {.kind = DiskOp::Kind::Create, .name = {}, .to = {}, .offset = 0, .bytes = {}});
   }
   return fd;
 }
@@ -305,7 +307,8 @@ int openat(int directory, const char* name, int flags, ...) {
   const bool existed = (flags & O_CREAT) && ::faccessat(directory, name, F_OK, AT_SYMLINK_NOFOLLOW) == 0;
   const int fd = next(directory, name, flags, mode);
   if (fd >= 0 && (flags & O_CREAT) && !existed) {
-    kornix::testing::recordAt(directory, name, {.kind = DiskOp::Kind::Create, .name = {}, .to = {}, .offset = 0, .bytes = {}});
+    kornix::testing::recordAt(directory, name,
+                              {.kind = DiskOp::Kind::Create, .name = {}, .to = {}, .offset = 0, .bytes = {}});
   }
   return fd;
 }
@@ -315,13 +318,15 @@ int unlinkat(int directory, const char* name, int flags) {
   const int result = next(directory, name, flags);
   if (result == 0 && (flags & AT_REMOVEDIR) == 0) {
     kornix::testing::noteRemoval(name);
-    kornix::testing::recordAt(directory, name, {.kind = DiskOp::Kind::Unlink, .name = {}, .to = {}, .offset = 0, .bytes = {}});
+    kornix::testing::recordAt(directory, name,
+                              {.kind = DiskOp::Kind::Unlink, .name = {}, .to = {}, .offset = 0, .bytes = {}});
   }
   return result;
 }
 
 int renameat2(int fromDirectory, const char* from, int toDirectory, const char* to, unsigned int flags) {
-  static const auto next = kornix::testing::real<int (*)(int, const char*, int, const char*, unsigned int)>("renameat2");
+  static const auto next =
+      kornix::testing::real<int (*)(int, const char*, int, const char*, unsigned int)>("renameat2");
   if (flags & RENAME_EXCHANGE) {
     std::fprintf(stderr, "disk recorder: renameat2 with RENAME_EXCHANGE is not modelled\n");
     std::abort();

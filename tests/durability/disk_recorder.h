@@ -29,10 +29,11 @@ struct DiskOp {
 
 // The test program's own pwrite, ftruncate, fdatasync, fsync, open, openat, unlink, unlinkat, rename,
 // renameat, renameat2, link and linkat stand in for the C library's, and its syscall for the openat2 system
-// call (the program's files are all written, created, removed and renamed through them). While a recording runs, the calls on files
-// of its directory are recorded as they are made, and neither they nor any other call flushes anything: what
-// the disk keeps is for the power-cut states to decide. While the recorder is quiet, nothing is recorded and
-// nothing is flushed either (the states are checked far faster). Otherwise every call goes through unchanged.
+// call (the program's files are all written, created, removed and renamed through them). While a recording
+// runs, the calls on files of its directory are recorded as they are made, and neither they nor any other call
+// flushes anything: what the disk keeps is for the power-cut states to decide. While the recorder is quiet,
+// nothing is recorded and nothing is flushed either (the states are checked far faster). Otherwise every call
+// goes through unchanged.
 class DiskRecorder {
  public:
   // Records the calls on the files of `directory` (not of its subdirectories) until stop().
