@@ -335,7 +335,7 @@ void RollbackJournal::removeOriginals() noexcept {
   for (const std::string& original : std::exchange(originals_, {})) ::unlink(original.c_str());
 }
 
-void RollbackJournal::removeLeftOriginals(const std::string& path, const JournalledFiles& files) noexcept {
+void RollbackJournal::removeLeftOriginals(const std::string& path, const JournalledFiles& files) {
   const std::filesystem::path directory = std::filesystem::path(path).parent_path();
   for (const JournalledFile& file : files.files) {
     if (file.keptAs.empty()) continue;

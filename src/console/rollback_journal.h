@@ -95,14 +95,15 @@ class RollbackJournal {
   // Removes the files kept by keepOriginals that a change left behind once it was done (a power cut between
   // the journal's removal and theirs), beside the journal at `path`: after a play-back, or where there is no
   // journal, nothing needs them. A name that cannot be removed is left; keepOriginals removes it or fails.
-  static void removeLeftOriginals(const std::string& path, const JournalledFiles& files) noexcept;
+  static void removeLeftOriginals(const std::string& path, const JournalledFiles& files);
 
   // Makes what was kept durable; the first time, also the journal's name in its directory.
   void makeDurable();
   // Removes the journal: the change is done. A failure before the removal raises PlatformError, and the change
   // is still to be rolled back. The removal is made durable by flushing the directory; that flush failing
   // comes after the change is done, so it is answered, not raised: the change stays done, though a power cut
-  // before the system writes the directory out could still undo it.
+  // before the system writes the directory out could still undo it. Once the removal is durable, the files
+  // keepOriginals kept go (until then they stay, for such a power cut).
   [[nodiscard]] std::optional<PlatformError> finish();
   // Puts every file back as the journal has it now and removes the journal. Raises PlatformError, also for
   // files play-back does not write (a file replaced by a link meanwhile).
