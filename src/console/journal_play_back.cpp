@@ -138,7 +138,7 @@ class RecordRules {
       targets_.emplace(file->name, Target{.kind = file, .keptSize = 0, .status = {}, .original = false, .kept = {}});
     } else if (kind == journal::Kind::Original) {
       if (file->keptAs.empty()) refuse("it would put " + file->name + " back from a file it is never kept in");
-      if (found != targets_.end()) refuse("it keeps " + file->name + " whole after keeping its size");
+      if (found != targets_.end()) refuse("it keeps " + file->name + " whole after another record of it");
       targets_.emplace(file->name, Target{.kind = file, .keptSize = 0, .status = {}, .original = true, .kept = {}});
     } else if (kind == journal::Kind::Size) {
       if (offset > file->largestSize) {
