@@ -1,8 +1,8 @@
 // A journal of fuzzed bytes left beside a catalogue and played back as every program plays one back: either
 // as bytes whole, or (the first byte odd) built by the journal's own layout from fuzzed records with sound
 // checks, so that what the records name and claim is tried past their checks. Nothing may crash; no file but
-// the catalogue's own is ever written or removed, the data file never removed nor made longer; a journal refused
-// leaves every file as it was.
+// the catalogue's own (an index kept aside among them) is ever written, renamed or removed, the data file never
+// removed nor made longer; a journal refused leaves every file as it was.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <filesystem>
@@ -25,8 +25,9 @@ using fuzz::Bytes;
 namespace journal = console::journal;
 
 const std::vector<std::string> IndexFiles{"VIDEOS01.NDX", "VIDEOS02.NDX", "VIDEOS03.NDX"};
-const char* const Names[] = {"VIDEOS.DAT", "VIDEOS.DA2", "videos.kxr",        "VIDEOS01.NDX", "KORNIX.KXF",
-                             "VIDEOS.KXJ", "NOTES.TXT",  "../outside/VICTIM", "/tmp/VICTIM",  "VIDEOS.DAT/"};
+const char* const Names[] = {"VIDEOS.DAT", "VIDEOS.DA2",        "videos.kxr",  "VIDEOS01.NDX", "VIDEOS01.NDX.kept",
+                             "KORNIX.KXF", "VIDEOS.KXJ",        "NOTES.TXT",   "../outside/VICTIM", "/tmp/VICTIM",
+                             "VIDEOS.DAT/"};
 
 Bytes builtJournal(FuzzedDataProvider& input) {
   const journal::Salt salt{1, 2, 3, 4, 5, 6, 7, 8};
@@ -36,7 +37,8 @@ Bytes builtJournal(FuzzedDataProvider& input) {
   const auto header = journal::encodeHeader({.state = state, .records = counted, .salt = salt});
   Bytes bytes(header.begin(), header.end());
   for (std::uint32_t n = 0; n < records; ++n) {
-    constexpr journal::Kind Kinds[] = {journal::Kind::Size, journal::Kind::Bytes, journal::Kind::Absent};
+    constexpr journal::Kind Kinds[] = {journal::Kind::Size, journal::Kind::Bytes, journal::Kind::Absent,
+                                       journal::Kind::Original};
     const journal::Kind kind = input.PickValueInArray(Kinds);
     const std::string name = input.ConsumeBool() ? std::string(input.PickValueInArray(Names))
                                                  : input.ConsumeRandomLengthString(journal::LongestName);
@@ -82,6 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::writeFile("VIDEOS.DAT", Bytes(3 * 200, 'd'));
   fuzz::writeFile("VIDEOS.KXR", Bytes(15 * 14, 'k'));
   fuzz::writeFile("VIDEOS01.NDX", Bytes(1024, 'i'));
+  fuzz::writeFile("VIDEOS01.NDX.kept", Bytes(512, 'o'));  // an index an import kept aside
   fuzz::writeFile("NOTES.TXT", Bytes(16, 'n'));
   std::filesystem::create_directory("outside");
   fuzz::writeFile("outside/VICTIM", Bytes(16, 'v'));

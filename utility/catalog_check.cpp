@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <map>
 
+#include "catalog/catalog_journal.h"
 #include "catalog/level.h"
 #include "console/blank_trim.h"
 #include "console/cp437.h"
@@ -168,7 +169,26 @@ class CatalogCheck {
       notes.push_back(leftover.filename().string() +
                       ": left by an unfinished change; unused, the next one replaces it.");
     }
+    for (const std::filesystem::path& kept : keptIndexes()) {
+      std::error_code error;
+      if (!std::filesystem::exists(std::filesystem::symlink_status(kept, error))) continue;
+      notes.push_back(kept.filename().string() +
+                      ": an old index an import kept aside and did not get to remove; unused, the next one removes it.");
+    }
     return notes;
+  }
+
+  // Where an import keeps the indexes as they were while it writes them anew.
+  std::vector<std::filesystem::path> keptIndexes() const {
+    if (where_.numberInName) return {};
+    const console::JournalledFiles journalled =
+        catalog::catalogueJournalFiles(where_.names, drives_, where_.indexFiles);
+    std::vector<std::filesystem::path> kept;
+    for (const std::string& index : where_.indexFiles) {
+      const std::filesystem::path path = where_.path(drives_, index);
+      kept.push_back(path.parent_path() / journalled.find(path.filename().string())->keptAs);
+    }
+    return kept;
   }
 
   // Before the catalogue is opened, which would create the files its level is missing.

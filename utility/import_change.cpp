@@ -32,7 +32,8 @@ ImportChange::ImportChange(const console::DriveMap& drives, const CatalogInUse& 
       if (!journal_.keepAbsent(*file)) journal_.keepRange(*file, 0, 0);
     }
     if (!journal_.keepAbsent(paths_.controlFile)) journal_.keepWholeFile(paths_.controlFile);
-    for (const std::string& index : paths_.indexFiles) journal_.keepWholeFile(index);
+    // The indexes are written anew in their places, each kept aside meanwhile.
+    originalIndexes_ = journal_.keepOriginals(paths_.indexFiles);
     journal_.makeDurable();
 
     control_.open(paths_.controlFile);
@@ -65,7 +66,7 @@ std::optional<console::PlatformError> ImportChange::finish() {
   }};
   if (withIndexes_) {
     for (std::size_t k = 0; k < additions.size(); ++k) {
-      additions[k] = {where_.indexFiles[k], paths_.indexFiles[k], std::move(writer_->keys(k))};
+      additions[k] = {where_.indexFiles[k], paths_.indexFiles[k], originalIndexes_[k], std::move(writer_->keys(k))};
     }
     tasks.emplace_back([&additions] { addKeysInBulk(additions); });
   }

@@ -18,13 +18,14 @@ namespace kornix::utility {
 
 // What an import changes in a catalogue the program holds, all or nothing, across failures, kills and power
 // cuts: before the first change the catalogue's journal keeps the sizes of its data files and control file
-// and the control file whole, and, while the indexes are on, the index files whole, and is made durable; the
-// entries are written in batches, the data files and the control file made durable, the indexes written anew
-// with their new keys; the journal's removal is the moment the import is done. A change that does not get
-// there is put back from the journal, in this program or, after a power cut, by the next one, and the files
-// the import created are removed again. The journal never removes the data file, on which the catalogue's lock
-// is taken: a catalogue the import created is left as that empty file by a play-back, while this program,
-// putting back its own change, removes it as well.
+// and the control file whole, and is made durable; while the indexes are on, each index file is then kept
+// aside under a name of the journal's (renamed, not copied). The entries are written in batches, the data
+// files and the control file made durable, the indexes written anew in their places with their new keys; the
+// journal's removal is the moment the import is done, and the old indexes go after it. A change that does not
+// get there is put back from the journal, in this program or, after a power cut, by the next one: the old
+// indexes renamed back, the files the import created removed again. The journal never removes the data file,
+// on which the catalogue's lock is taken: a catalogue the import created is left as that empty file by a
+// play-back, while this program, putting back its own change, removes it as well.
 class ImportChange {
  public:
   // Begins the change of the catalogue (its files may all be missing but the data file). Raises
@@ -53,6 +54,7 @@ class ImportChange {
   catalog::CatalogueFilePaths paths_;
   bool createsCatalogue_ = false;  // the data file is the lock's, made empty, and there is no control file
   console::RollbackJournal journal_;
+  std::vector<std::string> originalIndexes_;  // where the indexes' old bytes lie while the import runs
   catalog::ControlFile control_;
   int level_ = 0;
   catalog::LabelTable labels_;

@@ -20,12 +20,15 @@ ndx::IndexLayout memberLayout(int member) {
 
 }  // namespace
 
-IndexFileBuild::IndexFileBuild(std::string path, int member)
+IndexFileBuild::IndexFileBuild(std::string path, int member, Written written)
     : path_(std::move(path)),
-      file_(console::OwnFile::create(temporaryNameFor(path_).string())),
+      written_(written),
+      file_(console::OwnFile::create(written == Written::InPlace ? path_ : temporaryNameFor(path_).string())),
       builder_(file_.descriptor(), memberLayout(member)) {}
 
-IndexFileBuild::~IndexFileBuild() { file_.remove(); }
+IndexFileBuild::~IndexFileBuild() {
+  if (!installed_) file_.remove();
+}
 
 int IndexFileBuild::add(const SortableKey& key) {
   std::array<char, index::IndexSet::KeyLength> bytes;
@@ -39,6 +42,9 @@ int IndexFileBuild::finish() {
   return status;
 }
 
-void IndexFileBuild::install() { file_.renameOver(path_); }
+void IndexFileBuild::install() {
+  if (written_ == Written::UnderTemporaryName) file_.renameOver(path_);
+  installed_ = true;
+}
 
 }  // namespace kornix::utility

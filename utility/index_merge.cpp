@@ -8,7 +8,6 @@
 
 #include "ndx/index_engine.h"
 #include "ndx/tree_check.h"
-#include "utility/durable_file.h"
 #include "utility/index_file_build.h"
 #include "utility/side_by_side.h"
 #include "utility/utility_error.h"
@@ -41,7 +40,7 @@ struct Merge {
     try {
       std::vector<SortableKey>& keys = addition.keys;
       std::sort(keys.begin(), keys.end(), inIndexOrder);
-      build.emplace(addition.path, member);
+      build.emplace(addition.path, member, IndexFileBuild::Written::InPlace);
       std::size_t next = 0;
       std::array<char, index::IndexSet::KeyLength> newKey;
       const auto addNewKeysBefore = [&](std::string_view key) {
@@ -51,7 +50,7 @@ struct Merge {
           status = build->add(keys[next]);
         }
       };
-      const ndx::TreeCheck check = ndx::checkTree(addition.path, [&](std::string_view key, std::int32_t record) {
+      const ndx::TreeCheck check = ndx::checkTree(addition.original, [&](std::string_view key, std::int32_t record) {
         addNewKeysBefore(key);
         if (status == ndx::status::Ok) status = build->add(key, record);
       });
@@ -75,8 +74,7 @@ void addKeysInBulk(std::array<IndexAddition, index::IndexSet::Members>& addition
   std::vector<std::function<void()>> runs;
   for (Merge& merge : merges) runs.push_back([&merge] { merge.run(); });
   runSideBySide(std::move(runs));
-  for (Merge& merge : merges) onFile(merge.addition.fileName, [&] { merge.build->install(); });
-  onFile(additions.front().fileName, [&] { syncDirectory(directoryOf(additions.front().path)); });
+  for (Merge& merge : merges) merge.build->install();
 }
 
 }  // namespace kornix::utility

@@ -23,6 +23,8 @@ constexpr std::uint64_t SettingsFileSize = 2 * 22;
 // of the most entries a catalogue holds fits in two pages an entry and its header.
 constexpr std::uint64_t IndexPage = 512;
 constexpr std::uint64_t LargestIndex = (2 * std::uint64_t{HighestEntryNumber} + 1) * IndexPage;
+// An index written anew by a change keeps its old bytes under its name with this added.
+constexpr const char* KeptIndexSuffix = ".kept";
 
 std::filesystem::path directoryOf(const std::string& path) {
   return std::filesystem::absolute(path).lexically_normal().parent_path();
@@ -56,7 +58,9 @@ console::JournalledFiles catalogueJournalFiles(const CatalogNames& names, const 
                 {plainName(paths.thirdFile), LargestDataFile, true},
                 {plainName(paths.controlFile), ControlRecords * ControlFile::RecordLength, false}},
       .ownerFile = plainName(paths.dataFile)};
-  for (const std::string& index : paths.indexFiles) files.files.push_back({plainName(index), LargestIndex, false});
+  for (const std::string& index : paths.indexFiles) {
+    files.files.push_back({plainName(index), LargestIndex, false, false, plainName(index) + KeptIndexSuffix});
+  }
   const std::string settings = drives.resolve(SettingsFileName);
   if (directoryOf(settings) == directoryOf(paths.journalFile)) {
     files.files.push_back({plainName(settings), SettingsFileSize, false});
@@ -80,7 +84,9 @@ console::RollbackJournal::PlayBack recoverCatalogue(const CatalogNames& names, c
   } catch (const console::PlatformError&) {
     return {};  // a drive that is not there holds no journal; opening the catalogue's files tells why
   }
-  return console::RollbackJournal::playBack(journal, files);
+  const console::RollbackJournal::PlayBack found = console::RollbackJournal::playBack(journal, files);
+  console::RollbackJournal::removeLeftOriginals(journal, files);
+  return found;
 }
 
 }  // namespace kornix::catalog

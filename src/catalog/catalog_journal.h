@@ -31,7 +31,8 @@ CatalogueFilePaths catalogueFilePaths(const CatalogNames& names, const console::
 
 // What the catalogue's journal may name, by plain name in its directory: the data files, the control file,
 // the index files named and the settings file where it lies beside them, each with the largest size of its
-// kind (the data files only grow while a change is under way). The data file's owner may own the journal.
+// kind (the data files only grow while a change is under way); an index written anew is kept meanwhile under
+// its name with ".kept" added. The data file's owner may own the journal.
 console::JournalledFiles catalogueJournalFiles(const CatalogNames& names, const console::DriveMap& drives,
                                                std::span<const std::string> indexFileNames);
 
@@ -41,7 +42,8 @@ console::RollbackJournal beginCatalogueChange(const CatalogNames& names, const c
 
 // Puts the catalogue back from a journal left over by a change that was cut off (a power cut, a kill, a failed
 // write), before anything of the catalogue is read, and answers what it found, which the caller tells the
-// user: a change put back, or a stale journal set aside. Call it with the catalogue held (the catalogue lock),
+// user: a change put back, or a stale journal set aside; the indexes a finished change kept beside the
+// catalogue and did not get to remove go too. Call it with the catalogue held (the catalogue lock),
 // so that no change in progress is mistaken for one cut off. A name whose drive cannot be found has no
 // journal. A journal not played back raises console::JournalRefused.
 console::RollbackJournal::PlayBack recoverCatalogue(const CatalogNames& names, const console::DriveMap& drives,

@@ -70,7 +70,8 @@ std::array<std::uint8_t, RecordHead> encodeRecordHead(const RecordHeadFields& fi
 
 std::optional<RecordHeadFields> decodeRecordHead(std::span<const std::uint8_t, RecordHead> head) {
   const auto kind = static_cast<Kind>(head[0]);
-  if ((kind != Kind::Size && kind != Kind::Bytes && kind != Kind::Absent) || head[1] == 0 || head[1] > LongestName) {
+  if ((kind != Kind::Size && kind != Kind::Bytes && kind != Kind::Absent && kind != Kind::Original) || head[1] == 0 ||
+      head[1] > LongestName) {
     return std::nullopt;
   }
   return RecordHeadFields{.kind = kind,

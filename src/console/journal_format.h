@@ -18,7 +18,9 @@ namespace kornix::console::journal {
 //     kind (1) | name length (1) | number (4) | offset (8) | length (8) | name | head check (4) | data | check (4)
 // Integers are little-endian. A size record (kind 'S') holds the file's size in place of the offset and no data; a
 // bytes record (kind 'B') holds the old bytes at the offset; an absent record (kind 'A', offset and length zero)
-// says the file did not exist before the change, so that putting it back removes it. Records are numbered from 0 in
+// says the file did not exist before the change, so that putting it back removes it; an original record (kind 'O',
+// offset and length zero) says the change writes the file anew and keeps the file as it was under the name its set
+// gives it for that, so that putting it back renames that file over it. Records are numbered from 0 in
 // the order written. Each check is the CRC-32 of the journal's salt followed by the record's bytes before it, so
 // that a record of another journal (another salt) never passes for one of this one; the head check lets what a
 // record names be trusted before its data is read. The count says how many records are durable; those after it were
@@ -36,7 +38,7 @@ enum class State : std::uint8_t {
   Ended = 'E',  // the change was finished or played back through another name of the journal
 };
 
-enum class Kind : std::uint8_t { Size = 'S', Bytes = 'B', Absent = 'A' };
+enum class Kind : std::uint8_t { Size = 'S', Bytes = 'B', Absent = 'A', Original = 'O' };
 
 using Salt = std::array<std::uint8_t, 8>;
 

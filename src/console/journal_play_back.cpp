@@ -117,6 +117,8 @@ struct Target {
   const JournalledFile* kind;
   std::uint64_t keptSize;  // the first size the journal keeps for it
   std::optional<struct stat> status;
+  bool original = false;            // kept whole under its kept name, to be renamed back
+  std::optional<struct stat> kept;  // of the file at its kept name
 };
 
 // What the records name and where they write, checked against the files' kinds as each record's head is read,
@@ -133,13 +135,20 @@ class RecordRules {
     if (kind == journal::Kind::Absent) {
       if (file->holdsLock) refuse("it would remove " + file->name + ", on which the catalogue's lock is taken");
       if (found != targets_.end()) refuse("it says " + file->name + " did not exist after keeping its size");
-      targets_.emplace(file->name, Target{.kind = file, .keptSize = 0, .status = {}});
+      targets_.emplace(file->name, Target{.kind = file, .keptSize = 0, .status = {}, .original = false, .kept = {}});
+    } else if (kind == journal::Kind::Original) {
+      if (file->keptAs.empty()) refuse("it would put " + file->name + " back from a file it is never kept in");
+      if (found != targets_.end()) refuse("it keeps " + file->name + " whole after another record of it");
+      targets_.emplace(file->name, Target{.kind = file, .keptSize = 0, .status = {}, .original = true, .kept = {}});
     } else if (kind == journal::Kind::Size) {
       if (offset > file->largestSize) {
         refuse("it gives " + file->name + " a size of " + std::to_string(offset) +
                " bytes, more than a file of its kind can have");
       }
-      if (found == targets_.end()) targets_.emplace(file->name, Target{.kind = file, .keptSize = offset, .status = {}});
+      if (found == targets_.end()) {
+        targets_.emplace(file->name,
+                         Target{.kind = file, .keptSize = offset, .status = {}, .original = false, .kept = {}});
+      }
     } else if (found == targets_.end() || offset > found->second.keptSize || length > found->second.keptSize - offset) {
       refuse("it holds bytes of " + file->name + " beyond the size it keeps for it");
     }
@@ -149,6 +158,7 @@ class RecordRules {
   // The files named, each checked as it is now beneath the journal's directory.
   std::map<std::string, Target> targets(int directory, dev_t device) {
     for (auto& [name, target] : targets_) {
+      if (target.original) target.kept = checked(directory, device, target.kind->keptAs, target.kind->largestSize);
       struct stat status {};
       if (::fstatat(directory, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
         if (errno == ENOENT) continue;  // nothing to put back
@@ -167,6 +177,23 @@ class RecordRules {
 
  private:
   [[noreturn]] void refuse(const std::string& why) const { throw JournalRefused(journal_, Reason::Unsafe, why); }
+
+  // The file a kept original lies in, when there is one: a regular file on the journal's device, of its kind's
+  // size.
+  std::optional<struct stat> checked(int directory, dev_t device, const std::string& name, std::uint64_t largest) {
+    struct stat status {};
+    if (::fstatat(directory, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+      if (errno == ENOENT) return std::nullopt;  // not renamed aside yet, or already back
+      throwErrno(errno, "open", name);
+    }
+    if (!S_ISREG(status.st_mode))
+      refuse("it names " + name + ", which is " + fileKindName(status.st_mode) + ", not a regular file");
+    if (status.st_dev != device) refuse("it names " + name + ", which lies on another file system than the journal");
+    if (static_cast<std::uint64_t>(status.st_size) > largest) {
+      refuse("it would put back " + name + ", larger than a file of its kind can be");
+    }
+    return status;
+  }
 
   const std::string& journal_;
   const JournalledFiles& files_;
@@ -190,7 +217,7 @@ std::vector<FoundRecord> durableRecords(const OpenedJournal& journal, const jour
     if (size < at + head.size() || !journal::readAt(journal.fd.get(), head, at, journal.path)) throw damaged();
     const std::optional<journal::RecordHeadFields> fields = journal::decodeRecordHead(head);
     if (!fields || fields->number != number || (fields->kind != journal::Kind::Bytes && fields->length != 0) ||
-        (fields->kind == journal::Kind::Absent && fields->offset != 0)) {
+        ((fields->kind == journal::Kind::Absent || fields->kind == journal::Kind::Original) && fields->offset != 0)) {
       throw damaged();
     }
     std::vector<std::uint8_t> named(fields->nameLength + journal::CheckBytes);
@@ -252,14 +279,25 @@ class FilesToRestore {
     const struct stat& checked = *targets_.at(name).status;
     if (now.st_dev != checked.st_dev || now.st_ino != checked.st_ino) throwErrno(ESTALE, "remove", name);
     if (::unlinkat(directory_, name.c_str(), 0) != 0 && errno != ENOENT) throwErrno(errno, "remove", name);
-    removed_ = true;
+    directoryChanged_ = true;
   }
-  // The files written made durable, and the removals with the directory, before the journal goes.
+  // Renames the file kept under its kept name, still the one checked before, back over the file.
+  void putBackOriginal(const std::string& name) {
+    const Target& target = targets_.at(name);
+    if (!target.kept) return;
+    const std::string& kept = target.kind->keptAs;
+    struct stat now {};
+    if (::fstatat(directory_, kept.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0) throwErrno(errno, "open", kept);
+    if (now.st_dev != target.kept->st_dev || now.st_ino != target.kept->st_ino) throwErrno(ESTALE, "rename", kept);
+    if (::renameat(directory_, kept.c_str(), directory_, name.c_str()) != 0) throwErrno(errno, "rename", kept);
+    directoryChanged_ = true;
+  }
+  // The files written made durable, and the removals and renames with the directory, before the journal goes.
   void syncAll(const std::string& directory) {
     for (const auto& [name, file] : files_) {
       if (file.writer.isOpen() && ::fdatasync(file.writer.get()) != 0) throwErrno(errno, "sync", name);
     }
-    if (removed_) syncDirectory(directory);
+    if (directoryChanged_) syncDirectory(directory);
   }
 
  private:
@@ -285,12 +323,16 @@ class FilesToRestore {
   int directory_;
   const std::map<std::string, Target>& targets_;
   std::map<std::string, Opened> files_;
-  bool removed_ = false;
+  bool directoryChanged_ = false;
 };
 
 void restore(const FoundRecord& record, const OpenedJournal& journal, FilesToRestore& files) {
   if (record.kind == journal::Kind::Absent) {
     files.remove(record.name);
+    return;
+  }
+  if (record.kind == journal::Kind::Original) {
+    files.putBackOriginal(record.name);
     return;
   }
   const int reader = files.reader(record.name);
@@ -380,7 +422,7 @@ RollbackJournal::PlayBack RollbackJournal::playBack(const std::string& path, con
   FilesToRestore restored(journal->directory.get(), targets);
   // The latest record first: the first bytes kept of a place and the first size kept of a file are the ones
   // from before the change, and they are written last (a file that did not exist, kept so first, is removed
-  // last).
+  // last; one kept whole, so first, is renamed back last).
   for (auto record = records.rbegin(); record != records.rend(); ++record) restore(*record, *journal, restored);
   restored.syncAll(journal::directoryOf(path));
   removeJournal(*journal, header);

@@ -18,6 +18,9 @@ struct JournalledFile {
   // The catalogue's lock is taken on it (taking the lock creates it): it is never removed, not even when the
   // change created it.
   bool holdsLock = false;
+  // The plain name, in the same directory, under which a change that writes the file anew keeps the file as it
+  // was (RollbackJournal::keepOriginals); empty for a file never kept so.
+  std::string keptAs = {};
 };
 
 struct JournalledFiles {

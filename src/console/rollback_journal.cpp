@@ -7,10 +7,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <utility>
 #include <vector>
 
 #include "console/directory_sync.h"
+#include "console/file_kind.h"
 #include "console/journal_io.h"
 #include "console/journal_refused.h"
 
@@ -138,6 +140,7 @@ RollbackJournal& RollbackJournal::operator=(RollbackJournal&& other) noexcept {
     durableRecords_ = other.durableRecords_;
     nameDurable_ = other.nameDurable_;
     keptAbsent_ = other.keptAbsent_;
+    originals_ = std::move(other.originals_);
     kept_ = std::move(other.kept_);
     sizes_ = std::move(other.sizes_);
   }
@@ -264,6 +267,86 @@ bool RollbackJournal::keepAbsent(const std::string& file) {
   return true;
 }
 
+namespace {
+
+// Removes whatever stands at `path`, a name of the journal's own; false when nothing does.
+bool removeLeftAt(const std::string& path) {
+  struct stat status {};
+  if (::lstat(path.c_str(), &status) != 0) {
+    if (errno == ENOENT) return false;
+    throwErrno(errno, "open", path);
+  }
+  if (::unlink(path.c_str()) != 0 && errno != ENOENT) throwErrno(errno, "remove", path);
+  return true;
+}
+
+}  // namespace
+
+// The journal says a file is kept before it is renamed, and what was at a kept name is gone for good before
+// the journal says so: a power cut at any moment leaves each file under one of its two names, and a play-back
+// that never renames a file of another change over it.
+std::vector<std::string> RollbackJournal::keepOriginals(std::span<const std::string> files) {
+  std::vector<std::string> keptAt;
+  std::vector<std::size_t> renamed;  // of `files`
+  bool removedLeftovers = false;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const std::string& file = files[i];
+    const std::string name = storedName(file);
+    const JournalledFile& kind = *files_.find(name);
+    if (kind.keptAs.empty() || sizes_.contains(name)) throw std::logic_error(name + " cannot be kept by its name");
+    keptAt.push_back((std::filesystem::path(file).parent_path() / kind.keptAs).string());
+    removedLeftovers |= removeLeftAt(keptAt.back());
+    struct stat status {};
+    if (::lstat(file.c_str(), &status) != 0) {
+      if (errno != ENOENT) throwErrno(errno, "open", file);
+      static_cast<void>(keepAbsent(file));
+      continue;
+    }
+    if (!S_ISREG(status.st_mode)) {
+      throw PlatformError(errorcode::PathFileAccess, name,
+                          "it is " + fileKindName(status.st_mode) + ", not a regular file");
+    }
+    if (static_cast<std::uint64_t>(status.st_size) > kind.largestSize) {
+      throw PlatformError(errorcode::PathFileAccess, name, "it is larger than a file of its kind can be");
+    }
+    sizes_.emplace(name, 0);
+    try {
+      RecordWriter writer(*this, journal::Kind::Original, name, 0, 0);
+      writer.finish();
+    } catch (...) {
+      sizes_.erase(name);
+      throw;
+    }
+    renamed.push_back(i);
+  }
+  if (removedLeftovers) syncDirectory(journal::directoryOf(path_));
+  makeDurable();
+  for (const std::size_t i : renamed) {
+    if (::renameat2(AT_FDCWD, files[i].c_str(), AT_FDCWD, keptAt[i].c_str(), RENAME_NOREPLACE) != 0) {
+      throwErrno(errno, "rename", files[i]);
+    }
+    originals_.push_back(keptAt[i]);
+  }
+  if (!renamed.empty()) syncDirectory(journal::directoryOf(path_));
+  return keptAt;
+}
+
+void RollbackJournal::removeOriginals() noexcept {
+  for (const std::string& original : std::exchange(originals_, {})) ::unlink(original.c_str());
+}
+
+void RollbackJournal::removeLeftOriginals(const std::string& path, const JournalledFiles& files) {
+  const std::filesystem::path directory = std::filesystem::path(path).parent_path();
+  for (const JournalledFile& file : files.files) {
+    if (file.keptAs.empty()) continue;
+    try {
+      static_cast<void>(removeLeftAt((directory / file.keptAs).string()));
+    } catch (const PlatformError&) {
+      // left for keepOriginals, which removes it before it keeps a file there or fails saying why
+    }
+  }
+}
+
 // The records first, then the count that says they are there: a power cut between the two leaves the count of
 // the last makeDurable(), whose records are whole.
 void RollbackJournal::makeDurable() {
@@ -286,14 +369,16 @@ std::optional<PlatformError> RollbackJournal::finish() {
     writeHeader(journal::State::Ended);
     if (::fdatasync(fd_) != 0) throwErrno(errno, "sync", path_);
   }
-  if (keptAbsent_) syncDirectory(journal::directoryOf(path_));  // the files created last before the journal goes
+  // The files created last before the journal goes (those written in the place of a kept original among them).
+  if (keptAbsent_ || !originals_.empty()) syncDirectory(journal::directoryOf(path_));
   if (::unlink(path_.c_str()) != 0) throwErrno(errno, "remove", path_);
   close();
   try {
     syncDirectory(journal::directoryOf(path_));
   } catch (const PlatformError& flush) {
-    return flush;
+    return flush;  // the kept originals stay, for a power cut that would still undo the change
   }
+  removeOriginals();
   return std::nullopt;
 }
 

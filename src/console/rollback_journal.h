@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "console/journal_format.h"
 #include "console/journalled_files.h"
@@ -26,7 +27,8 @@ namespace kornix::console {
 //   2. Before a file is changed, keep what the change overwrites: `keepSize` (the size to cut the file back
 //      to), `keepBytes` (the old bytes at an offset, when the caller holds them) or `keepRange` (the same, read
 //      from the file), or `keepWholeFile` for a file changed too widely to keep piece by piece. A file the
-//      change creates is kept with `keepAbsent` before it is created: putting the files back removes it.
+//      change creates is kept with `keepAbsent` before it is created: putting the files back removes it. A file
+//      the change writes anew in its place is kept whole, by renaming it aside, with `keepOriginals`.
 //   3. `makeDurable()` before the first write that what was kept covers; keep more and call it again before
 //      each further group of writes.
 //   4. Make the changed files durable (fdatasync), then `finish()`: the journal is removed, and that removal
@@ -81,13 +83,27 @@ class RollbackJournal {
   // flushes the directory before the journal goes, so that the files the change created last with it. The
   // file the lock is taken on is never kept so (std::logic_error).
   [[nodiscard]] bool keepAbsent(const std::string& file);
+  // Keeps each of `files`, which the change writes anew in its place, by its own bytes, copying nothing: the
+  // journal says so and is made durable, then each file is renamed to the name its set keeps it under (keptAs),
+  // and the renames are made durable. Putting the files back renames each back over whatever is then in its
+  // place; finish() removes them once the journal is gone. A file that does not exist is kept as keepAbsent
+  // keeps it. Whatever stands at a kept name beforehand is left over from a change already done, and is
+  // removed first. Answers the path each file's old bytes now have, in the order of `files`. A file not of the
+  // set, with no kept name or kept already is a fault of the caller (std::logic_error); one that is not a
+  // regular file, or larger than its kind allows, fails with PlatformError.
+  std::vector<std::string> keepOriginals(std::span<const std::string> files);
+  // Removes the files kept by keepOriginals that a change left behind once it was done (a power cut between
+  // the journal's removal and theirs), beside the journal at `path`: after a play-back, or where there is no
+  // journal, nothing needs them. A name that cannot be removed is left; keepOriginals removes it or fails.
+  static void removeLeftOriginals(const std::string& path, const JournalledFiles& files);
 
   // Makes what was kept durable; the first time, also the journal's name in its directory.
   void makeDurable();
   // Removes the journal: the change is done. A failure before the removal raises PlatformError, and the change
   // is still to be rolled back. The removal is made durable by flushing the directory; that flush failing
   // comes after the change is done, so it is answered, not raised: the change stays done, though a power cut
-  // before the system writes the directory out could still undo it.
+  // before the system writes the directory out could still undo it. Once the removal is durable, the files
+  // keepOriginals kept go (until then they stay, for such a power cut).
   [[nodiscard]] std::optional<PlatformError> finish();
   // Puts every file back as the journal has it now and removes the journal. Raises PlatformError, also for
   // files play-back does not write (a file replaced by a link meanwhile).
@@ -114,6 +130,7 @@ class RollbackJournal {
   // The plain name the journal gives `file`, which must lie in its directory and be of its set.
   std::string storedName(const std::string& file) const;
   void writeHeader(journal::State state);
+  void removeOriginals() noexcept;
   void close();
 
   int fd_ = -1;
@@ -126,6 +143,7 @@ class RollbackJournal {
   std::uint32_t durableRecords_ = 0;         // those the header counts
   bool nameDurable_ = false;                 // the directory has been flushed since the journal was created
   bool keptAbsent_ = false;                  // some file is kept as not existing: the change creates it
+  std::vector<std::string> originals_;       // the paths of the files kept by keepOriginals, to remove at the end
   std::set<std::tuple<std::string, std::uint64_t, std::uint64_t>> kept_;  // ranges kept: file, offset, length
   std::map<std::string, std::uint64_t> sizes_;                            // the size kept for each file
 };

@@ -104,6 +104,19 @@ std::string describe(const std::vector<std::string>& problems) {
   return text;
 }
 
+std::string differences(const Files& files, const Files& expected) {
+  std::string text;
+  for (const auto& [name, bytes] : files) {
+    const auto found = expected.find(name);
+    if (found == expected.end()) text += " " + name + " (not expected)";
+    else if (found->second != bytes) text += " " + name + " (other bytes)";
+  }
+  for (const auto& [name, bytes] : expected) {
+    if (!files.contains(name)) text += " " + name + " (missing)";
+  }
+  return text;
+}
+
 PlayedBack playBackCut(const PowerCutLog& log, std::size_t position, const std::vector<bool>& kept, int level,
                        bool indexesUpToDate, bool indexesMade) {
   putFiles(fs::current_path(), log.cutState(position, kept));
@@ -116,6 +129,7 @@ PlayedBack playBackCut(const PowerCutLog& log, std::size_t position, const std::
   const Files played = filesIn(fs::current_path());
   result.catalogue = catalogueFilesOf(played);
   result.names = namesOf(played);
+  result.files = played;
   result.problems = catalogueProblems(level, indexesUpToDate, indexesMade);
   result.where = "a power cut after call " + std::to_string(position) + " of " + std::to_string(log.size()) + ", " +
                  std::to_string(kept.size()) + " calls not synced";

@@ -30,12 +30,16 @@ Files catalogueFilesOf(const Files& files);
 std::vector<std::string> catalogueProblems(int level, bool indexesUpToDate = true, bool indexesMade = true);
 // The first few problems, one a line.
 std::string describe(const std::vector<std::string>& problems);
+// The names of the files that are not the same in `files` and in `expected` (missing, added or of other bytes),
+// for a failure.
+std::string differences(const Files& files, const Files& expected);
 
 // What became of the state a power cut after the first `position` calls of the log leaves (of the calls
 // pending then, those `kept` marks lasting), put in the current directory and opened as kornix opens a
 // catalogue at the level.
 struct PlayedBack {
   Files catalogue;  // the catalogue's files after the opening
+  Files files;      // every file in the directory after the play-back
   std::set<std::string> names;  // of every file in the directory after the play-back
   bool journalPlayedBack = false;
   std::vector<std::string> problems;

@@ -107,6 +107,45 @@ void recordByName(const char* path, DiskOp op) {
   }
 }
 
+// `name` as a path: relative to the directory open as `directory`, or to the current one.
+std::optional<std::filesystem::path> pathAt(int directory, const char* name) {
+  if (directory == AT_FDCWD || name[0] == '/') return std::filesystem::path(name);
+  const std::optional<std::filesystem::path> place = pathOf(directory);
+  if (!place) return std::nullopt;
+  return *place / name;
+}
+
+void recordAt(int directory, const char* name, DiskOp op) {
+  const std::optional<std::filesystem::path> path = pathAt(directory, name);
+  if (path) recordByName(path->c_str(), std::move(op));
+}
+
+// A rename or a link from a name of the directory recorded to another of it; one that leaves it or enters it
+// is none the runs make, and ends the test program.
+void recordTwoNames(DiskOp::Kind kind, int fromDirectory, const char* from, int toDirectory, const char* to) {
+  const std::optional<std::filesystem::path> source = pathAt(fromDirectory, from);
+  const std::optional<std::filesystem::path> target = pathAt(toDirectory, to);
+  Recording& r = recording();
+  std::lock_guard guard(r.lock);
+  const std::optional<std::string> fromName = source ? watchedName(*source) : std::nullopt;
+  const std::optional<std::string> toName = target ? watchedName(*target) : std::nullopt;
+  if (!fromName && !toName) return;
+  if (!fromName || !toName) {
+    std::fprintf(stderr, "disk recorder: %s between the directory recorded and another is not modelled\n",
+                 kind == DiskOp::Kind::Rename ? "a rename" : "a link");
+    std::abort();
+  }
+  add({.kind = kind, .name = *fromName, .to = *toName, .offset = 0, .bytes = {}});
+}
+
+void recordRenameAt(int fromDirectory, const char* from, int toDirectory, const char* to) {
+  recordTwoNames(DiskOp::Kind::Rename, fromDirectory, from, toDirectory, to);
+}
+
+void recordLinkAt(int fromDirectory, const char* from, int toDirectory, const char* to) {
+  recordTwoNames(DiskOp::Kind::Link, fromDirectory, from, toDirectory, to);
+}
+
 // A flush of a directory made to fail, after the removal named.
 bool failedFlush(int fd) {
   Recording& r = recording();
@@ -250,12 +289,72 @@ long syscall(long number, ...) noexcept {
   const bool existed = creating && ::faccessat(directory, name, F_OK, AT_SYMLINK_NOFOLLOW) == 0;
   const long fd = next(number, argument[0], argument[1], argument[2], argument[3]);
   if (fd >= 0 && creating && !existed) {
-    if (const std::optional<std::filesystem::path> place = kornix::testing::pathOf(directory)) {
-      kornix::testing::recordByName((*place / name).c_str(),
-                                    {.kind = DiskOp::Kind::Create, .name = {}, .to = {}, .offset = 0, .bytes = {}});
-    }
+    kornix::testing::recordAt(directory, name,
+                              {.kind = DiskOp::Kind::Create, .name = {}, .to = {}, .offset = 0, .bytes = {}});
   }
   return fd;
+}
+
+int openat(int directory, const char* name, int flags, ...) {
+  static const auto next = kornix::testing::real<int (*)(int, const char*, int, ...)>("openat");
+  mode_t mode = 0;
+  if (flags & (O_CREAT | O_TMPFILE)) {
+    va_list arguments;
+    va_start(arguments, flags);
+    mode = static_cast<mode_t>(va_arg(arguments, int));
+    va_end(arguments);
+  }
+  const bool existed = (flags & O_CREAT) && ::faccessat(directory, name, F_OK, AT_SYMLINK_NOFOLLOW) == 0;
+  const int fd = next(directory, name, flags, mode);
+  if (fd >= 0 && (flags & O_CREAT) && !existed) {
+    kornix::testing::recordAt(directory, name,
+                              {.kind = DiskOp::Kind::Create, .name = {}, .to = {}, .offset = 0, .bytes = {}});
+  }
+  return fd;
+}
+
+int unlinkat(int directory, const char* name, int flags) {
+  static const auto next = kornix::testing::real<int (*)(int, const char*, int)>("unlinkat");
+  const int result = next(directory, name, flags);
+  if (result == 0 && (flags & AT_REMOVEDIR) == 0) {
+    kornix::testing::noteRemoval(name);
+    kornix::testing::recordAt(directory, name,
+                              {.kind = DiskOp::Kind::Unlink, .name = {}, .to = {}, .offset = 0, .bytes = {}});
+  }
+  return result;
+}
+
+int renameat2(int fromDirectory, const char* from, int toDirectory, const char* to, unsigned int flags) {
+  static const auto next =
+      kornix::testing::real<int (*)(int, const char*, int, const char*, unsigned int)>("renameat2");
+  if (flags & RENAME_EXCHANGE) {
+    std::fprintf(stderr, "disk recorder: renameat2 with RENAME_EXCHANGE is not modelled\n");
+    std::abort();
+  }
+  const int result = next(fromDirectory, from, toDirectory, to, flags);
+  if (result == 0) kornix::testing::recordRenameAt(fromDirectory, from, toDirectory, to);
+  return result;
+}
+
+int renameat(int fromDirectory, const char* from, int toDirectory, const char* to) {
+  static const auto next = kornix::testing::real<int (*)(int, const char*, int, const char*)>("renameat");
+  const int result = next(fromDirectory, from, toDirectory, to);
+  if (result == 0) kornix::testing::recordRenameAt(fromDirectory, from, toDirectory, to);
+  return result;
+}
+
+int linkat(int fromDirectory, const char* from, int toDirectory, const char* to, int flags) {
+  static const auto next = kornix::testing::real<int (*)(int, const char*, int, const char*, int)>("linkat");
+  const int result = next(fromDirectory, from, toDirectory, to, flags);
+  if (result == 0) kornix::testing::recordLinkAt(fromDirectory, from, toDirectory, to);
+  return result;
+}
+
+int link(const char* from, const char* to) {
+  static const auto next = kornix::testing::real<int (*)(const char*, const char*)>("link");
+  const int result = next(from, to);
+  if (result == 0) kornix::testing::recordLinkAt(AT_FDCWD, from, AT_FDCWD, to);
+  return result;
 }
 
 int unlink(const char* path) {
@@ -271,11 +370,7 @@ int unlink(const char* path) {
 int rename(const char* from, const char* to) {
   static const auto next = kornix::testing::real<int (*)(const char*, const char*)>("rename");
   const int result = next(from, to);
-  if (result == 0) {
-    kornix::testing::recordByName(
-        from, {.kind = DiskOp::Kind::Rename, .name = {}, .to = std::filesystem::path(to).filename().string(),
-               .offset = 0, .bytes = {}});
-  }
+  if (result == 0) kornix::testing::recordRenameAt(AT_FDCWD, from, AT_FDCWD, to);
   return result;
 }
 

@@ -16,6 +16,7 @@ struct DiskOp {
     Create,    // `name` created
     Unlink,    // `name` removed
     Rename,    // `name` renamed to `to`
+    Link,      // `to` made another name of the file `name`
     SyncDirectory,  // the directory flushed: its creations, removals and renames so far last
     KeyWait,   // the program waits for a key: what it has told its user is done
   };
@@ -26,11 +27,13 @@ struct DiskOp {
   std::vector<std::uint8_t> bytes;
 };
 
-// The test program's own pwrite, ftruncate, fdatasync, fsync, open, unlink and rename stand in for the C
-// library's (the program's files are all written through them). While a recording runs, the calls on files
-// of its directory are recorded as they are made, and neither they nor any other call flushes anything: what
-// the disk keeps is for the power-cut states to decide. While the recorder is quiet, nothing is recorded and
-// nothing is flushed either (the states are checked far faster). Otherwise every call goes through unchanged.
+// The test program's own pwrite, ftruncate, fdatasync, fsync, open, openat, unlink, unlinkat, rename,
+// renameat, renameat2, link and linkat stand in for the C library's, and its syscall for the openat2 system
+// call (the program's files are all written, created, removed and renamed through them). While a recording
+// runs, the calls on files of its directory are recorded as they are made, and neither they nor any other call
+// flushes anything: what the disk keeps is for the power-cut states to decide. While the recorder is quiet,
+// nothing is recorded and nothing is flushed either (the states are checked far faster). Otherwise every call
+// goes through unchanged.
 class DiskRecorder {
  public:
   // Records the calls on the files of `directory` (not of its subdirectories) until stop().

@@ -2,8 +2,10 @@
 // (empty, or holding a few entries; with the indexes on, or off) while every write, truncation, sync, creation,
 // removal and rename of its directory is recorded; then the power-cut states are sampled as for the saves and
 // each is opened as kornix opens a catalogue (a journal left over played back). Each state must be, in the
-// catalogue's files, exactly as before the import or as after it, with every row; every index a sound tree and,
-// with the indexes on, holding the keys of every entry; the count covering every entry. For make soak the
+// catalogue's files, exactly as before the import or as after it, with every row, and the directory holding
+// exactly the files, by name and bytes, it held before or after it (no index kept aside, no file the import
+// created or half wrote left over); every index a sound tree and, with the indexes on, holding the keys of every
+// entry; the count covering every entry. For make soak the
 // cut sampling of the saves applies, and KORNIX_POWER_CUT_IMPORT_ROWS sets the rows.
 #include <gtest/gtest.h>
 
@@ -103,10 +105,12 @@ TEST_P(ImportPowerCut, TheCatalogueIsAsBeforeTheImportOrHoldsEveryRow) {
   const PowerCutLog log = recordedImport("rows.csv");
   ASSERT_FALSE(::testing::Test::HasFailure());
 
-  const Files before = catalogueFilesOf(log.fullState(0));
-  const Files after = catalogueFilesOf(log.fullState(log.size()));
-  const std::set<std::string> namesBefore = namesOf(log.fullState(0));
-  const std::set<std::string> namesAfter = namesOf(log.fullState(log.size()));
+  const Files filesBefore = log.fullState(0);
+  const Files filesAfter = log.fullState(log.size());
+  const Files before = catalogueFilesOf(filesBefore);
+  const Files after = catalogueFilesOf(filesAfter);
+  const std::set<std::string> namesBefore = namesOf(filesBefore);
+  const std::set<std::string> namesAfter = namesOf(filesAfter);
   if (test.noCatalogue) {
     ASSERT_NE(namesBefore, namesAfter) << "the import creates the catalogue's files";
   }
@@ -122,6 +126,16 @@ TEST_P(ImportPowerCut, TheCatalogueIsAsBeforeTheImportOrHoldsEveryRow) {
       EXPECT_EQ(before.at(index) == after.at(index), !test.indexesOn) << index << " changed only with the indexes on";
     }
   }
+  // The indexes are kept aside by their names, not copied into the journal.
+  std::uint64_t journalled = 0;
+  for (std::size_t i = 0; i < log.size(); ++i) {
+    if (log.op(i).kind == DiskOp::Kind::Write && log.op(i).name == JournalFile) journalled += log.op(i).bytes.size();
+  }
+  std::uint64_t indexBytes = 0;
+  for (const std::string& index : IndexFiles) indexBytes += before.at(index).size();
+  if (test.indexesOn) {
+    EXPECT_LT(journalled, indexBytes) << "the journal holds no copy of the indexes";
+  }
 
   // Each state is checked in full (every record read, every index walked), so the cuts are sampled more sparsely
   // than the saves' unless the soak asks for more.
@@ -136,10 +150,12 @@ TEST_P(ImportPowerCut, TheCatalogueIsAsBeforeTheImportOrHoldsEveryRow) {
     ASSERT_TRUE(cut.problems.empty()) << cut.where << describe(cut.problems);
     ASSERT_TRUE(cut.catalogue == before || cut.catalogue == after)
         << cut.where << ": the catalogue is neither as before the import nor as after it";
-    if (test.noCatalogue) {
-      ASSERT_EQ(cut.names, cut.catalogue == before ? namesBefore : namesAfter)
-          << cut.where << ": the files in the directory are not those of the catalogue as it is";
-    }
+    // Nothing of the import's own is left: no index kept aside, no file it created, none written half.
+    ASSERT_EQ(cut.names, cut.catalogue == before ? namesBefore : namesAfter)
+        << cut.where << ": the files in the directory are not those of the catalogue as it is";
+    ASSERT_TRUE(cut.files == filesBefore || cut.files == filesAfter)
+        << cut.where << ": the files are neither those before the import nor those after it:"
+        << differences(cut.files, cut.catalogue == before ? filesBefore : filesAfter);
     if (cut.catalogue == after) ++completed;
   });
   DiskRecorder::quiet(false);

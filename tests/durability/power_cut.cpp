@@ -41,7 +41,11 @@ PowerCutLog::PowerCutLog(Files initial, std::vector<DiskOp> ops)
       case DiskOp::Kind::Rename:
         incarnation_[i] = incarnationOf(op.name);
         current[op.to] = incarnation_[i];
-        current.erase(op.name);
+        if (op.to != op.name) current.erase(op.name);
+        break;
+      case DiskOp::Kind::Link:
+        incarnation_[i] = incarnationOf(op.name);
+        current[op.to] = incarnation_[i];
         break;
       case DiskOp::Kind::SyncDirectory:
       case DiskOp::Kind::KeyWait: break;
@@ -56,7 +60,8 @@ PowerCutLog::PowerCutLog(Files initial, std::vector<DiskOp> ops)
 }
 
 bool PowerCutLog::isDirectoryChange(const DiskOp& op) {
-  return op.kind == DiskOp::Kind::Create || op.kind == DiskOp::Kind::Unlink || op.kind == DiskOp::Kind::Rename;
+  return op.kind == DiskOp::Kind::Create || op.kind == DiskOp::Kind::Unlink || op.kind == DiskOp::Kind::Rename ||
+         op.kind == DiskOp::Kind::Link;
 }
 
 void PowerCutLog::apply(std::size_t index, State& state) const {
@@ -75,10 +80,13 @@ void PowerCutLog::apply(std::size_t index, State& state) const {
       break;
     case DiskOp::Kind::Unlink: state.names.erase(op.name); break;
     case DiskOp::Kind::Rename:
-      if (const auto found = state.names.find(op.name); found != state.names.end()) {
+      if (const auto found = state.names.find(op.name); found != state.names.end() && op.to != op.name) {
         state.names[op.to] = found->second;
         state.names.erase(op.name);
       }
+      break;
+    case DiskOp::Kind::Link:
+      if (const auto found = state.names.find(op.name); found != state.names.end()) state.names[op.to] = found->second;
       break;
     case DiskOp::Kind::Sync:
     case DiskOp::Kind::SyncDirectory:

@@ -215,14 +215,18 @@ TEST_F(CatalogCheck, CallsAPartialControlRecordWhatItIs) {
 
 // Files a change left behind when it was cut off are named, as notes: the catalogue is sound.
 TEST_F(CatalogCheck, NamesTheFilesAnUnfinishedChangeLeftBehind) {
-  for (const char* name : {"VIDEOS02.NDX.new", "VIDEOS.DAT.new", "KORNIX.KXF.new", "OTHER.new"}) {
+  for (const char* name : {"VIDEOS02.NDX.new", "VIDEOS.DAT.new", "KORNIX.KXF.new", "OTHER.new", "VIDEOS03.NDX.kept",
+                           "OTHER.kept"}) {
     std::ofstream(name) << "half";
   }
   const utility::CheckReport report = utility::checkCatalog({});
   EXPECT_TRUE(report.sound()) << listed(report);
   const std::string note = ": left by an unfinished change; unused, the next one replaces it.";
-  EXPECT_EQ(report.notes, (std::vector<std::string>{"VIDEOS.DAT.new" + note, "VIDEOS02.NDX.new" + note,
-                                                    "KORNIX.KXF.new" + note}));
+  EXPECT_EQ(report.notes,
+            (std::vector<std::string>{
+                "VIDEOS.DAT.new" + note, "VIDEOS02.NDX.new" + note, "KORNIX.KXF.new" + note,
+                "VIDEOS03.NDX.kept: an old index an import kept aside and did not get to remove; unused, the next one "
+                "removes it."}));
   EXPECT_EQ(runUtilityCommand({"check"}).status, 0);
 }
 
