@@ -94,6 +94,7 @@ RecordFile& RecordFile::operator=(RecordFile&& other) noexcept {
     stored_ = std::exchange(other.stored_, Stretch{0, 0});
     journal_ = std::exchange(other.journal_, nullptr);
     pending_ = std::move(other.pending_);
+    pendingOrder_ = std::move(other.pendingOrder_);
     keptRecords_ = std::move(other.keptRecords_);
   }
   return *this;
@@ -306,7 +307,9 @@ void RecordFile::deferWrite(std::uint64_t offset, std::span<const std::uint8_t> 
         journal_->keepBytes(path_, at, before);
       }
     }
-    pending_[at].assign(record.begin(), record.end());
+    std::vector<std::uint8_t>& waiting = pending_[at];
+    if (waiting.empty()) pendingOrder_.push_back(at);
+    waiting.assign(record.begin(), record.end());
   }
   copyIntoBuffer(offset, bytes);
 }
@@ -326,25 +329,29 @@ void RecordFile::copyIntoBuffer(std::uint64_t offset, std::span<const std::uint8
 void RecordFile::keepChangesIn(RollbackJournal* journal) {
   journal_ = journal;
   keptRecords_.clear();
+  pendingOrder_.clear();
   if (!pending_.empty()) {
     pending_.clear();
     bufferFirst_ = 0;  // the buffer holds writes that were dropped
   }
 }
 
+// In the order of their first writes, so that what the data files promise of the order of their writes holds
+// (the DAT record of an entry after its DA2 and DA3 records, a new entry before the link to it).
 void RecordFile::writePending() {
   std::map<std::uint64_t, std::vector<std::uint8_t>> pending = std::exchange(pending_, {});
+  const std::vector<std::uint64_t> order = std::exchange(pendingOrder_, {});
+  if (!pending.empty()) stored_ = {0, 0};  // the writes may fill a hole
   try {
-    for (auto run = pending.begin(); run != pending.end();) {
-      std::vector<std::uint8_t> bytes = std::move(run->second);
-      const std::uint64_t offset = run->first;
-      auto next = std::next(run);
-      while (next != pending.end() && next->first == offset + bytes.size()) {
-        bytes.insert(bytes.end(), next->second.begin(), next->second.end());
-        ++next;
+    for (std::size_t first = 0; first < order.size();) {
+      std::vector<std::uint8_t> bytes = std::move(pending.at(order[first]));
+      std::size_t next = first + 1;
+      for (; next < order.size() && order[next] == order[first] + bytes.size(); ++next) {
+        const std::vector<std::uint8_t>& record = pending.at(order[next]);
+        bytes.insert(bytes.end(), record.begin(), record.end());
       }
-      writeToFile(offset, bytes);
-      run = next;
+      writeToFile(order[first], bytes);
+      first = next;
     }
   } catch (...) {
     bufferFirst_ = 0;  // the buffer holds writes that never reached the file

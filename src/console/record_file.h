@@ -113,7 +113,8 @@ class RecordFile {
   // change is put back from the journal. A write is refused when made, as ever; only the file's own failures
   // wait.
   void keepChangesIn(RollbackJournal* journal);
-  // Writes the writes waiting so far to the file, records that follow one another in one go.
+  // Writes the writes waiting so far to the file in the order of their first writes, records that follow one
+  // another in one go.
   void writePending();
 
   // Makes what was written durable (fdatasync). A file that no longer has a name on its disk (removed while
@@ -170,6 +171,7 @@ class RecordFile {
   Stretch stored_{0, 0};        // the stretch of held bytes found last, empty when none is known
   RollbackJournal* journal_ = nullptr;  // the change under way, if any
   std::map<std::uint64_t, std::vector<std::uint8_t>> pending_;  // the writes waiting, a record each, by offset
+  std::vector<std::uint64_t> pendingOrder_;  // their offsets in the order of their first writes
   std::set<std::uint64_t> keptRecords_;  // the offsets of the records kept in the change's journal
 };
 

@@ -272,6 +272,25 @@ TEST_F(RecordFileTest, AChangeKeepsWhatItsFirstWriteOfEachRecordOverwritesAndWri
   }
 }
 
+// Record 5 lies beyond what the file may grow to: written first, it fails before record 1 is written.
+TEST_F(RecordFileTest, WaitingWritesGoToTheFileInTheOrderOfTheirFirstWrites) {
+  writeFileBytes(path_, "AAAABBBB");
+  const JournalledFiles files{.files = {{"FILMS.DAT", 1 << 20, true, true}}, .ownerFile = "FILMS.DAT"};
+  RecordFile file = RecordFile::open(path_, 4);
+  RollbackJournal journal = RollbackJournal::begin(directory_.file("FILMS.KXJ"), files);
+  file.keepChangesIn(&journal);
+  file.write(5, recordOf(4, "EEEE"));
+  file.write(1, recordOf(4, "XXXX"));
+  file.write(5, recordOf(4, "FFFF"));
+  journal.makeDurable();
+  {
+    const kornix::testing::FileSizeLimit limit(8);
+    EXPECT_NE(raisedCode([&] { file.writePending(); }), 0);
+  }
+  EXPECT_EQ(fileBytes(path_), "AAAABBBB") << "record 1 was written before record 5";
+  journal.rollBack();
+}
+
 TEST_F(RecordFileTest, AWriteRefusedDuringAChangeIsRefusedWhenMade) {
   writeFileBytes(path_, "AAAAB");  // not whole records: read, never written
   const JournalledFiles files{.files = {{"FILMS.DAT", 1 << 20, true, true}}, .ownerFile = "FILMS.DAT"};
