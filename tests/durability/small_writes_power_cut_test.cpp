@@ -86,7 +86,7 @@ TEST_P(SmallWritePowerCut, LeavesEveryFileAsKornixLastToldItsUserOrAsItNextDid) 
   std::size_t states = 0;
   std::size_t played = 0;
   DiskRecorder::quiet(true);
-  forEachCut(log, CutSampling::fromEnvironment({.stride = 1}), 7, [&](std::size_t position, const std::vector<bool>& kept) {
+  const auto cut = [&](std::size_t position, const std::vector<bool>& kept) {
     putFiles(cutStates_.path(), log.cutState(position, kept));
     const auto recovered =
         catalog::recoverCatalogue(catalog::deriveCatalogNames("VIDEOS.DAT"), console::DriveMap{}, indexFiles);
@@ -99,11 +99,14 @@ TEST_P(SmallWritePowerCut, LeavesEveryFileAsKornixLastToldItsUserOrAsItNextDid) 
     const Files left = withoutEmptyFiles(files);
     ASSERT_TRUE(left == told.before(position) || left == told.after(position))
         << where << ": the files are neither as kornix last told its user nor as it next did";
-  });
+  };
+  forEachCut(log, CutSampling::fromEnvironment({.stride = 1}), 7, cut);
   DiskRecorder::quiet(false);
   std::cout << write.name << ": " << log.size() << " calls recorded, " << states << " power-cut states checked, "
             << played << " with a journal played back\n";
-  if (write.throughTheJournal) EXPECT_GT(played, 0u) << "the write goes through the catalogue's journal";
+  if (write.throughTheJournal) {
+    EXPECT_GT(played, 0u) << "the write goes through the catalogue's journal";
+  }
 }
 
 catalog::ControlFile controlFile() {
