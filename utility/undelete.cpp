@@ -90,8 +90,6 @@ Undeleted undeleteEntry(const console::DriveMap& drives, std::uint64_t entry) {
 
   try {
     state::CatalogueChange change(catalogue, indexes, drives);
-    catalogue.dataFiles.keepRewrite(number, change.journal());
-    change.writesBegin();
     catalogue.dataFiles.rewrite(number, record);
     if (withIndexes) {
       const index::EntryKeys keys = keysOf(record);

@@ -54,11 +54,6 @@ void ControlFile::open(const std::string& path) {
 
 void ControlFile::close() { file_.close(); }
 
-void ControlFile::keepSavedRecords(console::RollbackJournal& journal) {
-  file_.keepRecord(CountsRecord, journal);
-  file_.keepRecord(LastEntryRecord, journal);
-}
-
 int ControlFile::level() { return file_.read(CountsRecord).integer(LevelOffset); }
 
 void ControlFile::setLevel(int level) {

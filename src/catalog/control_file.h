@@ -44,8 +44,10 @@ class ControlFile {
   // Makes label n absent again (zero bytes, as in a record never written), so that its default is used.
   void clearLabel(int field);
 
-  // Keeps in `journal` the records a save writes: the entry count's and the entry written last's.
-  void keepSavedRecords(console::RollbackJournal& journal);
+  // While a change is under way, every write keeps what it overwrites in `journal` and waits until
+  // writePending(), called once the journal is durable; nullptr ends the change (console::RecordFile tells how).
+  void keepChangesIn(console::RollbackJournal* journal) { file_.keepChangesIn(journal); }
+  void writePending() { file_.writePending(); }
 
   // Makes what was written durable.
   void sync() { file_.sync(); }

@@ -10,7 +10,6 @@
 #include "catalog/level.h"
 #include "catalog/new_entry.h"
 #include "console/platform_error.h"
-#include "invariant.h"
 
 namespace kornix::catalog {
 namespace {
@@ -84,37 +83,17 @@ void DataFiles::readInto(std::uint32_t entry, CatalogRecord& record) {
 
 void DataFiles::rewrite(std::uint32_t entry, CatalogRecord record) {
   forgetReadAhead();
-  // The DAT record, whose status word makes the entry one in use, goes last (data files 2). When a record cannot
-  // be written, those written before it are put back, so that the entry is never left half saved.
-  std::vector<std::pair<console::RecordFile*, console::RecordFile::Snapshot>> written;
-  const auto writePart = [&](console::RecordFile& file, RecordPart part) {
-    console::RecordFile::Snapshot before = file.snapshot(entry);
-    file.write(entry, record.part(part));
-    written.emplace_back(&file, std::move(before));
-  };
-  try {
-    if (da2_.isOpen()) {
-      record.setDa2Status(entrystatus::InUse);
-      writePart(da2_, RecordPart::Da2);
-    }
-    if (da3_.isOpen()) {
-      record.setDa3Status(entrystatus::InUse);
-      writePart(da3_, RecordPart::Da3);
-    }
-    KORNIX_ASSERT(written.size() == std::size_t{da2_.isOpen()} + std::size_t{da3_.isOpen()},
-                  "data files 2: the DAT record goes last");
-    record.setStatus(entrystatus::InUse);
-    dat_.write(entry, record.part(RecordPart::Dat));
-  } catch (const console::PlatformError&) {
-    for (auto& [file, before] : written) {
-      try {
-        file->restore(before);
-      } catch (const console::PlatformError&) {
-        // The failure that stopped the save is the one to report.
-      }
-    }
-    throw;
+  // The DAT record, whose status word makes the entry one in use, goes last (data files 2).
+  if (da2_.isOpen()) {
+    record.setDa2Status(entrystatus::InUse);
+    da2_.write(entry, record.part(RecordPart::Da2));
   }
+  if (da3_.isOpen()) {
+    record.setDa3Status(entrystatus::InUse);
+    da3_.write(entry, record.part(RecordPart::Da3));
+  }
+  record.setStatus(entrystatus::InUse);
+  dat_.write(entry, record.part(RecordPart::Dat));
 }
 
 void DataFiles::writeNew(EntryNumber entry, const CatalogRecord& fromForm, ControlFile& control,
@@ -224,19 +203,15 @@ bool DataFiles::takeReadAhead(std::uint32_t entry, CatalogRecord& record) {
   return true;
 }
 
-void DataFiles::keepRewrite(EntryNumber entry, console::RollbackJournal& journal) {
-  for (console::RecordFile* file : {&dat_, &da2_, &da3_}) {
-    if (file->isOpen()) file->keepRecord(entry, journal);
+void DataFiles::keepChangesIn(console::RollbackJournal* journal) {
+  for (console::RecordFile* file : {&dat_, &da2_, &da3_}) file->keepChangesIn(journal);
+}
+
+void DataFiles::writePending() {
+  // The DAT records go last (data files 2).
+  for (console::RecordFile* file : {&da2_, &da3_, &dat_}) {
+    if (file->isOpen()) file->writePending();
   }
-}
-
-void DataFiles::keepWriteNew(EntryNumber entry, EntryNumber lastEntry, console::RollbackJournal& journal) {
-  keepRewrite(entry, journal);
-  dat_.keepRecord(lastEntry, journal);
-}
-
-void DataFiles::keepToggleDeleted(EntryNumber entry, console::RollbackJournal& journal) {
-  dat_.keepRecord(entry, journal);
 }
 
 void DataFiles::sync() {

@@ -22,9 +22,9 @@ namespace kornix::catalog {
 // 3. A new entry is written whole before anything points to it: then the link of the entry written last, then
 //    control record 5.
 // 4. A write that fails while extending a file leaves the file at its length, so the program never leaves a
-//    record cut short. What a power cut leaves of a change is put back whole from the catalogue's journal
-//    (state::CatalogueChange): each write here is kept there before it is made (the keep operations name what
-//    rewrite, writeNew and toggleDeleted overwrite).
+//    record cut short. A change of the catalogue (state::CatalogueChange) is all or nothing through the
+//    catalogue's journal: while it is under way the files keep there what each write overwrites, on the
+//    write's first change of a record, and the writes wait until the journal is durable (keepChangesIn).
 
 // The open data files of a catalogue: DAT always, DA2 and DA3 as its level asks. Entry n is record n of each.
 // File errors raise PlatformError.
@@ -53,8 +53,8 @@ class DataFiles {
   std::span<const std::uint8_t> viewDat(std::uint32_t entry) { return dat_.view(entry); }
 
   // Writes an existing entry n as given (links and reserved bytes included), as in use in every file of the
-  // level; the DAT record, whose status word marks the entry in use, last. When a record cannot be written,
-  // the records written before it are put back as they were, and the failure is raised.
+  // level; the DAT record, whose status word marks the entry in use, last. A record that cannot be written
+  // raises the failure, the change under way being put back from its journal.
   void rewrite(std::uint32_t entry, CatalogRecord record);
 
   // Writes entry n as a new entry behind the entry written last: writes entry n from the fields of `fromForm`
@@ -84,10 +84,11 @@ class DataFiles {
     }
   }
 
-  // Keep in `journal` what rewrite(entry), writeNew(entry) after `lastEntry` and toggleDeleted(entry) overwrite.
-  void keepRewrite(EntryNumber entry, console::RollbackJournal& journal);
-  void keepWriteNew(EntryNumber entry, EntryNumber lastEntry, console::RollbackJournal& journal);
-  void keepToggleDeleted(EntryNumber entry, console::RollbackJournal& journal);
+  // While a change is under way, every write keeps what it overwrites in `journal` and waits until
+  // writePending(), called once the journal is durable; nullptr ends the change (console::RecordFile tells how).
+  void keepChangesIn(console::RollbackJournal* journal);
+  // Writes what waits, the DAT records last.
+  void writePending();
 
   // Makes what was written durable.
   void sync();

@@ -92,6 +92,10 @@ RecordFile& RecordFile::operator=(RecordFile&& other) noexcept {
     bufferRecords_ = std::exchange(other.bufferRecords_, 0);
     lastRead_ = std::exchange(other.lastRead_, 0);
     stored_ = std::exchange(other.stored_, Stretch{0, 0});
+    journal_ = std::exchange(other.journal_, nullptr);
+    pending_ = std::move(other.pending_);
+    pendingOrder_ = std::move(other.pendingOrder_);
+    keptRecords_ = std::move(other.keptRecords_);
   }
   return *this;
 }
@@ -122,7 +126,7 @@ RecordFile RecordFile::open(const std::string& path, std::size_t recordLength, c
 
 std::uint32_t RecordFile::recordCount() const {
   if (length_ == 0) return 0;
-  const std::uint64_t records = (fileSize_ + length_ - 1) / length_;
+  const std::uint64_t records = (endAsRead() + length_ - 1) / length_;
   return static_cast<std::uint32_t>(std::min<std::uint64_t>(records, std::numeric_limits<std::uint32_t>::max()));
 }
 
@@ -156,6 +160,25 @@ void RecordFile::readAt(std::uint64_t offset, std::span<std::uint8_t> into) {
     got += static_cast<std::size_t>(n);
   }
   std::fill(into.begin() + static_cast<std::ptrdiff_t>(got), into.end(), 0);
+  overlayPending(offset, into);
+}
+
+void RecordFile::overlayPending(std::uint64_t offset, std::span<std::uint8_t> into) const {
+  if (pending_.empty()) return;
+  const std::uint64_t end = offset + into.size();
+  for (auto record = pending_.lower_bound(offset >= length_ ? offset - length_ + 1 : 0);
+       record != pending_.end() && record->first < end; ++record) {
+    const std::uint64_t from = std::max(offset, record->first);
+    const std::uint64_t to = std::min(end, record->first + record->second.size());
+    if (from >= to) continue;
+    std::copy(record->second.begin() + static_cast<std::ptrdiff_t>(from - record->first),
+              record->second.begin() + static_cast<std::ptrdiff_t>(to - record->first),
+              into.begin() + static_cast<std::ptrdiff_t>(from - offset));
+  }
+}
+
+std::uint64_t RecordFile::endAsRead() const {
+  return pending_.empty() ? fileSize_ : std::max(fileSize_, pending_.rbegin()->first + length_);
 }
 
 void RecordFile::readEach(std::span<const std::uint32_t> ascending, const TakeRecord& take) {
@@ -194,6 +217,16 @@ std::span<const std::uint8_t> RecordFile::fillAndView(std::uint32_t number) {
 }
 
 std::optional<std::uint32_t> RecordFile::nextStoredRecord(std::uint32_t number) {
+  std::optional<std::uint32_t> next = nextRecordOnDisk(number);
+  const auto pending = pending_.lower_bound(std::uint64_t{number - 1} * length_);
+  if (pending != pending_.end()) {
+    const auto waiting = static_cast<std::uint32_t>(pending->first / length_ + 1);
+    next = next ? std::min(*next, waiting) : waiting;
+  }
+  return next;
+}
+
+std::optional<std::uint32_t> RecordFile::nextRecordOnDisk(std::uint32_t number) {
   requireOpen("read");
   checkRecordNumber(number, path_);
   const std::uint64_t offset = std::uint64_t{number - 1} * length_;
@@ -242,6 +275,14 @@ void RecordFile::writeRun(std::uint32_t first, std::span<const std::uint8_t> rec
 void RecordFile::writeAt(std::uint64_t offset, std::span<const std::uint8_t> bytes) {
   if (!kindRefusal_.empty()) throw PlatformError(errorcode::PathFileAccess, path_, kindRefusal_);
   if (writeRefusal_ != 0) throwErrno(writeRefusal_, "write", path_);
+  if (journal_ != nullptr) {
+    deferWrite(offset, bytes);
+  } else {
+    writeToFile(offset, bytes);
+  }
+}
+
+void RecordFile::writeToFile(std::uint64_t offset, std::span<const std::uint8_t> bytes) {
   std::size_t written = 0;
   if (const int error = pwriteAll(fd_, bytes, offset, written)) {
     // A record left half written behind the end would read as one of its own: the file keeps its length.
@@ -250,7 +291,30 @@ void RecordFile::writeAt(std::uint64_t offset, std::span<const std::uint8_t> byt
     throwErrno(error, "write", path_);
   }
   fileSize_ = std::max(fileSize_, offset + bytes.size());
-  // The buffered records that the write covers take its bytes.
+  copyIntoBuffer(offset, bytes);
+}
+
+// What a record overwrites is what the file holds before the change's first write of it; the file's size before
+// the change is the one kept first.
+void RecordFile::deferWrite(std::uint64_t offset, std::span<const std::uint8_t> bytes) {
+  for (std::uint64_t at = offset; at < offset + bytes.size(); at += length_) {
+    const auto record = bytes.subspan(at - offset, length_);
+    if (keptRecords_.insert(at).second) {
+      journal_->keepSize(path_, fileSize_);
+      if (at < fileSize_) {
+        std::vector<std::uint8_t> before(length_);
+        readAt(at, before);
+        journal_->keepBytes(path_, at, before);
+      }
+    }
+    std::vector<std::uint8_t>& waiting = pending_[at];
+    if (waiting.empty()) pendingOrder_.push_back(at);
+    waiting.assign(record.begin(), record.end());
+  }
+  copyIntoBuffer(offset, bytes);
+}
+
+void RecordFile::copyIntoBuffer(std::uint64_t offset, std::span<const std::uint8_t> bytes) {
   if (bufferFirst_ == 0) return;
   const std::uint64_t bufferStart = std::uint64_t{bufferFirst_ - 1} * length_;
   const std::uint64_t from = std::max(offset, bufferStart);
@@ -262,21 +326,37 @@ void RecordFile::writeAt(std::uint64_t offset, std::span<const std::uint8_t> byt
   }
 }
 
-RecordFile::Snapshot RecordFile::snapshot(std::uint32_t number) { return {number, read(number), fileSize_}; }
-
-void RecordFile::restore(const Snapshot& snapshot) {
-  const std::uint64_t offset = std::uint64_t{snapshot.number - 1} * length_;
-  if (offset < snapshot.fileSize) write(snapshot.number, snapshot.record);
-  if (fileSize_ > snapshot.fileSize) {
-    if (!cutBackTo(snapshot.fileSize)) throwErrno(errno, "truncate", path_);
-    fileSize_ = snapshot.fileSize;
-    bufferFirst_ = 0;
+void RecordFile::keepChangesIn(RollbackJournal* journal) {
+  journal_ = journal;
+  keptRecords_.clear();
+  pendingOrder_.clear();
+  if (!pending_.empty()) {
+    pending_.clear();
+    bufferFirst_ = 0;  // the buffer holds writes that were dropped
   }
 }
 
-void RecordFile::keepRecord(std::uint32_t number, RollbackJournal& journal) {
-  journal.keepSize(path_, fileSize_);
-  if (std::uint64_t{number - 1} * length_ < fileSize_) journal.keepBytes(path_, std::uint64_t{number - 1} * length_, view(number));
+// In the order of their first writes, so that what the data files promise of the order of their writes holds
+// (the DAT record of an entry after its DA2 and DA3 records, a new entry before the link to it).
+void RecordFile::writePending() {
+  std::map<std::uint64_t, std::vector<std::uint8_t>> pending = std::exchange(pending_, {});
+  const std::vector<std::uint64_t> order = std::exchange(pendingOrder_, {});
+  if (!pending.empty()) stored_ = {0, 0};  // the writes may fill a hole
+  try {
+    for (std::size_t first = 0; first < order.size();) {
+      std::vector<std::uint8_t> bytes = std::move(pending.at(order[first]));
+      std::size_t next = first + 1;
+      for (; next < order.size() && order[next] == order[first] + bytes.size(); ++next) {
+        const std::vector<std::uint8_t>& record = pending.at(order[next]);
+        bytes.insert(bytes.end(), record.begin(), record.end());
+      }
+      writeToFile(order[first], bytes);
+      first = next;
+    }
+  } catch (...) {
+    bufferFirst_ = 0;  // the buffer holds writes that never reached the file
+    throw;
+  }
 }
 
 bool RecordFile::cutBackTo(std::uint64_t size) { return ::ftruncate(fd_, static_cast<off_t>(size)) == 0; }
@@ -295,6 +375,7 @@ void RecordFile::sync() {
 void RecordFile::close() {
   if (fd_ < 0) return;
   const int fd = std::exchange(fd_, -1);
+  keepChangesIn(nullptr);
   bufferFirst_ = 0;
   stored_ = {0, 0};
   buffer_.clear();

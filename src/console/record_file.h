@@ -3,7 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -104,19 +106,16 @@ class RecordFile {
     change(record);
     write(number, record);
   }
-  // Record n and the file's length as they are now, to be put back by restore() when a change that writes the
-  // record and more must be undone.
-  struct Snapshot {
-    std::uint32_t number;
-    Record record;
-    std::uint64_t fileSize;
-  };
-  Snapshot snapshot(std::uint32_t number);
-  // Writes the record of the snapshot back and cuts off what the file has grown by since.
-  void restore(const Snapshot& snapshot);
-
-  // Keeps in `journal` what writing record n would overwrite: the file's size and the record's bytes within it.
-  void keepRecord(std::uint32_t number, RollbackJournal& journal);
+  // A change of several files, all or nothing through `journal` (see RollbackJournal): from here on the first
+  // write of each record keeps in the journal what it overwrites (the file's size and the record's bytes), and
+  // every write waits in memory, where reads find it, until writePending() writes it to the file, which the
+  // caller does once the journal is durable. Detached (nullptr), the writes still waiting are dropped: the
+  // change is put back from the journal. A write is refused when made, as ever; only the file's own failures
+  // wait.
+  void keepChangesIn(RollbackJournal* journal);
+  // Writes the writes waiting so far to the file in the order of their first writes, records that follow one
+  // another in one go.
+  void writePending();
 
   // Makes what was written durable (fdatasync). A file that no longer has a name on its disk (removed while
   // open) raises PlatformError 71, disk not ready, as what was written to it is lost.
@@ -137,8 +136,16 @@ class RecordFile {
   void fillBuffer(std::uint32_t number);
   // Fills `into` with the file's bytes from `offset`; what lies beyond the end reads as zero bytes.
   void readAt(std::uint64_t offset, std::span<std::uint8_t> into);
-  // Writes `bytes` at `offset`, keeping the buffer coherent.
+  // Writes `bytes` (whole records) at `offset`, or lets them wait while a change is under way.
   void writeAt(std::uint64_t offset, std::span<const std::uint8_t> bytes);
+  void writeToFile(std::uint64_t offset, std::span<const std::uint8_t> bytes);
+  void deferWrite(std::uint64_t offset, std::span<const std::uint8_t> bytes);
+  // The buffered records that bytes written at `offset` cover take them.
+  void copyIntoBuffer(std::uint64_t offset, std::span<const std::uint8_t> bytes);
+  // The waiting writes that `into`, read from the file at `offset`, covers take their place in it.
+  void overlayPending(std::uint64_t offset, std::span<std::uint8_t> into) const;
+  // The end of the file as its reads see it: waiting writes may lie beyond the file's end.
+  std::uint64_t endAsRead() const;
   // Cuts the file back to `size` bytes; true when it is.
   bool cutBackTo(std::uint64_t size);
   // The stretch of held bytes that begins at or after `offset` and the offset of the hole that ends it (the
@@ -148,6 +155,8 @@ class RecordFile {
     std::uint64_t end;
   };
   std::optional<Stretch> storedFrom(std::uint64_t offset);
+  // nextStoredRecord() among the records the file itself holds.
+  std::optional<std::uint32_t> nextRecordOnDisk(std::uint32_t number);
 
   int fd_ = -1;
   int writeRefusal_ = 0;  // the errno that refused opening for writing, 0 when the file is writable
@@ -160,6 +169,10 @@ class RecordFile {
   std::uint32_t bufferRecords_ = 0;
   std::uint32_t lastRead_ = 0;  // tells a scan, forwards or backwards, from a jump
   Stretch stored_{0, 0};        // the stretch of held bytes found last, empty when none is known
+  RollbackJournal* journal_ = nullptr;  // the change under way, if any
+  std::map<std::uint64_t, std::vector<std::uint8_t>> pending_;  // the writes waiting, a record each, by offset
+  std::vector<std::uint64_t> pendingOrder_;  // their offsets in the order of their first writes
+  std::set<std::uint64_t> keptRecords_;  // the offsets of the records kept in the change's journal
 };
 
 }  // namespace kornix::console

@@ -107,8 +107,6 @@ Continuation browse(state::ProgramState& state, int step) {
 Continuation deleteOrUndelete(state::ProgramState& state) {
   const catalog::EntryNumber entry = state.catalog.entryNumber;
   state::CatalogueChange change(state.catalog, state.indexes, state.platform.drives);
-  state.catalog.dataFiles.keepToggleDeleted(entry, change.journal());
-  change.writesBegin();
   state.catalog.dataFiles.toggleDeleted(entry);
   change.done();
   loadEntry(state, state.catalog.entryNumber);

@@ -32,18 +32,6 @@ catalog::CatalogRecord recordFromForm(const state::ProgramState& state) {
   return record;
 }
 
-// What the save overwrites in the data files and the control file, kept before the first write.
-void keepWhatTheSaveOverwrites(state::ProgramState& state, catalog::EntryNumber entry,
-                               console::RollbackJournal& journal) {
-  state::Catalog& catalog = state.catalog;
-  if (state.form.mode() == FormMode::NewEntry) {
-    catalog.dataFiles.keepWriteNew(entry, catalog.lastEntry, journal);
-    catalog.control.keepSavedRecords(journal);
-  } else {
-    catalog.dataFiles.keepRewrite(entry, journal);
-  }
-}
-
 // A new entry is counted by its save, in the same flush as control record 5, so that it is found after a crash
 // or a closed terminal as well as after the form is left.
 void writeRecords(state::ProgramState& state, catalog::EntryNumber entry, const catalog::CatalogRecord& record) {
@@ -98,12 +86,10 @@ SaveOutcome saveEntry(state::ProgramState& state, IndexUpkeep upkeep) {
   const bool existedBefore = form.mode() != FormMode::NewEntry;
   const auto record32 = static_cast<std::int32_t>(entry);
   std::optional<state::CatalogueChange> change(std::in_place, state.catalog, state.indexes, state.platform.drives);
-  keepWhatTheSaveOverwrites(state, entry, change->journal());
-  // The index write-backs wait for the change, so the keys go first: one flush of the journal then covers the
-  // records and every index page.
+  // The writes and the index write-backs wait for the change: one flush of the journal covers the records and
+  // every index page.
   bool recordsWritten = false;
   const auto writeTheRecords = [&] {
-    change->writesBegin();
     writeRecords(state, entry, record);
     emptyForm(form.grid, state.catalog.level);
     recordsWritten = true;

@@ -5,6 +5,7 @@
 #include "form/form_pages.h"
 #include "form/working_copy.h"
 #include "report/printed_report.h"
+#include "state/catalogue_change.h"
 
 namespace kornix::form {
 
@@ -25,8 +26,9 @@ state::Continuation leaveForm(state::ProgramState& state) {
 }
 
 void writeEntryCount(state::ProgramState& state) {
+  state::CatalogueChange change(state.catalog, state.indexes, state.platform.drives);
   countEntriesBeforeEntryNumber(state.catalog);
-  state.catalog.control.sync();
+  change.done();
 }
 
 void countEntriesBeforeEntryNumber(state::Catalog& catalog) {

@@ -14,9 +14,10 @@ void resumeForm(state::ProgramState& state);
 // `ReloadToMenu`.
 state::Continuation leaveForm(state::ProgramState& state);
 
-// Writes `EntryNumber` - 1 as the entry count into the control file, durably, and into the count in memory.
+// Writes `EntryNumber` - 1 as the entry count into the control file, as a change of the catalogue of its own
+// (all or nothing through the catalogue's journal), and into the count in memory.
 void writeEntryCount(state::ProgramState& state);
-// The same, for a change that makes the control file durable itself.
+// The same within a change under way.
 void countEntriesBeforeEntryNumber(state::Catalog& catalog);
 
 // F3: prints the shown entry as it was loaded, with "PRINTING... " on row 22 while it prints.

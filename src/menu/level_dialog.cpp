@@ -5,6 +5,7 @@
 
 #include "catalog/level.h"
 #include "console/key.h"
+#include "state/catalogue_change.h"
 
 namespace kornix::menu {
 
@@ -59,7 +60,9 @@ Continuation runLevelDialog(state::ProgramState& state) {
   control.open(state.platform.drives.resolve(state.catalog.names.controlFile));
   screen.write(" VERSION SELECTED");
   state.console.discardKey();
+  state::CatalogueChange change(state.catalog, state.indexes, state.platform.drives);
   control.setLevel(*level);
+  change.done();
   return Continuation::StartOver;
 }
 

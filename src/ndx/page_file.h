@@ -26,7 +26,10 @@ namespace kornix::ndx {
 //    keys or children before the page that hands them over (writeFirst): a file cut off between two writes
 //    without a journal still holds every key it held, some perhaps twice.
 // 5. A page in the cache is the file's page unless it is dirty or held; a failed write-back puts back what it
-//    wrote, and rollback() forgets the dirty pages (a held page goes back to what it holds).
+//    wrote, and rollback() forgets the dirty pages (a held page goes back to what it holds). Putting back a
+//    failed write-back is the engine's own promise where no journal covers it: the engine used alone (its
+//    tests, bench and fuzzer, a tool of its own). A catalogue's changes hold every write-back under the
+//    change's journal (6), so for them it never runs.
 // 6. While write-backs are held, commit() tells BeforeWriteBack as ever but writes nothing: the pages it would
 //    write wait, in the order they would have been written, and stay in the cache (none is evicted) until
 //    writeHeld(). An operation after it sees what the held write-backs hold.

@@ -24,10 +24,12 @@ CatalogueChange::CatalogueChange(Catalog& catalog, index::IndexSet& indexes, con
       indexes_(indexes),
       journal_(catalog::beginCatalogueChange(catalog.names, drives, indexFileNamesOf(indexes))) {
   indexes_.journalChangesTo(&journal_);
+  keepRecordChanges(&journal_);
 }
 
 CatalogueChange::~CatalogueChange() {
   indexes_.journalChangesTo(nullptr);
+  keepRecordChanges(nullptr);
   if (done_) return;
   try {
     journal_.rollBack();
@@ -38,7 +40,14 @@ CatalogueChange::~CatalogueChange() {
 
 void CatalogueChange::writesBegin() {
   journal_.makeDurable();
+  catalog_.dataFiles.writePending();
+  catalog_.control.writePending();
   indexes_.writeBack();
+}
+
+void CatalogueChange::keepRecordChanges(console::RollbackJournal* journal) {
+  catalog_.dataFiles.keepChangesIn(journal);
+  catalog_.control.keepChangesIn(journal);
 }
 
 void CatalogueChange::done() {
@@ -47,6 +56,7 @@ void CatalogueChange::done() {
   catalog_.control.sync();
   indexes_.sync();
   indexes_.journalChangesTo(nullptr);
+  keepRecordChanges(nullptr);
   unflushed_ = journal_.finish();
   done_ = true;
 }

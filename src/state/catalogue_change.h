@@ -11,10 +11,10 @@ namespace kornix::state {
 // One change of the catalogue's files (a save, a deletion toggled), all or nothing across failures, kills and
 // power cuts, through the catalogue's rollback journal:
 //   1. made, it begins the journal (a journal left over fails with PlatformError: the catalogue must be
-//      recovered first), and the index set keeps in it every page its write-backs overwrite; the write-backs
-//      wait until the journal is made durable (writesBegin() or done()), so that one flush covers them all;
-//   2. the caller keeps what its writes of data and control records overwrite (`journal()`, and the keep
-//      operations of DataFiles and ControlFile), then calls `writesBegin()` before the first of them;
+//      recovered first); the index set keeps in it every page its write-backs overwrite, and the data files and
+//      the control file every record their writes overwrite, on its first change; the write-backs and the
+//      writes wait until the journal is made durable (writesBegin() or done()), so that one flush covers them;
+//   2. the caller writes through the catalogue's files as ever, keeping nothing by hand;
 //   3. `done()` makes every file durable and finishes the journal: from then on the change is there, and only
 //      then may the user be told so; a flush failing after that is no failure of the change (`unflushed()`);
 //   4. a change left without done() (a failure raised) is put back as the journal has it, at once; when even
@@ -28,13 +28,15 @@ class CatalogueChange {
   CatalogueChange& operator=(const CatalogueChange&) = delete;
 
   console::RollbackJournal& journal() { return journal_; }
-  // Makes what was kept durable, then lets the index write-backs held so far go to their files.
+  // Makes what was kept durable, then lets the writes and index write-backs held so far go to their files.
   void writesBegin();
   void done();
   // The failure of the directory flush that follows the journal's removal, after done(): the change is done.
   const std::optional<console::PlatformError>& unflushed() const { return unflushed_; }
 
  private:
+  void keepRecordChanges(console::RollbackJournal* journal);
+
   Catalog& catalog_;
   index::IndexSet& indexes_;
   console::RollbackJournal journal_;

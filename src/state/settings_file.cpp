@@ -34,13 +34,19 @@ SettingsFile SettingsFile::open(const std::string& path) {
   return SettingsFile(console::RecordFile::open(path, RecordLength, {.name = "settings file"}));
 }
 
+template <typename Change>
+void SettingsFile::rewrite(std::uint32_t record, Change change) {
+  file_.update(record, change);
+  file_.sync();
+}
+
 SettingsFile::Colours SettingsFile::colours() {
   const console::Record record = file_.read(ColourRecord);
   return {record.integer(ForegroundOffset), record.integer(BackgroundOffset)};
 }
 
 void SettingsFile::setColours(Colours colours) {
-  file_.update(ColourRecord, [&](console::Record& record) {
+  rewrite(ColourRecord, [&](console::Record& record) {
     record.setInteger(ForegroundOffset, static_cast<std::int16_t>(colours.foreground));
     record.setInteger(BackgroundOffset, static_cast<std::int16_t>(colours.background));
   });
@@ -49,20 +55,20 @@ void SettingsFile::setColours(Colours colours) {
 std::string SettingsFile::dataFileName() { return file_.read(ColourRecord).text(NameOffset, DataFileNameWidth); }
 
 void SettingsFile::setDataFileName(const std::string& name) {
-  file_.update(ColourRecord, [&](console::Record& record) { record.setText(NameOffset, DataFileNameWidth, name); });
+  rewrite(ColourRecord, [&](console::Record& record) { record.setText(NameOffset, DataFileNameWidth, name); });
 }
 
 int SettingsFile::indexSwitch() { return file_.read(SwitchRecord).integer(IndexSwitchOffset); }
 
 void SettingsFile::setIndexSwitch(int value) {
-  file_.update(SwitchRecord,
+  rewrite(SwitchRecord,
          [&](console::Record& record) { record.setInteger(IndexSwitchOffset, static_cast<std::int16_t>(value)); });
 }
 
 int SettingsFile::launchMarker() { return file_.read(SwitchRecord).integer(LaunchMarkerOffset); }
 
 void SettingsFile::setLaunchMarker(std::int16_t value) {
-  file_.update(SwitchRecord, [&](console::Record& record) { record.setInteger(LaunchMarkerOffset, value); });
+  rewrite(SwitchRecord, [&](console::Record& record) { record.setInteger(LaunchMarkerOffset, value); });
 }
 
 }  // namespace kornix::state

@@ -13,7 +13,10 @@ std::string dataFileNameInUse(const std::string& stored);
 
 // KORNIX.KXF, the installation's settings, shared with the utilities program: 22-byte records. Record 1 holds
 // the colours and the data file name, record 2 the index switch and the launch marker. Every change reads the
-// record, changes its fields and writes the same record back, so the other bytes are carried over.
+// record, changes its fields and writes the same record back, so the other bytes are carried over, and makes it
+// durable before it returns. A change is one write of one record within the file's first sector, in place, so a
+// power cut keeps it whole or not at all, never a part of it; the file is not written anew and renamed over,
+// which would give a file shared by the users of an installation (and its links) another owner and inode.
 class SettingsFile {
  public:
   struct Colours {
@@ -45,6 +48,9 @@ class SettingsFile {
 
  private:
   explicit SettingsFile(console::RecordFile file) : file_(std::move(file)) {}
+  // Reads the record, lets `change` change its fields, writes it back and makes it durable.
+  template <typename Change>
+  void rewrite(std::uint32_t record, Change change);
 
   console::RecordFile file_;
 };

@@ -19,14 +19,11 @@
 #include "catalog/control_file.h"
 #include "catalog/data_files.h"
 #include "catalog/level.h"
-#include "console/console.h"
-#include "console/key_script.h"
-#include "console/scripted_terminal.h"
 #include "durability/catalogue_state.h"
 #include "durability/cut_sampling.h"
 #include "durability/disk_recorder.h"
 #include "durability/power_cut.h"
-#include "startup/program_loop.h"
+#include "durability/recorded_run.h"
 #include "support/scenario.h"
 #include "utility/utility_catalog.h"
 
@@ -34,27 +31,6 @@ namespace kornix::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-// The scripted keys, telling the recorder each time the program waits for one.
-class MarkingTerminal final : public console::Terminal {
- public:
-  explicit MarkingTerminal(std::string_view keys) : scripted_(console::parseKeyScript(keys)) {}
-  std::optional<console::KeyStroke> pollBusy(const console::Screen& screen) override {
-    return scripted_.pollBusy(screen);
-  }
-  std::optional<console::KeyStroke> pollIdle(const console::Screen& screen) override {
-    DiskRecorder::keyWait();
-    return scripted_.pollIdle(screen);
-  }
-  console::KeyStroke waitKey(const console::Screen& screen) override {
-    DiskRecorder::keyWait();
-    return scripted_.waitKey(screen);
-  }
-  void finish(const console::Screen& screen) override { scripted_.finish(screen); }
-
- private:
-  console::ScriptedTerminal scripted_;
-};
 
 // 44 new entries whose titles come in no order (their keys split leaves everywhere and grow the root), five
 // edits, one deletion toggled: 50 changes.
@@ -85,45 +61,23 @@ class PowerCut : public ::testing::TestWithParam<int> {
     ASSERT_EQ(reindexed.status, 0) << reindexed.err;
   }
 
-  // kornix run on the keys, everything it does to the files of its directory recorded.
-  PowerCutLog recordedRun(const std::string& keys) {
-    Files initial = filesIn(directory_.path());
-    DiskRecorder::record(directory_.path());
-    {
-      MarkingTerminal terminal(keys);
-      console::Console console(terminal);
-      state::Platform platform;
-      platform.chain = [](const std::string&) { throw std::runtime_error("chained away"); };
-      startup::runProgram(console, std::move(platform));
-    }
-    return PowerCutLog(std::move(initial), DiskRecorder::stop());
-  }
-
   WorkingDirectory directory_;
   TemporaryDirectory cutStates_;
 };
 
 TEST_P(PowerCut, EverySaveReportedDoneSurvivesAndNoneIsLeftHalfDone) {
   makeCatalogue();
-  const PowerCutLog log = recordedRun(fiftyChanges());
+  const PowerCutLog log = recordedKornixRun(directory_.path(), fiftyChanges());
   const int level = GetParam();
 
   // The catalogue's files each time kornix waited for its user, each checked once.
-  std::vector<std::size_t> waits{0};  // the start counts as one
-  std::vector<Files> told{catalogueFilesOf(log.fullState(0))};
-  for (std::size_t i = 0; i < log.size(); ++i) {
-    if (log.op(i).kind != DiskOp::Kind::KeyWait) continue;
-    waits.push_back(i);
-    told.push_back(catalogueFilesOf(log.fullState(i)));
-  }
-  waits.push_back(log.size());
-  told.push_back(catalogueFilesOf(log.fullState(log.size())));
-  ASSERT_GE(waits.size(), 50u);
+  const ToldStates told(log, catalogueFilesOf);
+  ASSERT_GE(told.size(), 50u);
 
   const CurrentDirectory inCutStates(cutStates_.path());
   DiskRecorder::quiet(true);
   {
-    putFiles(cutStates_.path(), told.back());
+    putFiles(cutStates_.path(), told.last());
     const std::vector<std::string> problems = catalogueProblems(level);
     ASSERT_TRUE(problems.empty()) << "the catalogue at the end" << describe(problems);
     catalog::DataFiles data;
@@ -133,12 +87,10 @@ TEST_P(PowerCut, EverySaveReportedDoneSurvivesAndNoneIsLeftHalfDone) {
 
   std::size_t states = 0;
   std::size_t played = 0;
-  std::size_t wait = 0;  // the first key wait at or after the cut
   forEachCut(log, CutSampling::fromEnvironment({}), static_cast<std::uint64_t>(level),
              [&](std::size_t position, const std::vector<bool>& kept) {
-    while (waits[wait] < position) ++wait;
-    const Files& before = told[waits[wait] == position ? wait : wait - 1];
-    const Files& after = told[wait];
+    const Files& before = told.before(position);
+    const Files& after = told.after(position);
     const PlayedBack cut = playBackCut(log, position, kept, level);
     ++states;
     if (cut.journalPlayedBack) ++played;

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "console/rollback_journal.h"
 #include "support/file_size_limit.h"
 #include "support/raised_code.h"
 #include "support/sparse_file.h"
@@ -234,23 +235,72 @@ TEST_F(RecordFileTest, AWriteThatFailsWhileExtendingTheFileLeavesItAsItWas) {
   EXPECT_EQ(file.read(2), record) << "the file takes the record once there is room";
 }
 
-TEST_F(RecordFileTest, ARestoredSnapshotPutsTheRecordBackAndCutsOffWhatWasAddedBehindIt) {
+// A change keeps what each record held before its first write, however often it is written, and the file's size
+// before the change; its writes reach the file only when asked, and reads see them before.
+TEST_F(RecordFileTest, AChangeKeepsWhatItsFirstWriteOfEachRecordOverwritesAndWritesWhenAsked) {
   writeFileBytes(path_, "AAAABB");  // record 2 only partly there
-  RecordFile file = RecordFile::open(path_, 4);
+  const JournalledFiles files{.files = {{"FILMS.DAT", 1 << 20, true, true}}, .ownerFile = "FILMS.DAT"};
+  const std::string journalPath = directory_.file("FILMS.KXJ");
   struct Case {
-    std::uint32_t number;
-    Record before;
+    const char* name;
+    bool writtenBeforeTheCut;  // the waiting writes reach the file before the journal is played back
   };
-  for (const Case& c : {Case{1, recordOf(4, "AAAA")}, Case{2, recordOf(4, std::string("BB\0\0", 4))},
-                        Case{4, zeros(4)}}) {
-    const RecordFile::Snapshot snapshot = file.snapshot(c.number);
-    file.write(c.number, recordOf(4, "XXXX"));
-    file.write(5, recordOf(4, "YYYY"));
-    file.restore(snapshot);
-    EXPECT_EQ(fileBytes(path_), "AAAABB") << c.number;
-    EXPECT_EQ(file.read(c.number), c.before) << c.number;
-    EXPECT_EQ(file.recordCount(), 2u) << c.number;
+  for (const Case& c : {Case{"dropped", false}, Case{"written", true}}) {
+    RecordFile file = RecordFile::open(path_, 4);
+    {
+      RollbackJournal journal = RollbackJournal::begin(journalPath, files);
+      file.keepChangesIn(&journal);
+      file.write(1, recordOf(4, "XXXX"));
+      file.write(2, recordOf(4, "YYYY"));
+      file.write(1, recordOf(4, "ZZZZ"));
+      file.write(5, recordOf(4, "WWWW"));
+      EXPECT_EQ(fileBytes(path_), "AAAABB") << c.name << ": nothing reaches the file before it is asked";
+      EXPECT_EQ(file.read(1), recordOf(4, "ZZZZ")) << c.name;
+      EXPECT_EQ(file.read(4), zeros(4)) << c.name;
+      EXPECT_EQ(file.recordCount(), 5u) << c.name;
+      EXPECT_EQ(file.nextStoredRecord(3), 5u) << c.name << ": a waiting record is one the file holds";
+      journal.makeDurable();
+      if (c.writtenBeforeTheCut) {
+        file.writePending();
+        EXPECT_EQ(fileBytes(path_), std::string("ZZZZYYYY\0\0\0\0\0\0\0\0WWWW", 20)) << c.name;
+      }
+      file.keepChangesIn(nullptr);
+      EXPECT_EQ(file.read(1), recordOf(4, c.writtenBeforeTheCut ? "ZZZZ" : "AAAA")) << c.name;
+    }  // the journal dropped unfinished, as a power cut leaves it
+    EXPECT_EQ(RollbackJournal::playBack(journalPath, files).found, RollbackJournal::Found::PlayedBack) << c.name;
+    EXPECT_EQ(fileBytes(path_), "AAAABB") << c.name << ": the first write of each record was kept";
   }
+}
+
+// Record 5 lies beyond what the file may grow to: written first, it fails before record 1 is written.
+TEST_F(RecordFileTest, WaitingWritesGoToTheFileInTheOrderOfTheirFirstWrites) {
+  writeFileBytes(path_, "AAAABBBB");
+  const JournalledFiles files{.files = {{"FILMS.DAT", 1 << 20, true, true}}, .ownerFile = "FILMS.DAT"};
+  RecordFile file = RecordFile::open(path_, 4);
+  RollbackJournal journal = RollbackJournal::begin(directory_.file("FILMS.KXJ"), files);
+  file.keepChangesIn(&journal);
+  file.write(5, recordOf(4, "EEEE"));
+  file.write(1, recordOf(4, "XXXX"));
+  file.write(5, recordOf(4, "FFFF"));
+  journal.makeDurable();
+  {
+    const kornix::testing::FileSizeLimit limit(8);
+    EXPECT_NE(raisedCode([&] { file.writePending(); }), 0);
+  }
+  EXPECT_EQ(fileBytes(path_), "AAAABBBB") << "record 1 was written before record 5";
+  journal.rollBack();
+}
+
+TEST_F(RecordFileTest, AWriteRefusedDuringAChangeIsRefusedWhenMade) {
+  writeFileBytes(path_, "AAAAB");  // not whole records: read, never written
+  const JournalledFiles files{.files = {{"FILMS.DAT", 1 << 20, true, true}}, .ownerFile = "FILMS.DAT"};
+  RecordFile file = RecordFile::open(path_, 4, {.name = "data file"});
+  RollbackJournal journal = RollbackJournal::begin(directory_.file("FILMS.KXJ"), files);
+  file.keepChangesIn(&journal);
+  EXPECT_EQ(raisedCode([&] { file.write(1, recordOf(4, "XXXX")); }), errorcode::PathFileAccess);
+  EXPECT_EQ(file.read(1), recordOf(4, "AAAA")) << "nothing waits of a write refused";
+  journal.rollBack();
+  EXPECT_EQ(fileBytes(path_), "AAAAB");
 }
 
 TEST_F(RecordFileTest, AFileRemovedWhileOpenIsADiskNotReadyWhenItIsSynced) {
