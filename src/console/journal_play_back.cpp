@@ -316,6 +316,42 @@ void restore(const FoundRecord& record, const OpenedJournal& journal, FilesToRes
   }
 }
 
+// Whether every file is as a summarised header has it before the change: each size kept, each file kept as
+// absent missing, and the bytes kept at each place there still. Files are only read, as checked for play-back.
+bool filesAsSummarised(const OpenedJournal& journal, const journal::Header& header, const JournalledFiles& set) {
+  RecordRules rules(journal.name, set);
+  std::vector<std::string> names;
+  for (const journal::SummaryEntry& entry : header.summary) {
+    names.push_back(rules.check(entry.kind, entry.name, entry.offset, entry.length));
+  }
+  const std::map<std::string, Target> targets = rules.targets(journal.directory.get(), journal.status.st_dev);
+  FilesToRestore files(journal.directory.get(), targets);
+  std::vector<std::uint8_t> chunk;
+  for (std::size_t n = 0; n < names.size(); ++n) {
+    const journal::SummaryEntry& entry = header.summary[n];
+    const std::optional<struct stat>& status = targets.at(names[n]).status;
+    if (entry.kind == journal::Kind::Absent) {
+      if (status) return false;
+      continue;
+    }
+    const std::uint64_t size = status ? static_cast<std::uint64_t>(status->st_size) : 0;
+    if (entry.kind == journal::Kind::Size) {
+      if (size != entry.offset) return false;
+      continue;
+    }
+    if (!status || entry.offset + entry.length > size) return false;
+    std::uint32_t check = 0;
+    for (std::uint64_t done = 0; done < entry.length;) {
+      chunk.resize(static_cast<std::size_t>(std::min<std::uint64_t>(CopyChunk, entry.length - done)));
+      if (!journal::readAt(files.reader(names[n]), chunk, entry.offset + done, names[n])) return false;
+      check = journal::crc32(check, chunk);
+      done += chunk.size();
+    }
+    if (check != entry.keptCheck) return false;
+  }
+  return true;
+}
+
 // A journal with other names (a directory of hard links) is marked ended before its name here goes, so that
 // no other name of it is ever played back over a later change.
 void removeJournal(const OpenedJournal& journal, const journal::Header& header) {
@@ -360,9 +396,9 @@ RollbackJournal::PlayBack RollbackJournal::playBack(const std::string& path, con
   journal::Header header;
   switch (journal::classifyHeader(std::span(first).first(present), header)) {
     case journal::HeaderKind::NeverDurable:
-      // Whatever follows was never flushed, and no write it covers was begun.
+      // Cleared, or whatever follows was never flushed: no write it covers was begun.
       removeJournal(*journal, header);
-      return {.found = Found::PlayedBack, .setAsideAs = {}};
+      return {};
     case journal::HeaderKind::Foreign:
       throw JournalRefused(journal->name, Reason::NotAJournal, "it is not a journal of kornix");
     case journal::HeaderKind::OtherVersion:
@@ -375,7 +411,18 @@ RollbackJournal::PlayBack RollbackJournal::playBack(const std::string& path, con
   if (header.state == journal::State::Ended) return {.found = Found::SetAside, .setAsideAs = setAside(*journal)};
 
   RecordRules rules(journal->name, files);
-  const std::vector<FoundRecord> records = durableRecords(*journal, header, rules);
+  std::vector<FoundRecord> records;
+  try {
+    records = durableRecords(*journal, header, rules);
+  } catch (const JournalRefused& refused) {
+    // Records that do not check out behind a summarised header: the flush that was to make them durable was cut
+    // off when every file is as before the change, else they were damaged after it.
+    if (refused.reason() != Reason::Damaged || !header.summarised || !filesAsSummarised(*journal, header, files)) {
+      throw;
+    }
+    removeJournal(*journal, header);
+    return {};
+  }
   const std::map<std::string, Target> targets = rules.targets(journal->directory.get(), journal->status.st_dev);
   FilesToRestore restored(journal->directory.get(), targets);
   // The latest record first: the first bytes kept of a place and the first size kept of a file are the ones

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <utility>
 #include <vector>
@@ -71,7 +72,10 @@ class RollbackJournal::RecordWriter {
  public:
   RecordWriter(RollbackJournal& journal, journal::Kind kind, const std::string& name, std::uint64_t offset,
                std::uint64_t length)
-      : journal_(journal), at_(journal.end_), check_(journal.salt_) {
+      : journal_(journal),
+        at_(journal.end_),
+        check_(journal.salt_),
+        summarised_{.kind = kind, .name = name, .offset = offset, .length = length, .keptCheck = 0} {
     const auto head = journal::encodeRecordHead({.kind = kind,
                                                  .nameLength = static_cast<std::uint8_t>(name.size()),
                                                  .number = journal.records_,
@@ -85,6 +89,7 @@ class RollbackJournal::RecordWriter {
   }
 
   void data(std::span<const std::uint8_t> bytes) {
+    summarised_.keptCheck = journal::crc32(summarised_.keptCheck, bytes);
     buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
     if (buffer_.size() >= CopyChunk) flush();
   }
@@ -95,6 +100,7 @@ class RollbackJournal::RecordWriter {
     writeBuffer();
     journal_.end_ = at_;
     ++journal_.records_;
+    journal_.summarise(std::move(summarised_));
   }
 
   ~RecordWriter() {
@@ -120,6 +126,7 @@ class RollbackJournal::RecordWriter {
   RollbackJournal& journal_;
   std::uint64_t at_;
   journal::RecordCheck check_;
+  journal::SummaryEntry summarised_;  // what the record keeps, for the summary
   std::vector<std::uint8_t> buffer_;
 };
 
@@ -138,6 +145,11 @@ RollbackJournal& RollbackJournal::operator=(RollbackJournal&& other) noexcept {
     durableRecords_ = other.durableRecords_;
     nameDurable_ = other.nameDurable_;
     keptAbsent_ = other.keptAbsent_;
+    headerWritten_ = other.headerWritten_;
+    summary_ = std::move(other.summary_);
+    summaryBytes_ = other.summaryBytes_;
+    summaryFits_ = other.summaryFits_;
+    keptFile_ = std::exchange(other.keptFile_, nullptr);
     kept_ = std::move(other.kept_);
     sizes_ = std::move(other.sizes_);
   }
@@ -150,23 +162,65 @@ void RollbackJournal::close() {
   if (fd_ >= 0) ::close(std::exchange(fd_, -1));
 }
 
-// The header is written only once the records it counts are durable: until the first makeDurable() the
-// journal's first bytes are zero, which play-back takes for a change cut off before it wrote anything.
-RollbackJournal RollbackJournal::begin(const std::string& path, JournalledFiles files) {
+RollbackJournal RollbackJournal::prepared(const std::string& path, JournalledFiles files) {
   RollbackJournal journal;
   journal.path_ = path;
   journal.directory_ = absolutePath(path).parent_path();
   journal.files_ = std::move(files);
   refuseLinkedFiles(journal.directory_, journal.files_);
   journal.salt_ = drawnSalt(path);
+  return journal;
+}
+
+// The header is written only at the first makeDurable(): until then the journal's first bytes are zero, which
+// play-back takes for a change cut off before it wrote anything.
+RollbackJournal RollbackJournal::begin(const std::string& path, JournalledFiles files) {
+  RollbackJournal journal = prepared(path, std::move(files));
   journal.fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (journal.fd_ < 0) throwErrno(errno, "create", path);
   return journal;
 }
 
+// A kept journal is taken up only while it is cleared and has no other name: a name made meanwhile (a
+// directory of hard links) holds the cleared header and is left so, and the change gets a journal of its own.
+RollbackJournal RollbackJournal::begin(const std::string& path, JournalledFiles files, KeptJournalFile& kept) {
+  RollbackJournal journal;
+  if (kept.isCleared(path)) {
+    journal = prepared(path, std::move(files));
+    journal.fd_ = ::fcntl(kept.fd_.get(), F_DUPFD_CLOEXEC, 0);
+    if (journal.fd_ < 0) throwErrno(errno, "open", path);
+    journal.nameDurable_ = kept.nameDurable_;
+  } else {
+    kept.release();
+    journal = begin(path, std::move(files));
+    kept.fd_ = FileDescriptor(::fcntl(journal.fd_, F_DUPFD_CLOEXEC, 0));
+    if (!kept.fd_.isOpen()) throwErrno(errno, "open", path);
+    kept.path_ = path;
+  }
+  kept.cleared_ = false;
+  journal.keptFile_ = &kept;
+  return journal;
+}
+
 void RollbackJournal::writeHeader(journal::State state) {
-  const auto header = journal::encodeHeader({.state = state, .records = records_, .salt = salt_});
+  const bool summarised = !headerWritten_ && summaryFits_;
+  const auto header = journal::encodeHeader({.state = state,
+                                             .records = records_,
+                                             .salt = salt_,
+                                             .summarised = summarised,
+                                             .summary = summarised ? summary_ : std::vector<journal::SummaryEntry>{}});
   journal::writeAt(fd_, header, 0, path_);
+}
+
+void RollbackJournal::summarise(journal::SummaryEntry entry) {
+  if (!summaryFits_) return;
+  summaryBytes_ += journal::summarySize(entry);
+  summaryFits_ = summaryBytes_ <= journal::LongestSummary;
+  if (summaryFits_) {
+    summary_.push_back(std::move(entry));
+  } else {
+    summary_.clear();
+  }
 }
 
 std::uint64_t RollbackJournal::keptSize(const std::string& name, std::uint64_t size) {
@@ -264,24 +318,42 @@ bool RollbackJournal::keepAbsent(const std::string& file) {
   return true;
 }
 
-// The records first, then the count that says they are there: a power cut between the two leaves the count of
-// the last makeDurable(), whose records are whole.
+// The first time, the summarised header and the records it counts in one flush: nothing it covers has been
+// written yet, so a power cut that keeps only some of them leaves every file as the summary has it. Later, the
+// records first, then the count that says they are there: a power cut between the two leaves the count of the
+// last makeDurable(), whose records are whole.
 void RollbackJournal::makeDurable() {
   if (fd_ < 0) throwErrno(EBADF, "sync", path_);
   if (records_ != durableRecords_) {
-    if (::fdatasync(fd_) != 0) throwErrno(errno, "sync", path_);
+    if (headerWritten_ || !summaryFits_) {
+      if (::fdatasync(fd_) != 0) throwErrno(errno, "sync", path_);
+    }
     writeHeader(journal::State::Live);
     if (::fdatasync(fd_) != 0) throwErrno(errno, "sync", path_);
+    headerWritten_ = true;
     durableRecords_ = records_;
   }
   if (!nameDurable_) syncDirectory(journal::directoryOf(path_));
   nameDurable_ = true;
+  if (keptFile_) keptFile_->nameDurable_ = true;
 }
 
 // A journal with other names (a directory of hard links made while it was there) is marked ended before its
 // name here goes, so that no other name of it is played back over a later change.
 std::optional<PlatformError> RollbackJournal::finish() {
   if (fd_ < 0) throwErrno(EBADF, "remove", path_);
+  if (keptFile_) {
+    // Cleared, every name of it holds no change: no other name is ever played back over a later change.
+    if (keptAbsent_) syncDirectory(journal::directoryOf(path_));
+    if (headerWritten_) {
+      const std::array<std::uint8_t, journal::HeaderFixed> cleared{};
+      journal::writeAt(fd_, cleared, 0, path_);
+      if (::fdatasync(fd_) != 0) throwErrno(errno, "sync", path_);
+    }
+    keptFile_->cleared_ = true;
+    close();
+    return std::nullopt;
+  }
   if (journal::statusOf(fd_, path_).st_nlink > 1) {
     writeHeader(journal::State::Ended);
     if (::fdatasync(fd_) != 0) throwErrno(errno, "sync", path_);
@@ -302,6 +374,7 @@ std::optional<PlatformError> RollbackJournal::finish() {
 void RollbackJournal::rollBack() {
   if (fd_ < 0) throwErrno(EBADF, "play back", path_);
   close();
+  if (keptFile_) keptFile_->fd_.reset();  // play-back removes the journal: the next change creates it afresh
   try {
     playBack(path_, files_);
   } catch (const JournalRefused& refused) {

@@ -8,8 +8,10 @@
 #include <span>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "console/journal_format.h"
+#include "console/journal_kept_file.h"
 #include "console/journalled_files.h"
 #include "console/platform_error.h"
 
@@ -29,8 +31,8 @@ namespace kornix::console {
 //      change creates is kept with `keepAbsent` before it is created: putting the files back removes it.
 //   3. `makeDurable()` before the first write that what was kept covers; keep more and call it again before
 //      each further group of writes.
-//   4. Make the changed files durable (fdatasync), then `finish()`: the journal is removed, and that removal
-//      is the moment the change is done.
+//   4. Make the changed files durable (fdatasync), then `finish()`: the journal is removed (or, kept between
+//      changes, cleared), and that is the moment the change is done.
 //   5. A change that fails on the way calls `rollBack()`, which puts the files back at once. A program that
 //      opens the files calls `playBack(path, files)` first: it puts the files back from a journal left over
 //      and removes it, or finds none.
@@ -38,10 +40,13 @@ namespace kornix::console {
 // Files are named by their plain names, so that files moved together with their journal are put back where
 // they now are. Failures raise PlatformError naming the journal or the file.
 //
-// What a power cut may leave of the journal: each makeDurable() flushes the records kept so far, then writes
-// their count into the journal's header and flushes that; a power cut keeps the records the last count covers,
-// and what lies behind them (records kept for writes that never began) is not played back. A record that the
-// count covers but that is damaged stops play-back before anything is written.
+// What a power cut may leave of the journal: the first makeDurable() writes the header, which counts the records
+// and repeats what each keeps (a summary), and flushes it with the records in one go; each later one flushes the
+// records kept since, then writes their count into the header and flushes that. A power cut keeps the records
+// the last count covers, and what lies behind them (records kept for writes that never began) is not played back.
+// A record that the count covers but that does not check out stops play-back before anything is written, unless
+// the summary shows every file still as it was before the change: then the first flush was cut off, no write it
+// covers was begun, and the journal is removed with nothing put back.
 //
 // A journal is input like any other file, and may have been planted: play-back names only the files of the set
 // given, beneath the journal's directory, without following links or waiting on a FIFO, only regular files on
@@ -61,6 +66,10 @@ class RollbackJournal {
   // Creates the journal O_CREAT|O_EXCL|O_NOFOLLOW, readable and writable by its owner alone: an existing file
   // or link of that name fails (code 75).
   static RollbackJournal begin(const std::string& path, JournalledFiles files);
+  // The same with the journal's file kept in `kept` between changes: taken up again when `kept` holds that
+  // journal cleared, else created as above and kept. finish() then clears the journal in place of removing it.
+  // `kept` must outlast the journal.
+  static RollbackJournal begin(const std::string& path, JournalledFiles files, KeptJournalFile& kept);
 
   bool isOpen() const { return fd_ >= 0; }
   const std::string& path() const { return path_; }
@@ -84,8 +93,9 @@ class RollbackJournal {
 
   // Makes what was kept durable; the first time, also the journal's name in its directory.
   void makeDurable();
-  // Removes the journal: the change is done. A failure before the removal raises PlatformError, and the change
-  // is still to be rolled back. The removal is made durable by flushing the directory; that flush failing
+  // Removes the journal (clears one kept between changes, with one flush and no flush of the directory): the
+  // change is done. A failure before the removal raises PlatformError, and the change is still to be rolled
+  // back. The removal is made durable by flushing the directory; that flush failing
   // comes after the change is done, so it is answered, not raised: the change stays done, though a power cut
   // before the system writes the directory out could still undo it.
   [[nodiscard]] std::optional<PlatformError> finish();
@@ -96,6 +106,7 @@ class RollbackJournal {
   enum class Found {
     Nothing,     // no file of the journal's name
     PlayedBack,  // the files were put back and the journal removed
+    // (a journal cleared, or cut off before anything it covers was written, is removed and answers Nothing)
     SetAside,    // a stale journal, renamed to `setAsideAs` and not applied
   };
   struct PlayBack {
@@ -109,6 +120,10 @@ class RollbackJournal {
 
  private:
   class RecordWriter;
+  // A journal of `files` at `path`, its salt drawn, not yet open.
+  static RollbackJournal prepared(const std::string& path, JournalledFiles files);
+  // Adds what a record written keeps to the header's summary, while the summary has room.
+  void summarise(journal::SummaryEntry entry);
   // The size kept for the file: the first one kept counts.
   std::uint64_t keptSize(const std::string& name, std::uint64_t size);
   // The plain name the journal gives `file`, which must lie in its directory and be of its set.
@@ -126,6 +141,11 @@ class RollbackJournal {
   std::uint32_t durableRecords_ = 0;         // those the header counts
   bool nameDurable_ = false;                 // the directory has been flushed since the journal was created
   bool keptAbsent_ = false;                  // some file is kept as not existing: the change creates it
+  bool headerWritten_ = false;               // a header counts records: later ones are made durable first
+  std::vector<journal::SummaryEntry> summary_;  // what each record keeps, for the first header
+  std::size_t summaryBytes_ = 0;
+  bool summaryFits_ = true;
+  KeptJournalFile* keptFile_ = nullptr;  // the file kept between changes, when the journal is one
   std::set<std::tuple<std::string, std::uint64_t, std::uint64_t>> kept_;  // ranges kept: file, offset, length
   std::map<std::string, std::uint64_t> sizes_;                            // the size kept for each file
 };

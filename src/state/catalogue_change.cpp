@@ -22,7 +22,10 @@ std::vector<std::string> indexFileNamesOf(const index::IndexSet& indexes) {
 CatalogueChange::CatalogueChange(Catalog& catalog, index::IndexSet& indexes, const console::DriveMap& drives)
     : catalog_(catalog),
       indexes_(indexes),
-      journal_(catalog::beginCatalogueChange(catalog.names, drives, indexFileNamesOf(indexes))) {
+      journal_(console::RollbackJournal::begin(drives.resolve(catalog.names.journalFile),
+                                               catalog::catalogueJournalFiles(catalog.names, drives,
+                                                                              indexFileNamesOf(indexes)),
+                                               catalog.journalFile)) {
   indexes_.journalChangesTo(&journal_);
 }
 

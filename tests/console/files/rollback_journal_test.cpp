@@ -264,7 +264,8 @@ TEST_F(RollbackJournalTest, PlayBackCutOffHalfWayIsPlayedBackAgain) {
   EXPECT_EQ(fileBytes(index_), "abcdefghijklmnop");
 }
 
-// Until its first makeDurable() a journal's header is not written: cut off then, nothing was changed yet.
+// Until its first makeDurable() a journal's header is not written: cut off then, nothing was changed yet, and
+// nothing is put back nor told.
 TEST_F(RollbackJournalTest, JournalNeverMadeDurableIsRemovedWithNothingPutBack) {
   RollbackJournal journal = RollbackJournal::begin(journal_, Files);
   journal.keepRange(data_, 0, 4);
@@ -272,7 +273,7 @@ TEST_F(RollbackJournalTest, JournalNeverMadeDurableIsRemovedWithNothingPutBack) 
   for (const std::string& bytes : {std::string(), unflushed, unflushed.substr(0, journal::HeaderSize + 3)}) {
     writeFileBytes(journal_, bytes);
     overwrite(data_, 0, "WXYZ");
-    EXPECT_EQ(playBack(), RollbackJournal::Found::PlayedBack);
+    EXPECT_EQ(playBack(), RollbackJournal::Found::Nothing);
     EXPECT_FALSE(std::filesystem::exists(journal_));
     EXPECT_EQ(fileBytes(data_), "WXYZ456789");
   }
