@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <climits>
 #include <cstdio>
@@ -33,13 +34,19 @@ constexpr int TimedSaves = 5'000;
 constexpr int CountedSaves = 200;
 constexpr int SqliteCommits = 1'000;
 
-// System calls counted while `counting` is on, by the kind of file they go to.
+// System calls counted while `counting` is on, by the kind of file they go to (a save flushes its files side by
+// side, on threads of its own).
 enum Kind { Data, Control, Index, Journal, Directory, Other, Kinds };
 struct Calls {
-  std::array<long, Kinds> writes{};
-  std::array<long, Kinds> flushes{};
+  std::array<std::atomic<long>, Kinds> writes{};
+  std::array<std::atomic<long>, Kinds> flushes{};
+
+  void clear() {
+    for (std::atomic<long>& count : writes) count = 0;
+    for (std::atomic<long>& count : flushes) count = 0;
+  }
 };
-bool counting = false;
+std::atomic<bool> counting = false;
 Calls calls;
 
 Kind kindOf(int fd) {
@@ -145,7 +152,7 @@ void reportCosts(const fs::path& directory, bool indexesOn) {
   Catalogue catalogue(directory, indexesOn);
   for (int n = 1; n <= 1000; ++n) catalogue.save(n);  // an index of some height first
   const std::uint64_t readsBefore = catalogue.state.indexes.engine().pageReads();
-  calls = {};
+  calls.clear();
   counting = true;
   for (int n = 1001; n <= 1000 + CountedSaves; ++n) catalogue.save(n);
   counting = false;

@@ -21,6 +21,9 @@ namespace {
 using journal::FileDescriptor;
 
 constexpr std::size_t CopyChunk = 1 << 20;
+// Most bytes of records held for the first header: a change that keeps more writes them as it keeps them, and
+// makes them durable before a header counts them.
+constexpr std::size_t HeldLimit = 256 << 10;
 
 std::filesystem::path absolutePath(const std::string& file) {
   std::error_code error;
@@ -66,16 +69,19 @@ void refuseLinkedFiles(const std::filesystem::path& directory, const JournalledF
 
 }  // namespace
 
-// Writes one record at the journal's end; a record that cannot be written whole is cut off again, so that the
-// records after it are still read.
+// Writes one record at the journal's end, or, until the first header is written, to the records held for it; a
+// record that cannot be written whole is cut off again, so that the records after it are still read.
 class RollbackJournal::RecordWriter {
  public:
   RecordWriter(RollbackJournal& journal, journal::Kind kind, const std::string& name, std::uint64_t offset,
                std::uint64_t length)
       : journal_(journal),
-        at_(journal.end_),
         check_(journal.salt_),
         summarised_{.kind = kind, .name = name, .offset = offset, .length = length, .keptCheck = 0} {
+    if (journal.holding_ && journal.held_.size() + length > HeldLimit) journal.writeHeldRecords();
+    start_ = journal.holding_ ? journal.held_.size() : journal.end_;
+    heldDataStart_ = journal.heldData_.size();
+    at_ = start_;
     const auto head = journal::encodeRecordHead({.kind = kind,
                                                  .nameLength = static_cast<std::uint8_t>(name.size()),
                                                  .number = journal.records_,
@@ -90,6 +96,7 @@ class RollbackJournal::RecordWriter {
 
   void data(std::span<const std::uint8_t> bytes) {
     summarised_.keptCheck = journal::crc32(summarised_.keptCheck, bytes);
+    if (journal_.holding_) journal_.heldData_.insert(journal_.heldData_.end(), bytes.begin(), bytes.end());
     buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
     if (buffer_.size() >= CopyChunk) flush();
   }
@@ -98,13 +105,18 @@ class RollbackJournal::RecordWriter {
     check_.add(buffer_);
     journal::putLittleEndian(buffer_, check_.value());
     writeBuffer();
-    journal_.end_ = at_;
+    if (!journal_.holding_) journal_.end_ = at_;
+    finished_ = true;
     ++journal_.records_;
     journal_.summarise(std::move(summarised_));
   }
 
   ~RecordWriter() {
-    if (at_ != journal_.end_ && journal_.fd_ >= 0) {
+    if (finished_) return;
+    if (journal_.holding_) {
+      journal_.held_.resize(start_);
+      journal_.heldData_.resize(heldDataStart_);
+    } else if (at_ != journal_.end_ && journal_.fd_ >= 0) {
       const int cut = ::ftruncate(journal_.fd_, static_cast<off_t>(journal_.end_));
       static_cast<void>(cut);  // the failure being raised is the one to report
     }
@@ -118,13 +130,20 @@ class RollbackJournal::RecordWriter {
     writeBuffer();
   }
   void writeBuffer() {
-    journal::writeAt(journal_.fd_, buffer_, at_, journal_.path_);
+    if (journal_.holding_) {
+      journal_.held_.insert(journal_.held_.end(), buffer_.begin(), buffer_.end());
+    } else {
+      journal::writeAt(journal_.fd_, buffer_, at_, journal_.path_);
+    }
     at_ += buffer_.size();
     buffer_.clear();
   }
 
   RollbackJournal& journal_;
-  std::uint64_t at_;
+  std::uint64_t start_ = 0;
+  std::size_t heldDataStart_ = 0;
+  std::uint64_t at_ = 0;
+  bool finished_ = false;
   journal::RecordCheck check_;
   journal::SummaryEntry summarised_;  // what the record keeps, for the summary
   std::vector<std::uint8_t> buffer_;
@@ -146,8 +165,10 @@ RollbackJournal& RollbackJournal::operator=(RollbackJournal&& other) noexcept {
     nameDurable_ = other.nameDurable_;
     keptAbsent_ = other.keptAbsent_;
     headerWritten_ = other.headerWritten_;
+    holding_ = other.holding_;
+    held_ = std::move(other.held_);
+    heldData_ = std::move(other.heldData_);
     summary_ = std::move(other.summary_);
-    summaryBytes_ = other.summaryBytes_;
     summaryFits_ = other.summaryFits_;
     keptFile_ = std::exchange(other.keptFile_, nullptr);
     kept_ = std::move(other.kept_);
@@ -202,25 +223,28 @@ RollbackJournal RollbackJournal::begin(const std::string& path, JournalledFiles 
   return journal;
 }
 
+// Written again, the header counts records already durable, the summary's and those behind them.
 void RollbackJournal::writeHeader(journal::State state) {
-  const bool summarised = !headerWritten_ && summaryFits_;
-  const auto header = journal::encodeHeader({.state = state,
-                                             .records = records_,
-                                             .salt = salt_,
-                                             .summarised = summarised,
-                                             .summary = summarised ? summary_ : std::vector<journal::SummaryEntry>{}});
+  const auto header = journal::encodeHeader(
+      {.state = state, .records = records_, .salt = salt_, .writtenWithRecords = false, .summary = summary_});
   journal::writeAt(fd_, header, 0, path_);
 }
 
 void RollbackJournal::summarise(journal::SummaryEntry entry) {
-  if (!summaryFits_) return;
-  summaryBytes_ += journal::summarySize(entry);
-  summaryFits_ = summaryBytes_ <= journal::LongestSummary;
-  if (summaryFits_) {
-    summary_.push_back(std::move(entry));
-  } else {
-    summary_.clear();
-  }
+  if (!summaryFits_ || headerWritten_) return;
+  summary_.push_back(std::move(entry));
+  summaryFits_ = journal::encodeSummary(summary_).has_value();
+  if (!summaryFits_) summary_.clear();
+}
+
+void RollbackJournal::writeHeldRecords() {
+  summaryFits_ = false;
+  summary_.clear();
+  journal::writeAt(fd_, held_, journal::HeaderSize, path_);
+  end_ = journal::HeaderSize + held_.size();
+  held_.clear();
+  heldData_.clear();
+  holding_ = false;
 }
 
 std::uint64_t RollbackJournal::keptSize(const std::string& name, std::uint64_t size) {
@@ -318,17 +342,30 @@ bool RollbackJournal::keepAbsent(const std::string& file) {
   return true;
 }
 
-// The first time, the summarised header and the records it counts in one flush: nothing it covers has been
-// written yet, so a power cut that keeps only some of them leaves every file as the summary has it. Later, the
-// records first, then the count that says they are there: a power cut between the two leaves the count of the
-// last makeDurable(), whose records are whole.
+// The first time, the header with the summary of the records and their bytes in one write and one flush:
+// nothing it covers has been written yet, so a power cut that keeps only part of them leaves every file as the
+// summary has it. Otherwise the records first, then the count that says they are there: a power cut between the two leaves
+// the count of the last makeDurable(), whose records are whole.
 void RollbackJournal::makeDurable() {
   if (fd_ < 0) throwErrno(EBADF, "sync", path_);
   if (records_ != durableRecords_) {
-    if (headerWritten_ || !summaryFits_) {
+    if (holding_ && summaryFits_) {
+      std::vector<std::uint8_t> bytes = journal::encodeHeader({.state = journal::State::Live,
+                                                               .records = records_,
+                                                               .salt = salt_,
+                                                               .writtenWithRecords = true,
+                                                               .summary = summary_});
+      bytes.insert(bytes.end(), heldData_.begin(), heldData_.end());
+      journal::writeAt(fd_, bytes, 0, path_);
+      end_ = bytes.size();
+      held_.clear();
+      heldData_.clear();
+      holding_ = false;
+    } else {
+      if (holding_) writeHeldRecords();
       if (::fdatasync(fd_) != 0) throwErrno(errno, "sync", path_);
+      writeHeader(journal::State::Live);
     }
-    writeHeader(journal::State::Live);
     if (::fdatasync(fd_) != 0) throwErrno(errno, "sync", path_);
     headerWritten_ = true;
     durableRecords_ = records_;
@@ -346,7 +383,7 @@ std::optional<PlatformError> RollbackJournal::finish() {
     // Cleared, every name of it holds no change: no other name is ever played back over a later change.
     if (keptAbsent_) syncDirectory(journal::directoryOf(path_));
     if (headerWritten_) {
-      const std::array<std::uint8_t, journal::HeaderFixed> cleared{};
+      const std::array<std::uint8_t, journal::HeaderSize> cleared{};
       journal::writeAt(fd_, cleared, 0, path_);
       if (::fdatasync(fd_) != 0) throwErrno(errno, "sync", path_);
     }

@@ -122,8 +122,11 @@ class RollbackJournal {
   class RecordWriter;
   // A journal of `files` at `path`, its salt drawn, not yet open.
   static RollbackJournal prepared(const std::string& path, JournalledFiles files);
-  // Adds what a record written keeps to the header's summary, while the summary has room.
+  // Adds what a record written keeps to the first header's summary, while the summary has room.
   void summarise(journal::SummaryEntry entry);
+  // Writes the records held so far as they describe themselves, behind a header without a summary, and every
+  // later one at once.
+  void writeHeldRecords();
   // The size kept for the file: the first one kept counts.
   std::uint64_t keptSize(const std::string& name, std::uint64_t size);
   // The plain name the journal gives `file`, which must lie in its directory and be of its set.
@@ -136,14 +139,18 @@ class RollbackJournal {
   std::filesystem::path directory_;  // the journal's, absolute
   JournalledFiles files_;
   journal::Salt salt_{};
-  std::uint64_t end_ = journal::HeaderSize;  // bytes of the journal written whole
+  std::uint64_t end_ = journal::HeaderSize;  // bytes of the journal written whole, once no records are held
   std::uint32_t records_ = 0;                // records written whole
   std::uint32_t durableRecords_ = 0;         // those the header counts
   bool nameDurable_ = false;                 // the directory has been flushed since the journal was created
   bool keptAbsent_ = false;                  // some file is kept as not existing: the change creates it
   bool headerWritten_ = false;               // a header counts records: later ones are made durable first
+  // The records are held to be written with the first header: as they describe themselves, and the bytes they
+  // keep, written behind a summary in their place while it holds them all.
+  bool holding_ = true;
+  std::vector<std::uint8_t> held_;
+  std::vector<std::uint8_t> heldData_;
   std::vector<journal::SummaryEntry> summary_;  // what each record keeps, for the first header
-  std::size_t summaryBytes_ = 0;
   bool summaryFits_ = true;
   KeptJournalFile* keptFile_ = nullptr;  // the file kept between changes, when the journal is one
   std::set<std::tuple<std::string, std::uint64_t, std::uint64_t>> kept_;  // ranges kept: file, offset, length

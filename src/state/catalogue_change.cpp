@@ -1,5 +1,7 @@
 #include "state/catalogue_change.h"
 
+#include <exception>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -44,11 +46,28 @@ void CatalogueChange::writesBegin() {
   indexes_.writeBack();
 }
 
+// The files are flushed side by side: the flushes wait on the disk, not on each other. The first failure, in
+// the order data files, control file, indexes, is the one raised, once every flush has returned.
 void CatalogueChange::done() {
   writesBegin();
-  catalog_.dataFiles.sync();
-  catalog_.control.sync();
-  indexes_.sync();
+  {
+    std::future<void> control = std::async(std::launch::async, [this] { catalog_.control.sync(); });
+    std::future<void> indexes = std::async(std::launch::async, [this] { indexes_.sync(); });
+    std::exception_ptr failure;
+    try {
+      catalog_.dataFiles.sync();
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    for (std::future<void>* flush : {&control, &indexes}) {
+      try {
+        flush->get();
+      } catch (...) {
+        if (!failure) failure = std::current_exception();
+      }
+    }
+    if (failure) std::rethrow_exception(failure);
+  }
   indexes_.journalChangesTo(nullptr);
   unflushed_ = journal_.finish();
   done_ = true;

@@ -222,13 +222,18 @@ TEST_F(RollbackJournalTest, JournalCutAnywhereIsPlayedBackToItsCountOrRefusedWit
   }
 }
 
-// One damaged byte anywhere in what the count covers stops play-back before anything is written; damage
-// behind it is no part of the journal.
+// One damaged byte anywhere in what the count covers stops play-back before anything is written, once the change
+// has written: its header, the summary of its first records, or the bytes they keep. Damage behind it is no part
+// of the journal.
 TEST_F(RollbackJournalTest, DamageBeforeTheTailStopsPlayBackWithNothingWritten) {
   const auto [whole, durable] = changeWithATornTail();
-  // Record 1 keeps the data file's size, record 2 its first two bytes.
-  const std::size_t sizeRecordEnd = journal::HeaderSize + journal::RecordHead + 9 + 2 * journal::CheckBytes;
-  for (std::size_t at = journal::HeaderSize; at < whole.size(); ++at) {
+  journal::Header header;
+  ASSERT_EQ(journal::classifyHeader(bytesOf(whole), header), journal::HeaderKind::Journal);
+  // Record 1 keeps the data file's size, record 2 its first two bytes, which lie behind the summary.
+  ASSERT_EQ(header.summary.size(), 2u);
+  ASSERT_EQ(header.recordsAt + 2, durable);
+  // From behind the mark and version, which say whether it is a journal of this format at all.
+  for (std::size_t at = journal::Mark.size() + 1; at < whole.size(); ++at) {
     std::string damaged = whole;
     damaged[at] = static_cast<char>(damaged[at] ^ 0x10);
     writeFileBytes(journal_, damaged);
@@ -239,7 +244,7 @@ TEST_F(RollbackJournalTest, DamageBeforeTheTailStopsPlayBackWithNothingWritten) 
         ADD_FAILURE() << "played back, damaged at " << at;
       } catch (const JournalRefused& refused) {
         EXPECT_EQ(refused.reason(), JournalRefused::Reason::Damaged) << at;
-        EXPECT_EQ(refused.why(), "it is damaged in record " + std::to_string(at < sizeRecordEnd ? 1 : 2) + " of 2")
+        EXPECT_EQ(refused.why(), at < header.recordsAt ? "its header is damaged" : "it is damaged in record 2 of 2")
             << at;
       }
       EXPECT_EQ(fileBytes(data_), "AB23456789") << at;
@@ -357,7 +362,7 @@ TEST_F(RollbackJournalTest, JournalWithAnotherNameIsMarkedEndedAsItGoes) {
     }
     journal::Header header;
     const std::string bytes = fileBytes(other);
-    ASSERT_EQ(journal::classifyHeader(bytesOf(bytes).first(journal::HeaderSize), header), journal::HeaderKind::Journal);
+    ASSERT_EQ(journal::classifyHeader(bytesOf(bytes), header), journal::HeaderKind::Journal);
     EXPECT_EQ(header.state, journal::State::Ended) << other;
   }
 }
