@@ -32,9 +32,9 @@ namespace kornix::console::journal {
 // begun. A header of 32 zero bytes is a journal cleared (its change done) or never made durable: nothing was
 // written that it covers.
 //
-// A change's first header is written with the summary and its bytes in one write and made durable with them by
-// one flush, before anything it covers is written: a power cut during that flush may keep the header without
-// all the bytes. So a header written with its records whose bytes do not check out belongs to a change cut off
+// A change's first header is written with its summary just after the bytes the summary's records keep, and made
+// durable with them by one flush, before anything it covers is written: a power cut during that flush may keep
+// the header without all the bytes. So a header written with its records whose bytes do not check out belongs to a change cut off
 // before it wrote anything when every file is still as the summary has it (the CRC-32 of the bytes at each place
 // kept, each size, each file absent), and is damaged otherwise. A header written again (a further group of
 // writes, records of their own) is written only after the records it counts were flushed: any of them that does

@@ -342,7 +342,7 @@ bool RollbackJournal::keepAbsent(const std::string& file) {
   return true;
 }
 
-// The first time, the header with the summary of the records and their bytes in one write and one flush:
+// The first time, the header with the summary of the records and their bytes, with one flush:
 // nothing it covers has been written yet, so a power cut that keeps only part of them leaves every file as the
 // summary has it. Otherwise the records first, then the count that says they are there: a power cut between the two leaves
 // the count of the last makeDurable(), whose records are whole.
@@ -350,14 +350,21 @@ void RollbackJournal::makeDurable() {
   if (fd_ < 0) throwErrno(EBADF, "sync", path_);
   if (records_ != durableRecords_) {
     if (holding_ && summaryFits_) {
-      std::vector<std::uint8_t> bytes = journal::encodeHeader({.state = journal::State::Live,
-                                                               .records = records_,
-                                                               .salt = salt_,
-                                                               .writtenWithRecords = true,
-                                                               .summary = summary_});
-      bytes.insert(bytes.end(), heldData_.begin(), heldData_.end());
-      journal::writeAt(fd_, bytes, 0, path_);
-      end_ = bytes.size();
+      const std::vector<std::uint8_t> header = journal::encodeHeader({.state = journal::State::Live,
+                                                                      .records = records_,
+                                                                      .salt = salt_,
+                                                                      .writtenWithRecords = true,
+                                                                      .summary = summary_});
+      // The bytes first: a write cut short by a full disk leaves no header that counts them.
+      journal::writeAt(fd_, heldData_, header.size(), path_);
+      try {
+        journal::writeAt(fd_, header, 0, path_);
+      } catch (const PlatformError&) {
+        const int cut = ::ftruncate(fd_, 0);  // no header half written: nothing of the change was written
+        static_cast<void>(cut);
+        throw;
+      }
+      end_ = header.size() + heldData_.size();
       held_.clear();
       heldData_.clear();
       holding_ = false;
