@@ -2,7 +2,8 @@
 // costs in writes, flushes and index pages. Each save is the form's own (`saveEntry` in `NewEntry` at level
 // PROFESSIONAL, TITLE, STAR(s) and DIRECTOR typed), without the key handling around it. Beside it, in the same
 // run and directory, sqlite3 committing one row at a time into a table with three indexed text columns
-// (journal_mode DELETE and WAL, synchronous FULL): what a durable commit of that shape costs on this disk.
+// (journal_mode DELETE and WAL, synchronous FULL): what a durable commit of that shape costs on this disk. A
+// save flushes its files side by side, so its flushes are counted from every thread.
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -160,8 +161,8 @@ void reportCosts(const fs::path& directory, bool indexesOn) {
   long flushes = 0;
   for (const long kind : calls.flushes) flushes += kind;
   std::printf("  one save, indexes %s: %.2f data-record writes, %.2f control writes, %.2f index page writes, "
-              "%.2f journal writes, %.2f flushes (data %.2f, control %.2f, index %.2f, journal %.2f, directory "
-              "%.2f), %.2f index page reads\n",
+              "%.2f journal writes, %.2f flushes (data %.2f, control %.2f, index %.2f, journal %.2f: made durable and "
+              "cleared, directory %.2f; goal at most 9), %.2f index page reads\n",
               indexesOn ? "on " : "off", per(calls.writes[Data]), per(calls.writes[Control]), per(calls.writes[Index]),
               per(calls.writes[Journal]), per(flushes), per(calls.flushes[Data]), per(calls.flushes[Control]),
               per(calls.flushes[Index]), per(calls.flushes[Journal]), per(calls.flushes[Directory]),

@@ -1,8 +1,10 @@
 #include "state/catalogue_change.h"
 
 #include <exception>
+#include <functional>
 #include <future>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "catalog/catalog_journal.h"
@@ -17,6 +19,30 @@ std::vector<std::string> indexFileNamesOf(const index::IndexSet& indexes) {
     if (!indexes.member(k).fileName.empty()) names.push_back(indexes.member(k).fileName);
   }
   return names;
+}
+
+// Runs the flushes, the first on this thread and each other on one of its own (or here, when no thread can be
+// had), and raises the first failure in their order once every one has returned.
+void flushSideBySide(const std::vector<std::function<void()>>& flushes) {
+  std::vector<std::future<void>> others;
+  std::exception_ptr failure;
+  const auto run = [&failure](const std::function<void()>& flush) {
+    try {
+      flush();
+    } catch (...) {
+      if (!failure) failure = std::current_exception();
+    }
+  };
+  for (std::size_t n = 1; n < flushes.size(); ++n) {
+    try {
+      others.push_back(std::async(std::launch::async, flushes[n]));
+    } catch (const std::system_error&) {
+      others.push_back(std::async(std::launch::deferred, flushes[n]));
+    }
+  }
+  if (!flushes.empty()) run(flushes.front());
+  for (std::future<void>& other : others) run([&other] { other.get(); });
+  if (failure) std::rethrow_exception(failure);
 }
 
 }  // namespace
@@ -46,28 +72,13 @@ void CatalogueChange::writesBegin() {
   indexes_.writeBack();
 }
 
-// The files are flushed side by side: the flushes wait on the disk, not on each other. The first failure, in
-// the order data files, control file, indexes, is the one raised, once every flush has returned.
+// The files are flushed side by side: each flush waits on the disk, not on the others.
 void CatalogueChange::done() {
   writesBegin();
-  {
-    std::future<void> control = std::async(std::launch::async, [this] { catalog_.control.sync(); });
-    std::future<void> indexes = std::async(std::launch::async, [this] { indexes_.sync(); });
-    std::exception_ptr failure;
-    try {
-      catalog_.dataFiles.sync();
-    } catch (...) {
-      failure = std::current_exception();
-    }
-    for (std::future<void>* flush : {&control, &indexes}) {
-      try {
-        flush->get();
-      } catch (...) {
-        if (!failure) failure = std::current_exception();
-      }
-    }
-    if (failure) std::rethrow_exception(failure);
-  }
+  std::vector<std::function<void()>> flushes = catalog_.dataFiles.syncs();
+  flushes.emplace_back([this] { catalog_.control.sync(); });
+  for (std::function<void()>& flush : indexes_.syncs()) flushes.push_back(std::move(flush));
+  flushSideBySide(flushes);
   indexes_.journalChangesTo(nullptr);
   unflushed_ = journal_.finish();
   done_ = true;

@@ -42,7 +42,9 @@ class KeptJournal : public ::testing::Test {
     std::string now = fileBytes(data_);
     now.replace(0, bytes.size(), bytes);
     writeFileBytes(data_, now);
-    if (finish) EXPECT_FALSE(journal.finish().has_value());
+    if (finish) {
+      EXPECT_FALSE(journal.finish().has_value());
+    }
   }
 
   TemporaryDirectory directory_;
