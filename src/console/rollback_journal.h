@@ -40,9 +40,11 @@ namespace kornix::console {
 // Files are named by their plain names, so that files moved together with their journal are put back where
 // they now are. Failures raise PlatformError naming the journal or the file.
 //
-// What a power cut may leave of the journal: the first makeDurable() writes the header, which counts the records
-// and repeats what each keeps (a summary), and flushes it with the records in one go; each later one flushes the
-// records kept since, then writes their count into the header and flushes that. A power cut keeps the records
+// What a power cut may leave of the journal: the records are held in memory until the first makeDurable(), which
+// writes the bytes they keep and then the header, which counts them and describes each (a summary), and makes
+// both durable by one flush (a change that keeps more than a summary holds writes its records first and flushes
+// them before the header, as below); each later one flushes the records kept since, then writes their count into
+// the header and flushes that. A power cut keeps the records
 // the last count covers, and what lies behind them (records kept for writes that never began) is not played back.
 // A record that the count covers but that does not check out stops play-back before anything is written, unless
 // the summary shows every file still as it was before the change: then the first flush was cut off, no write it
