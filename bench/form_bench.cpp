@@ -2,11 +2,13 @@
 // costs in writes, flushes and index pages. Each save is the form's own (`saveEntry` in `NewEntry` at level
 // PROFESSIONAL, TITLE, STAR(s) and DIRECTOR typed), without the key handling around it. Beside it, in the same
 // run and directory, sqlite3 committing one row at a time into a table with three indexed text columns
-// (journal_mode DELETE and WAL, synchronous FULL): what a durable commit of that shape costs on this disk.
+// (journal_mode DELETE and WAL, synchronous FULL): what a durable commit of that shape costs on this disk. A
+// save flushes its files side by side, so its flushes are counted from every thread.
 #include <dlfcn.h>
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <climits>
 #include <cstdio>
@@ -33,13 +35,19 @@ constexpr int TimedSaves = 5'000;
 constexpr int CountedSaves = 200;
 constexpr int SqliteCommits = 1'000;
 
-// System calls counted while `counting` is on, by the kind of file they go to.
+// System calls counted while `counting` is on, by the kind of file they go to (a save flushes its files side by
+// side, on threads of its own).
 enum Kind { Data, Control, Index, Journal, Directory, Other, Kinds };
 struct Calls {
-  std::array<long, Kinds> writes{};
-  std::array<long, Kinds> flushes{};
+  std::array<std::atomic<long>, Kinds> writes{};
+  std::array<std::atomic<long>, Kinds> flushes{};
+
+  void clear() {
+    for (std::atomic<long>& count : writes) count = 0;
+    for (std::atomic<long>& count : flushes) count = 0;
+  }
 };
-bool counting = false;
+std::atomic<bool> counting = false;
 Calls calls;
 
 Kind kindOf(int fd) {
@@ -145,7 +153,7 @@ void reportCosts(const fs::path& directory, bool indexesOn) {
   Catalogue catalogue(directory, indexesOn);
   for (int n = 1; n <= 1000; ++n) catalogue.save(n);  // an index of some height first
   const std::uint64_t readsBefore = catalogue.state.indexes.engine().pageReads();
-  calls = {};
+  calls.clear();
   counting = true;
   for (int n = 1001; n <= 1000 + CountedSaves; ++n) catalogue.save(n);
   counting = false;
@@ -153,8 +161,8 @@ void reportCosts(const fs::path& directory, bool indexesOn) {
   long flushes = 0;
   for (const long kind : calls.flushes) flushes += kind;
   std::printf("  one save, indexes %s: %.2f data-record writes, %.2f control writes, %.2f index page writes, "
-              "%.2f journal writes, %.2f flushes (data %.2f, control %.2f, index %.2f, journal %.2f, directory "
-              "%.2f), %.2f index page reads\n",
+              "%.2f journal writes, %.2f flushes (data %.2f, control %.2f, index %.2f, journal %.2f: made durable and "
+              "cleared, directory %.2f; goal at most 9), %.2f index page reads\n",
               indexesOn ? "on " : "off", per(calls.writes[Data]), per(calls.writes[Control]), per(calls.writes[Index]),
               per(calls.writes[Journal]), per(flushes), per(calls.flushes[Data]), per(calls.flushes[Control]),
               per(calls.flushes[Index]), per(calls.flushes[Journal]), per(calls.flushes[Directory]),

@@ -215,9 +215,15 @@ void DataFiles::writePending() {
 }
 
 void DataFiles::sync() {
+  for (const std::function<void()>& flush : syncs()) flush();
+}
+
+std::vector<std::function<void()>> DataFiles::syncs() {
+  std::vector<std::function<void()>> flushes;
   for (console::RecordFile* file : {&dat_, &da2_, &da3_}) {
-    if (file->isOpen()) file->sync();
+    if (file->isOpen()) flushes.emplace_back([file] { file->sync(); });
   }
+  return flushes;
 }
 
 }  // namespace kornix::catalog

@@ -200,19 +200,48 @@ class RecordRules {
   std::map<std::string, Target> targets_;
 };
 
-// The records the header counts, each whole, numbered in turn and checked with the journal's salt.
+// The CRC-32 of `length` bytes of the file at `offset`; nothing when it ends before.
+std::optional<std::uint32_t> checkOf(int fd, std::uint64_t offset, std::uint64_t length, const std::string& path) {
+  std::vector<std::uint8_t> chunk;
+  std::uint32_t check = 0;
+  for (std::uint64_t done = 0; done < length;) {
+    chunk.resize(static_cast<std::size_t>(std::min<std::uint64_t>(CopyChunk, length - done)));
+    if (!journal::readAt(fd, chunk, offset + done, path)) return std::nullopt;
+    check = journal::crc32(check, chunk);
+    done += chunk.size();
+  }
+  return check;
+}
+
+// The records the header counts, each whole, in turn: the summary's, each with the bytes it keeps behind the
+// summary, then those describing themselves, numbered and checked with the journal's salt.
 std::vector<FoundRecord> durableRecords(const OpenedJournal& journal, const journal::Header& header,
                                         RecordRules& rules) {
   const auto size = static_cast<std::uint64_t>(journal.status.st_size);
   std::vector<FoundRecord> records;
   std::vector<std::uint8_t> chunk;
-  std::uint64_t at = journal::HeaderSize;
-  for (std::uint32_t number = 0; number < header.records; ++number) {
-    const auto damaged = [&] {
-      return JournalRefused(
-          journal.name, Reason::Damaged,
-          "it is damaged in record " + std::to_string(number + 1) + " of " + std::to_string(header.records));
-    };
+  std::uint64_t at = header.recordsAt;
+  const auto damagedIn = [&](std::uint32_t number) {
+    return JournalRefused(journal.name, Reason::Damaged,
+                          "it is damaged in record " + std::to_string(number + 1) + " of " +
+                              std::to_string(header.records));
+  };
+  for (std::uint32_t number = 0; number < header.summary.size(); ++number) {
+    const journal::SummaryEntry& entry = header.summary[number];
+    FoundRecord record{.kind = entry.kind,
+                       .name = rules.check(entry.kind, entry.name, entry.offset, entry.length),
+                       .offset = entry.offset,
+                       .length = entry.length,
+                       .dataAt = at};
+    if (record.length > size || at > size - record.length ||
+        checkOf(journal.fd.get(), at, record.length, journal.path) != entry.keptCheck) {
+      throw damagedIn(number);
+    }
+    at += record.length;
+    records.push_back(std::move(record));
+  }
+  for (auto number = static_cast<std::uint32_t>(header.summary.size()); number < header.records; ++number) {
+    const auto damaged = [&] { return damagedIn(number); };
     std::array<std::uint8_t, journal::RecordHead> head{};
     if (size < at + head.size() || !journal::readAt(journal.fd.get(), head, at, journal.path)) throw damaged();
     const std::optional<journal::RecordHeadFields> fields = journal::decodeRecordHead(head);
@@ -358,6 +387,39 @@ void restore(const FoundRecord& record, const OpenedJournal& journal, FilesToRes
   }
 }
 
+// Whether every file is as the summary has it before the change: each size kept, each file kept as
+// absent missing, each file kept by renaming it aside still at its name, and the bytes kept at each place there
+// still. Files are only read, as checked for play-back.
+bool filesAsSummarised(const OpenedJournal& journal, const journal::Header& header, const JournalledFiles& set) {
+  RecordRules rules(journal.name, set);
+  std::vector<std::string> names;
+  for (const journal::SummaryEntry& entry : header.summary) {
+    names.push_back(rules.check(entry.kind, entry.name, entry.offset, entry.length));
+  }
+  const std::map<std::string, Target> targets = rules.targets(journal.directory.get(), journal.status.st_dev);
+  FilesToRestore files(journal.directory.get(), targets);
+  for (std::size_t n = 0; n < names.size(); ++n) {
+    const journal::SummaryEntry& entry = header.summary[n];
+    const std::optional<struct stat>& status = targets.at(names[n]).status;
+    if (entry.kind == journal::Kind::Absent) {
+      if (status) return false;
+      continue;
+    }
+    if (entry.kind == journal::Kind::Original) {  // not yet renamed aside
+      if (!status || targets.at(names[n]).kept) return false;
+      continue;
+    }
+    const std::uint64_t size = status ? static_cast<std::uint64_t>(status->st_size) : 0;
+    if (entry.kind == journal::Kind::Size) {
+      if (size != entry.offset) return false;
+      continue;
+    }
+    if (!status || entry.offset + entry.length > size) return false;
+    if (checkOf(files.reader(names[n]), entry.offset, entry.length, names[n]) != entry.keptCheck) return false;
+  }
+  return true;
+}
+
 // A journal with other names (a directory of hard links) is marked ended before its name here goes, so that
 // no other name of it is ever played back over a later change.
 void removeJournal(const OpenedJournal& journal, const journal::Header& header) {
@@ -395,16 +457,16 @@ RollbackJournal::PlayBack RollbackJournal::playBack(const std::string& path, con
   std::optional<OpenedJournal> journal = openJournal(path, files);
   if (!journal) return {};
 
-  std::array<std::uint8_t, journal::HeaderSize> first{};
+  std::array<std::uint8_t, journal::HeaderSize + journal::LongestSummary> first{};
   const std::size_t present = static_cast<std::size_t>(
       std::min<std::uint64_t>(first.size(), static_cast<std::uint64_t>(journal->status.st_size)));
   if (!journal::readAt(journal->fd.get(), std::span(first).first(present), 0, path)) throwErrno(EIO, "read", path);
   journal::Header header;
   switch (journal::classifyHeader(std::span(first).first(present), header)) {
     case journal::HeaderKind::NeverDurable:
-      // Whatever follows was never flushed, and no write it covers was begun.
+      // Cleared, or whatever follows was never flushed: no write it covers was begun.
       removeJournal(*journal, header);
-      return {.found = Found::PlayedBack, .setAsideAs = {}};
+      return {};
     case journal::HeaderKind::Foreign:
       throw JournalRefused(journal->name, Reason::NotAJournal, "it is not a journal of kornix");
     case journal::HeaderKind::OtherVersion:
@@ -417,7 +479,19 @@ RollbackJournal::PlayBack RollbackJournal::playBack(const std::string& path, con
   if (header.state == journal::State::Ended) return {.found = Found::SetAside, .setAsideAs = setAside(*journal)};
 
   RecordRules rules(journal->name, files);
-  const std::vector<FoundRecord> records = durableRecords(*journal, header, rules);
+  std::vector<FoundRecord> records;
+  try {
+    records = durableRecords(*journal, header, rules);
+  } catch (const JournalRefused& refused) {
+    // Records that do not check out behind a header written with them: the flush that was to make them durable
+    // was cut off when every file is as before the change, else they were damaged after it.
+    if (refused.reason() != Reason::Damaged || !header.writtenWithRecords ||
+        !filesAsSummarised(*journal, header, files)) {
+      throw;
+    }
+    removeJournal(*journal, header);
+    return {};
+  }
   const std::map<std::string, Target> targets = rules.targets(journal->directory.get(), journal->status.st_dev);
   FilesToRestore restored(journal->directory.get(), targets);
   // The latest record first: the first bytes kept of a place and the first size kept of a file are the ones

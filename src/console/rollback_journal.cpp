@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <utility>
@@ -22,6 +23,9 @@ namespace {
 using journal::FileDescriptor;
 
 constexpr std::size_t CopyChunk = 1 << 20;
+// Most bytes of records held for the first header: a change that keeps more writes them as it keeps them, and
+// makes them durable before a header counts them.
+constexpr std::size_t HeldLimit = 256 << 10;
 
 std::filesystem::path absolutePath(const std::string& file) {
   std::error_code error;
@@ -67,13 +71,19 @@ void refuseLinkedFiles(const std::filesystem::path& directory, const JournalledF
 
 }  // namespace
 
-// Writes one record at the journal's end; a record that cannot be written whole is cut off again, so that the
-// records after it are still read.
+// Writes one record at the journal's end, or, until the first header is written, to the records held for it; a
+// record that cannot be written whole is cut off again, so that the records after it are still read.
 class RollbackJournal::RecordWriter {
  public:
   RecordWriter(RollbackJournal& journal, journal::Kind kind, const std::string& name, std::uint64_t offset,
                std::uint64_t length)
-      : journal_(journal), at_(journal.end_), check_(journal.salt_) {
+      : journal_(journal),
+        check_(journal.salt_),
+        summarised_{.kind = kind, .name = name, .offset = offset, .length = length, .keptCheck = 0} {
+    if (journal.holding_ && journal.held_.size() + length > HeldLimit) journal.writeHeldRecords();
+    start_ = journal.holding_ ? journal.held_.size() : journal.end_;
+    heldDataStart_ = journal.heldData_.size();
+    at_ = start_;
     const auto head = journal::encodeRecordHead({.kind = kind,
                                                  .nameLength = static_cast<std::uint8_t>(name.size()),
                                                  .number = journal.records_,
@@ -87,6 +97,8 @@ class RollbackJournal::RecordWriter {
   }
 
   void data(std::span<const std::uint8_t> bytes) {
+    summarised_.keptCheck = journal::crc32(summarised_.keptCheck, bytes);
+    if (journal_.holding_) journal_.heldData_.insert(journal_.heldData_.end(), bytes.begin(), bytes.end());
     buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
     if (buffer_.size() >= CopyChunk) flush();
   }
@@ -95,12 +107,18 @@ class RollbackJournal::RecordWriter {
     check_.add(buffer_);
     journal::putLittleEndian(buffer_, check_.value());
     writeBuffer();
-    journal_.end_ = at_;
+    if (!journal_.holding_) journal_.end_ = at_;
+    finished_ = true;
     ++journal_.records_;
+    journal_.summarise(std::move(summarised_));
   }
 
   ~RecordWriter() {
-    if (at_ != journal_.end_ && journal_.fd_ >= 0) {
+    if (finished_) return;
+    if (journal_.holding_) {
+      journal_.held_.resize(start_);
+      journal_.heldData_.resize(heldDataStart_);
+    } else if (at_ != journal_.end_ && journal_.fd_ >= 0) {
       const int cut = ::ftruncate(journal_.fd_, static_cast<off_t>(journal_.end_));
       static_cast<void>(cut);  // the failure being raised is the one to report
     }
@@ -114,14 +132,22 @@ class RollbackJournal::RecordWriter {
     writeBuffer();
   }
   void writeBuffer() {
-    journal::writeAt(journal_.fd_, buffer_, at_, journal_.path_);
+    if (journal_.holding_) {
+      journal_.held_.insert(journal_.held_.end(), buffer_.begin(), buffer_.end());
+    } else {
+      journal::writeAt(journal_.fd_, buffer_, at_, journal_.path_);
+    }
     at_ += buffer_.size();
     buffer_.clear();
   }
 
   RollbackJournal& journal_;
-  std::uint64_t at_;
+  std::uint64_t start_ = 0;
+  std::size_t heldDataStart_ = 0;
+  std::uint64_t at_ = 0;
+  bool finished_ = false;
   journal::RecordCheck check_;
+  journal::SummaryEntry summarised_;  // what the record keeps, for the summary
   std::vector<std::uint8_t> buffer_;
 };
 
@@ -141,6 +167,13 @@ RollbackJournal& RollbackJournal::operator=(RollbackJournal&& other) noexcept {
     nameDurable_ = other.nameDurable_;
     keptAbsent_ = other.keptAbsent_;
     originals_ = std::move(other.originals_);
+    headerWritten_ = other.headerWritten_;
+    holding_ = other.holding_;
+    held_ = std::move(other.held_);
+    heldData_ = std::move(other.heldData_);
+    summary_ = std::move(other.summary_);
+    summaryFits_ = other.summaryFits_;
+    keptFile_ = std::exchange(other.keptFile_, nullptr);
     kept_ = std::move(other.kept_);
     sizes_ = std::move(other.sizes_);
   }
@@ -153,23 +186,68 @@ void RollbackJournal::close() {
   if (fd_ >= 0) ::close(std::exchange(fd_, -1));
 }
 
-// The header is written only once the records it counts are durable: until the first makeDurable() the
-// journal's first bytes are zero, which play-back takes for a change cut off before it wrote anything.
-RollbackJournal RollbackJournal::begin(const std::string& path, JournalledFiles files) {
+RollbackJournal RollbackJournal::prepared(const std::string& path, JournalledFiles files) {
   RollbackJournal journal;
   journal.path_ = path;
   journal.directory_ = absolutePath(path).parent_path();
   journal.files_ = std::move(files);
   refuseLinkedFiles(journal.directory_, journal.files_);
   journal.salt_ = drawnSalt(path);
+  return journal;
+}
+
+// The header is written only at the first makeDurable(): until then the journal's first bytes are zero, which
+// play-back takes for a change cut off before it wrote anything.
+RollbackJournal RollbackJournal::begin(const std::string& path, JournalledFiles files) {
+  RollbackJournal journal = prepared(path, std::move(files));
   journal.fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (journal.fd_ < 0) throwErrno(errno, "create", path);
   return journal;
 }
 
+// A kept journal is taken up only while it is cleared and has no other name: a name made meanwhile (a
+// directory of hard links) holds the cleared header and is left so, and the change gets a journal of its own.
+RollbackJournal RollbackJournal::begin(const std::string& path, JournalledFiles files, KeptJournalFile& kept) {
+  RollbackJournal journal;
+  if (kept.isCleared(path)) {
+    journal = prepared(path, std::move(files));
+    journal.fd_ = ::fcntl(kept.fd_.get(), F_DUPFD_CLOEXEC, 0);
+    if (journal.fd_ < 0) throwErrno(errno, "open", path);
+    journal.nameDurable_ = kept.nameDurable_;
+  } else {
+    kept.release();
+    journal = begin(path, std::move(files));
+    kept.fd_ = FileDescriptor(::fcntl(journal.fd_, F_DUPFD_CLOEXEC, 0));
+    if (!kept.fd_.isOpen()) throwErrno(errno, "open", path);
+    kept.path_ = path;
+  }
+  kept.cleared_ = false;
+  journal.keptFile_ = &kept;
+  return journal;
+}
+
+// Written again, the header counts records already durable, the summary's and those behind them.
 void RollbackJournal::writeHeader(journal::State state) {
-  const auto header = journal::encodeHeader({.state = state, .records = records_, .salt = salt_});
+  const auto header = journal::encodeHeader(
+      {.state = state, .records = records_, .salt = salt_, .writtenWithRecords = false, .summary = summary_});
   journal::writeAt(fd_, header, 0, path_);
+}
+
+void RollbackJournal::summarise(journal::SummaryEntry entry) {
+  if (!summaryFits_ || headerWritten_) return;
+  summary_.push_back(std::move(entry));
+  summaryFits_ = journal::encodeSummary(summary_).has_value();
+  if (!summaryFits_) summary_.clear();
+}
+
+void RollbackJournal::writeHeldRecords() {
+  summaryFits_ = false;
+  summary_.clear();
+  journal::writeAt(fd_, held_, journal::HeaderSize, path_);
+  end_ = journal::HeaderSize + held_.size();
+  held_.clear();
+  heldData_.clear();
+  holding_ = false;
 }
 
 std::uint64_t RollbackJournal::keptSize(const std::string& name, std::uint64_t size) {
@@ -347,24 +425,62 @@ void RollbackJournal::removeLeftOriginals(const std::string& path, const Journal
   }
 }
 
-// The records first, then the count that says they are there: a power cut between the two leaves the count of
-// the last makeDurable(), whose records are whole.
+// The first time, the header with the summary of the records and their bytes, with one flush:
+// nothing it covers has been written yet, so a power cut that keeps only part of them leaves every file as the
+// summary has it. Otherwise the records first, then the count that says they are there: a power cut between the two leaves
+// the count of the last makeDurable(), whose records are whole.
 void RollbackJournal::makeDurable() {
   if (fd_ < 0) throwErrno(EBADF, "sync", path_);
   if (records_ != durableRecords_) {
+    if (holding_ && summaryFits_) {
+      const std::vector<std::uint8_t> header = journal::encodeHeader({.state = journal::State::Live,
+                                                                      .records = records_,
+                                                                      .salt = salt_,
+                                                                      .writtenWithRecords = true,
+                                                                      .summary = summary_});
+      // The bytes first: a write cut short by a full disk leaves no header that counts them.
+      journal::writeAt(fd_, heldData_, header.size(), path_);
+      try {
+        journal::writeAt(fd_, header, 0, path_);
+      } catch (const PlatformError&) {
+        const int cut = ::ftruncate(fd_, 0);  // no header half written: nothing of the change was written
+        static_cast<void>(cut);
+        throw;
+      }
+      end_ = header.size() + heldData_.size();
+      held_.clear();
+      heldData_.clear();
+      holding_ = false;
+    } else {
+      if (holding_) writeHeldRecords();
+      if (::fdatasync(fd_) != 0) throwErrno(errno, "sync", path_);
+      writeHeader(journal::State::Live);
+    }
     if (::fdatasync(fd_) != 0) throwErrno(errno, "sync", path_);
-    writeHeader(journal::State::Live);
-    if (::fdatasync(fd_) != 0) throwErrno(errno, "sync", path_);
+    headerWritten_ = true;
     durableRecords_ = records_;
   }
   if (!nameDurable_) syncDirectory(journal::directoryOf(path_));
   nameDurable_ = true;
+  if (keptFile_) keptFile_->nameDurable_ = true;
 }
 
 // A journal with other names (a directory of hard links made while it was there) is marked ended before its
 // name here goes, so that no other name of it is played back over a later change.
 std::optional<PlatformError> RollbackJournal::finish() {
   if (fd_ < 0) throwErrno(EBADF, "remove", path_);
+  if (keptFile_) {
+    // Cleared, every name of it holds no change: no other name is ever played back over a later change.
+    if (keptAbsent_) syncDirectory(journal::directoryOf(path_));
+    if (headerWritten_) {
+      const std::array<std::uint8_t, journal::HeaderSize> cleared{};
+      journal::writeAt(fd_, cleared, 0, path_);
+      if (::fdatasync(fd_) != 0) throwErrno(errno, "sync", path_);
+    }
+    keptFile_->cleared_ = true;
+    close();
+    return std::nullopt;
+  }
   if (journal::statusOf(fd_, path_).st_nlink > 1) {
     writeHeader(journal::State::Ended);
     if (::fdatasync(fd_) != 0) throwErrno(errno, "sync", path_);
@@ -387,6 +503,7 @@ std::optional<PlatformError> RollbackJournal::finish() {
 void RollbackJournal::rollBack() {
   if (fd_ < 0) throwErrno(EBADF, "play back", path_);
   close();
+  if (keptFile_) keptFile_->fd_.reset();  // play-back removes the journal: the next change creates it afresh
   try {
     playBack(path_, files_);
   } catch (const JournalRefused& refused) {

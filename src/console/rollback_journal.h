@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "console/journal_format.h"
+#include "console/journal_kept_file.h"
 #include "console/journalled_files.h"
 #include "console/platform_error.h"
 
@@ -31,8 +32,8 @@ namespace kornix::console {
 //      the change writes anew in its place is kept whole, by renaming it aside, with `keepOriginals`.
 //   3. `makeDurable()` before the first write that what was kept covers; keep more and call it again before
 //      each further group of writes.
-//   4. Make the changed files durable (fdatasync), then `finish()`: the journal is removed, and that removal
-//      is the moment the change is done.
+//   4. Make the changed files durable (fdatasync), then `finish()`: the journal is removed (or, kept between
+//      changes, cleared), and that is the moment the change is done.
 //   5. A change that fails on the way calls `rollBack()`, which puts the files back at once. A program that
 //      opens the files calls `playBack(path, files)` first: it puts the files back from a journal left over
 //      and removes it, or finds none.
@@ -40,10 +41,15 @@ namespace kornix::console {
 // Files are named by their plain names, so that files moved together with their journal are put back where
 // they now are. Failures raise PlatformError naming the journal or the file.
 //
-// What a power cut may leave of the journal: each makeDurable() flushes the records kept so far, then writes
-// their count into the journal's header and flushes that; a power cut keeps the records the last count covers,
-// and what lies behind them (records kept for writes that never began) is not played back. A record that the
-// count covers but that is damaged stops play-back before anything is written.
+// What a power cut may leave of the journal: the records are held in memory until the first makeDurable(), which
+// writes the bytes they keep and then the header, which counts them and describes each (a summary), and makes
+// both durable by one flush (a change that keeps more than a summary holds writes its records first and flushes
+// them before the header, as below); each later one flushes the records kept since, then writes their count into
+// the header and flushes that. A power cut keeps the records
+// the last count covers, and what lies behind them (records kept for writes that never began) is not played back.
+// A record that the count covers but that does not check out stops play-back before anything is written, unless
+// the summary shows every file still as it was before the change: then the first flush was cut off, no write it
+// covers was begun, and the journal is removed with nothing put back.
 //
 // A journal is input like any other file, and may have been planted: play-back names only the files of the set
 // given, beneath the journal's directory, without following links or waiting on a FIFO, only regular files on
@@ -63,6 +69,10 @@ class RollbackJournal {
   // Creates the journal O_CREAT|O_EXCL|O_NOFOLLOW, readable and writable by its owner alone: an existing file
   // or link of that name fails (code 75).
   static RollbackJournal begin(const std::string& path, JournalledFiles files);
+  // The same with the journal's file kept in `kept` between changes: taken up again when `kept` holds that
+  // journal cleared, else created as above and kept. finish() then clears the journal in place of removing it.
+  // `kept` must outlast the journal.
+  static RollbackJournal begin(const std::string& path, JournalledFiles files, KeptJournalFile& kept);
 
   bool isOpen() const { return fd_ >= 0; }
   const std::string& path() const { return path_; }
@@ -99,8 +109,9 @@ class RollbackJournal {
 
   // Makes what was kept durable; the first time, also the journal's name in its directory.
   void makeDurable();
-  // Removes the journal: the change is done. A failure before the removal raises PlatformError, and the change
-  // is still to be rolled back. The removal is made durable by flushing the directory; that flush failing
+  // Removes the journal (clears one kept between changes, with one flush and no flush of the directory): the
+  // change is done. A failure before the removal raises PlatformError, and the change is still to be rolled
+  // back. The removal is made durable by flushing the directory; that flush failing
   // comes after the change is done, so it is answered, not raised: the change stays done, though a power cut
   // before the system writes the directory out could still undo it. Once the removal is durable, the files
   // keepOriginals kept go (until then they stay, for such a power cut).
@@ -112,6 +123,7 @@ class RollbackJournal {
   enum class Found {
     Nothing,     // no file of the journal's name
     PlayedBack,  // the files were put back and the journal removed
+    // (a journal cleared, or cut off before anything it covers was written, is removed and answers Nothing)
     SetAside,    // a stale journal, renamed to `setAsideAs` and not applied
   };
   struct PlayBack {
@@ -125,6 +137,13 @@ class RollbackJournal {
 
  private:
   class RecordWriter;
+  // A journal of `files` at `path`, its salt drawn, not yet open.
+  static RollbackJournal prepared(const std::string& path, JournalledFiles files);
+  // Adds what a record written keeps to the first header's summary, while the summary has room.
+  void summarise(journal::SummaryEntry entry);
+  // Writes the records held so far as they describe themselves, behind a header without a summary, and every
+  // later one at once.
+  void writeHeldRecords();
   // The size kept for the file: the first one kept counts.
   std::uint64_t keptSize(const std::string& name, std::uint64_t size);
   // The plain name the journal gives `file`, which must lie in its directory and be of its set.
@@ -138,12 +157,21 @@ class RollbackJournal {
   std::filesystem::path directory_;  // the journal's, absolute
   JournalledFiles files_;
   journal::Salt salt_{};
-  std::uint64_t end_ = journal::HeaderSize;  // bytes of the journal written whole
+  std::uint64_t end_ = journal::HeaderSize;  // bytes of the journal written whole, once no records are held
   std::uint32_t records_ = 0;                // records written whole
   std::uint32_t durableRecords_ = 0;         // those the header counts
   bool nameDurable_ = false;                 // the directory has been flushed since the journal was created
   bool keptAbsent_ = false;                  // some file is kept as not existing: the change creates it
   std::vector<std::string> originals_;       // the paths of the files kept by keepOriginals, to remove at the end
+  bool headerWritten_ = false;               // a header counts records: later ones are made durable first
+  // The records are held to be written with the first header: as they describe themselves, and the bytes they
+  // keep, written behind a summary in their place while it holds them all.
+  bool holding_ = true;
+  std::vector<std::uint8_t> held_;
+  std::vector<std::uint8_t> heldData_;
+  std::vector<journal::SummaryEntry> summary_;  // what each record keeps, for the first header
+  bool summaryFits_ = true;
+  KeptJournalFile* keptFile_ = nullptr;  // the file kept between changes, when the journal is one
   std::set<std::tuple<std::string, std::uint64_t, std::uint64_t>> kept_;  // ranges kept: file, offset, length
   std::map<std::string, std::uint64_t> sizes_;                            // the size kept for each file
 };

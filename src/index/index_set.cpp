@@ -60,10 +60,18 @@ void IndexSet::writeBack() {
 }
 
 void IndexSet::sync() {
+  for (const std::function<void()>& flush : syncs()) flush();
+}
+
+std::vector<std::function<void()>> IndexSet::syncs() {
+  std::vector<std::function<void()>> flushes;
   for (const Member& member : members_) {
     if (member.handle == 0) continue;
-    if (const int error = engine_.sync(member.handle)) console::throwErrno(error, "sync", member.fileName);
+    flushes.emplace_back([this, &member] {
+      if (const int error = engine_.sync(member.handle)) console::throwErrno(error, "sync", member.fileName);
+    });
   }
+  return flushes;
 }
 
 void IndexSet::close() {

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "ndx/index_engine.h"
 
@@ -57,6 +59,8 @@ class IndexSet {
   void writeBack();
   // Makes what was written to the open members durable; raises PlatformError naming the member's file.
   void sync();
+  // The flushes sync() makes, one for each open member, to be run side by side.
+  std::vector<std::function<void()>> syncs();
 
   const Member& member(int k) const { return members_.at(static_cast<std::size_t>(k - 1)); }
   // All three members are open.

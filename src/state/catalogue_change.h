@@ -10,13 +10,15 @@ namespace kornix::state {
 
 // One change of the catalogue's files (a save, a deletion toggled), all or nothing across failures, kills and
 // power cuts, through the catalogue's rollback journal:
-//   1. made, it begins the journal (a journal left over fails with PlatformError: the catalogue must be
-//      recovered first); the index set keeps in it every page its write-backs overwrite, and the data files and
-//      the control file every record their writes overwrite, on its first change; the write-backs and the
-//      writes wait until the journal is made durable (writesBegin() or done()), so that one flush covers them;
+//   1. made, it begins the journal in the file the catalogue keeps for it between changes (`Catalog::journalFile`,
+//      so that a save creates and removes no file; a journal left over fails with PlatformError: the catalogue
+//      must be recovered first); the index set keeps in it every page its write-backs overwrite, and the data
+//      files and the control file every record their writes overwrite, on its first change; the write-backs and
+//      the writes wait until the journal is made durable (writesBegin() or done()), so that one flush covers them;
 //   2. the caller writes through the catalogue's files as ever, keeping nothing by hand;
-//   3. `done()` makes every file durable and finishes the journal: from then on the change is there, and only
-//      then may the user be told so; a flush failing after that is no failure of the change (`unflushed()`);
+//   3. `done()` makes every file durable (side by side) and clears the journal: from then on the change is
+//      there, and only then may the user be told so; a flush failing after that is no failure of the change
+//      (`unflushed()`);
 //   4. a change left without done() (a failure raised) is put back as the journal has it, at once; when even
 //      that fails, the journal stays on disk for the next start-up to play back. Every way out of a platform
 //      failure opens the catalogue afresh, so nothing cached of the files put back is read again.

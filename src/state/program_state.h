@@ -14,6 +14,7 @@
 #include "catalog/label_table.h"
 #include "console/console.h"
 #include "console/dos_path.h"
+#include "console/journal_kept_file.h"
 #include "console/printer.h"
 #include "index/index_set.h"
 #include "state/form_state.h"
@@ -62,6 +63,8 @@ struct Catalog {
   catalog::LabelTable labels;
   catalog::DataFiles dataFiles;
   catalog::ControlFile control;
+  // The catalogue's journal, kept between its changes while the program holds the catalogue.
+  console::KeptJournalFile journalFile;
   // What the main menu warns of below its items: a settings file that is only read, or a directory where others
   // may put files and links of their own beside the catalogue's; empty when there is nothing to warn of.
   std::string startupWarning;
@@ -86,10 +89,12 @@ struct ProgramState {
   console::Screen& screen() { return console.screen(); }
   // Opens KORNIX.KXF in the current directory, creating it when missing.
   SettingsFile openSettings() { return SettingsFile::open(platform.drives.resolve(SettingsFile::FileName)); }
-  // Closes the catalogue's data files and control file (the indexes are closed on their own, before them).
+  // Closes the catalogue's data files and control file (the indexes are closed on their own, before them), and
+  // removes the journal kept between changes.
   void closeFiles() {
     catalog.dataFiles.close();
     catalog.control.close();
+    catalog.journalFile.release();
   }
   // Sets the current colours (foreground on background).
   void normalColours() { screen().setColors(settings.foreground, settings.background); }

@@ -116,7 +116,8 @@ TEST(Keys, ADumbTerminalIsRefusedInOneLineNamingTerm) {
   const auto ending = session.waitForExit();
   ASSERT_TRUE(ending) << session.capture().screenText();
   EXPECT_EQ(ending->status, 2);
-  EXPECT_TRUE(session.capture().contains("kornix: TERM=dumb cannot place the cursor; kornix needs a full-screen"))
+  // The program may be gone before the pane shows what it wrote.
+  EXPECT_TRUE(session.waitForText("kornix: TERM=dumb cannot place the cursor; kornix needs a full-screen"))
       << session.capture().screenText();
   EXPECT_FALSE(session.capture().contains(FirstItem));
 }

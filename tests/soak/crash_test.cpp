@@ -24,6 +24,7 @@
 
 #include "catalog/catalog_record.h"
 #include "catalog/level.h"
+#include "console/journal_format.h"
 #include "console/record_file.h"
 #include "state/settings_file.h"
 #include "support/index_entries.h"
@@ -136,6 +137,15 @@ catalog::CatalogRecord storedEntry(int level, std::uint32_t entry) {
   return record;
 }
 
+// The journal holds a change the kill cut short: its header is written. One cleared between saves, or whose
+// change wrote nothing yet, begins with zeros and is removed at the start without a word.
+bool holdsACutChange(const std::string& journal) {
+  std::ifstream in(journal, std::ios::binary);
+  std::string head(console::journal::HeaderSize, '\0');
+  in.read(head.data(), static_cast<std::streamsize>(head.size()));
+  return head.find_first_not_of('\0') != std::string::npos;
+}
+
 std::string padded(const std::string& text, std::size_t width) {
   std::string field = text;
   field.resize(width, ' ');
@@ -204,7 +214,7 @@ TEST_P(Crash, LeavesEverySavedEntryWholeAndTheIndexesMendable) {
     }
 
     // A save the kill cut short is put back from its journal at the start, on a screen that waits for a key.
-    const bool cutShort = std::filesystem::exists("VIDEOS.KXJ");
+    const bool cutShort = holdsACutChange("VIDEOS.KXJ");
     const RunResult opened = runKornix(cutShort ? "x" : "");
     EXPECT_FALSE(std::filesystem::exists("VIDEOS.KXJ"));
     EXPECT_EQ(opened.waitingText(5, 28, 22), " <1> Make New Entries ");

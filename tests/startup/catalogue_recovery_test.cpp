@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "catalog/catalog_journal.h"
+#include "console/journal_format.h"
 #include "console/mbf.h"
+#include "state/catalogue_change.h"
 #include "startup/startup_sequence.h"
 #include "support/scenario.h"
 
@@ -96,6 +99,37 @@ TEST(CatalogueRecovery, NothingLeftOverShowsNothing) {
   EXPECT_EQ(run.waitingRow(5).find("CUT OFF"), std::string::npos);
   EXPECT_EQ(catalog::recoverCatalogue(catalog::deriveCatalogNames("VIDEOS.DAT"), console::DriveMap{}, {}).found,
             console::RollbackJournal::Found::Nothing);
+}
+
+// kornix keeps the journal between its saves, cleared, and removes it when it lets the catalogue go; one left
+// behind cleared (kornix killed between saves) is removed at the start without a word.
+TEST(CatalogueRecovery, JournalKeptBetweenSavesGoesWithTheProgramAndLeftBehindClearedGoesSilently) {
+  WorkingDirectory directory;
+  {
+    ScenarioTerminal terminal{""};
+    console::Console console{terminal};
+    state::ProgramState state{console, state::Platform{}};
+    ASSERT_EQ(startup::programStart(state), state::Continuation::MainMenu);
+    for (int change = 0; change < 2; ++change) {
+      state::CatalogueChange made(state.catalog, state.indexes, state.platform.drives);
+      made.journal().keepRange("VIDEOS.KXR", 0, 14);
+      made.done();
+    }
+    ASSERT_TRUE(directory.exists("VIDEOS.KXJ"));
+    const std::vector<std::uint8_t> cleared = directory.read("VIDEOS.KXJ");
+    ASSERT_GE(cleared.size(), console::journal::HeaderSize);
+    EXPECT_TRUE(std::all_of(cleared.begin(), cleared.begin() + console::journal::HeaderSize,
+                            [](std::uint8_t byte) { return byte == 0; }));
+    std::filesystem::copy_file("VIDEOS.KXJ", "CLEARED.KXJ");
+    state.indexes.close();
+    state.closeFiles();
+    EXPECT_FALSE(directory.exists("VIDEOS.KXJ"));
+  }
+  std::filesystem::rename("CLEARED.KXJ", "VIDEOS.KXJ");
+  const RunResult run = runKornix("1Three{F5}");
+  EXPECT_EQ(run.waitingRow(5).find("CUT OFF"), std::string::npos);
+  EXPECT_FALSE(directory.exists("VIDEOS.KXJ"));
+  EXPECT_EQ(directory.read("VIDEOS.DAT").size(), 200u);
 }
 
 }  // namespace

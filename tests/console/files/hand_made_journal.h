@@ -24,7 +24,8 @@ inline constexpr journal::Salt HandMadeSalt{7, 1, 8, 2, 8, 1, 8, 3};
 
 inline std::string handMadeJournal(const std::vector<HandMadeRecord>& records, std::uint32_t counted,
                                    journal::State state = journal::State::Live) {
-  const auto header = journal::encodeHeader({.state = state, .records = counted, .salt = HandMadeSalt});
+  const auto header = journal::encodeHeader(
+      {.state = state, .records = counted, .salt = HandMadeSalt, .writtenWithRecords = false, .summary = {}});
   std::string bytes(header.begin(), header.end());
   for (std::uint32_t n = 0; n < records.size(); ++n) {
     const HandMadeRecord& record = records[n];

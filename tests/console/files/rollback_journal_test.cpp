@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -222,13 +223,18 @@ TEST_F(RollbackJournalTest, JournalCutAnywhereIsPlayedBackToItsCountOrRefusedWit
   }
 }
 
-// One damaged byte anywhere in what the count covers stops play-back before anything is written; damage
-// behind it is no part of the journal.
+// One damaged byte anywhere in what the count covers stops play-back before anything is written, once the change
+// has written: its header, the summary of its first records, or the bytes they keep. Damage behind it is no part
+// of the journal.
 TEST_F(RollbackJournalTest, DamageBeforeTheTailStopsPlayBackWithNothingWritten) {
   const auto [whole, durable] = changeWithATornTail();
-  // Record 1 keeps the data file's size, record 2 its first two bytes.
-  const std::size_t sizeRecordEnd = journal::HeaderSize + journal::RecordHead + 9 + 2 * journal::CheckBytes;
-  for (std::size_t at = journal::HeaderSize; at < whole.size(); ++at) {
+  journal::Header header;
+  ASSERT_EQ(journal::classifyHeader(bytesOf(whole), header), journal::HeaderKind::Journal);
+  // Record 1 keeps the data file's size, record 2 its first two bytes, which lie behind the summary.
+  ASSERT_EQ(header.summary.size(), 2u);
+  ASSERT_EQ(header.recordsAt + 2, durable);
+  // From behind the mark and version, which say whether it is a journal of this format at all.
+  for (std::size_t at = journal::Mark.size() + 1; at < whole.size(); ++at) {
     std::string damaged = whole;
     damaged[at] = static_cast<char>(damaged[at] ^ 0x10);
     writeFileBytes(journal_, damaged);
@@ -239,7 +245,7 @@ TEST_F(RollbackJournalTest, DamageBeforeTheTailStopsPlayBackWithNothingWritten) 
         ADD_FAILURE() << "played back, damaged at " << at;
       } catch (const JournalRefused& refused) {
         EXPECT_EQ(refused.reason(), JournalRefused::Reason::Damaged) << at;
-        EXPECT_EQ(refused.why(), "it is damaged in record " + std::to_string(at < sizeRecordEnd ? 1 : 2) + " of 2")
+        EXPECT_EQ(refused.why(), at < header.recordsAt ? "its header is damaged" : "it is damaged in record 2 of 2")
             << at;
       }
       EXPECT_EQ(fileBytes(data_), "AB23456789") << at;
@@ -249,6 +255,89 @@ TEST_F(RollbackJournalTest, DamageBeforeTheTailStopsPlayBackWithNothingWritten) 
       EXPECT_EQ(fileBytes(data_), "0123456789") << at;
     }
   }
+}
+
+// The first makeDurable() writes the header, the summary of the records and the bytes they keep in one write and
+// makes them durable by one flush, before the change writes anything. A power cut during that flush may keep the
+// header without the rest, or with bytes of another time: with every file still as the summary has it, such a
+// journal is removed and nothing is put back, nor told; once a file was written it is refused as damaged (see
+// JournalCutAnywhere... and DamageBeforeTheTail...).
+TEST_F(RollbackJournalTest, TornFirstFlushWithTheFilesUntouchedIsRemovedWithNothingPutBack) {
+  std::string whole;
+  {
+    RollbackJournal journal = RollbackJournal::begin(journal_, Files);
+    journal.keepRange(data_, 5, 5);
+    journal.keepSize(index_, 16);
+    journal.keepBytes(index_, 12, bytesOf("mnop"));
+    ASSERT_TRUE(journal.keepAbsent(directory_.file("FILMS02.NDX")));
+    journal.makeDurable();
+    whole = fileBytes(journal_);
+  }
+  journal::Header header;
+  ASSERT_EQ(journal::classifyHeader(bytesOf(whole), header), journal::HeaderKind::Journal);
+  ASSERT_TRUE(header.writtenWithRecords);
+  ASSERT_EQ(header.summary.size(), 5u);
+  ASSERT_EQ(whole.size(), header.recordsAt + 9);  // the bytes kept of both files, behind the summary
+  std::vector<std::string> torn;
+  for (std::size_t length = header.recordsAt; length < whole.size(); ++length) torn.push_back(whole.substr(0, length));
+  for (std::size_t at = header.recordsAt; at < whole.size(); ++at) {
+    std::string lost = whole;
+    lost[at] = '\0';  // a block of the write never reached the disk
+    if (lost != whole) torn.push_back(lost);
+    lost[at] = static_cast<char>(whole[at] ^ 0x10);  // or held what it held before
+    torn.push_back(lost);
+  }
+  for (const std::string& bytes : torn) {
+    writeFileBytes(journal_, bytes);
+    EXPECT_EQ(playBack(), RollbackJournal::Found::Nothing) << bytes.size();
+    EXPECT_FALSE(std::filesystem::exists(journal_));
+    EXPECT_EQ(fileBytes(data_), "0123456789");
+    EXPECT_EQ(fileBytes(index_), "abcdefghijklmnop");
+  }
+  // Any file no longer as the summary has it: the journal was durable, and the change had begun.
+  const std::vector<std::function<void()>> writes{
+      [&] { overwrite(data_, 9, "X"); },
+      [&] { overwrite(data_, 10, "Y"); },
+      [&] { overwrite(index_, 12, "M"); },
+      [&] { writeFileBytes(directory_.file("FILMS02.NDX"), ""); },
+  };
+  for (std::size_t n = 0; n < writes.size(); ++n) {
+    writes[n]();
+    const std::string changedData = fileBytes(data_);
+    const std::string changedIndex = fileBytes(index_);
+    writeFileBytes(journal_, torn.front());
+    EXPECT_THROW(playBack(), JournalRefused) << n;
+    EXPECT_EQ(fileBytes(journal_), torn.front()) << n;
+    EXPECT_EQ(fileBytes(data_), changedData) << n;
+    EXPECT_EQ(fileBytes(index_), changedIndex) << n;
+    writeFileBytes(data_, "0123456789");
+    writeFileBytes(index_, "abcdefghijklmnop");
+    std::filesystem::remove(directory_.file("FILMS02.NDX"));
+  }
+}
+
+// A change that keeps more than a summary holds makes its records durable before a header counts them, as a
+// further group of writes does: then any record that does not check out is damage, whatever the files hold.
+TEST_F(RollbackJournalTest, ChangeTooLargeForASummaryCountsOnlyRecordsAlreadyDurable) {
+  writeFileBytes(index_, std::string(4000, 'i'));
+  std::string whole;
+  {
+    RollbackJournal journal = RollbackJournal::begin(journal_, Files);
+    for (std::uint64_t page = 0; page < 40; ++page) journal.keepRange(index_, page * 100, 10);
+    journal.makeDurable();
+    whole = fileBytes(journal_);
+  }
+  journal::Header header;
+  ASSERT_EQ(journal::classifyHeader(bytesOf(whole), header), journal::HeaderKind::Journal);
+  EXPECT_FALSE(header.writtenWithRecords);
+  EXPECT_TRUE(header.summary.empty());
+  EXPECT_EQ(header.records, 41u);
+  writeFileBytes(journal_, whole.substr(0, whole.size() - 1));
+  EXPECT_THROW(playBack(), JournalRefused);
+  EXPECT_TRUE(std::filesystem::exists(journal_));
+  writeFileBytes(journal_, whole);
+  EXPECT_EQ(playBack(), RollbackJournal::Found::PlayedBack);
+  EXPECT_EQ(fileBytes(index_), std::string(4000, 'i'));
 }
 
 // A play-back cut off half way (the data file put back, the index not yet) is played back again whole.
@@ -264,7 +353,8 @@ TEST_F(RollbackJournalTest, PlayBackCutOffHalfWayIsPlayedBackAgain) {
   EXPECT_EQ(fileBytes(index_), "abcdefghijklmnop");
 }
 
-// Until its first makeDurable() a journal's header is not written: cut off then, nothing was changed yet.
+// Until its first makeDurable() a journal's header is not written: cut off then, nothing was changed yet, and
+// nothing is put back nor told.
 TEST_F(RollbackJournalTest, JournalNeverMadeDurableIsRemovedWithNothingPutBack) {
   RollbackJournal journal = RollbackJournal::begin(journal_, Files);
   journal.keepRange(data_, 0, 4);
@@ -272,7 +362,7 @@ TEST_F(RollbackJournalTest, JournalNeverMadeDurableIsRemovedWithNothingPutBack) 
   for (const std::string& bytes : {std::string(), unflushed, unflushed.substr(0, journal::HeaderSize + 3)}) {
     writeFileBytes(journal_, bytes);
     overwrite(data_, 0, "WXYZ");
-    EXPECT_EQ(playBack(), RollbackJournal::Found::PlayedBack);
+    EXPECT_EQ(playBack(), RollbackJournal::Found::Nothing);
     EXPECT_FALSE(std::filesystem::exists(journal_));
     EXPECT_EQ(fileBytes(data_), "WXYZ456789");
   }
@@ -356,7 +446,7 @@ TEST_F(RollbackJournalTest, JournalWithAnotherNameIsMarkedEndedAsItGoes) {
     }
     journal::Header header;
     const std::string bytes = fileBytes(other);
-    ASSERT_EQ(journal::classifyHeader(bytesOf(bytes).first(journal::HeaderSize), header), journal::HeaderKind::Journal);
+    ASSERT_EQ(journal::classifyHeader(bytesOf(bytes), header), journal::HeaderKind::Journal);
     EXPECT_EQ(header.state, journal::State::Ended) << other;
   }
 }
