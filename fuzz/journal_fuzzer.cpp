@@ -1,12 +1,14 @@
 // A journal of fuzzed bytes left beside a catalogue and played back as every program plays one back: either
 // as bytes whole, or (the first byte odd) built by the journal's own layout from fuzzed records with sound
-// checks, so that what the records name and claim is tried past their checks. Nothing may crash; no file but
-// the catalogue's own (an index kept aside among them) is ever written, renamed or removed, the data file never
+// checks, or as a first flush writes it (a summary of fuzzed records and the bytes they keep, perhaps torn), so
+// that what the records name and claim is tried past their checks. Nothing may crash; no file but the
+// catalogue's own (an index kept aside among them) is ever written, renamed or removed, the data file never
 // removed nor made longer; a journal refused leaves every file as it was.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <filesystem>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -29,7 +31,47 @@ const char* const Names[] = {"VIDEOS.DAT", "VIDEOS.DA2",        "videos.kxr",  "
                              "KORNIX.KXF", "VIDEOS.KXJ",        "NOTES.TXT",   "../outside/VICTIM", "/tmp/VICTIM",
                              "VIDEOS.DAT/"};
 
+std::string fuzzedName(FuzzedDataProvider& input) {
+  return input.ConsumeBool() ? std::string(input.PickValueInArray(Names))
+                             : input.ConsumeRandomLengthString(journal::LongestName);
+}
+
+// A journal as its first flush writes it: the header with a summary of its records and the bytes they keep
+// behind it, fewer of them perhaps than the summary says, as a power cut during that flush may leave them.
+Bytes summarisedJournal(FuzzedDataProvider& input) {
+  constexpr journal::Kind Kinds[] = {journal::Kind::Size, journal::Kind::Bytes, journal::Kind::Absent,
+                                     journal::Kind::Original};
+  std::vector<journal::SummaryEntry> entries;
+  Bytes kept;
+  const auto records = input.ConsumeIntegralInRange<std::uint32_t>(1, 8);
+  for (std::uint32_t n = 0; n < records; ++n) {
+    const journal::Kind kind = input.PickValueInArray(Kinds);
+    const std::string name = fuzzedName(input);
+    if (name.empty()) continue;
+    const std::uint64_t offset = input.ConsumeIntegralInRange<std::uint64_t>(0, 4096);
+    const Bytes data =
+        kind == journal::Kind::Bytes ? input.ConsumeBytes<std::uint8_t>(input.ConsumeIntegralInRange(0, 300)) : Bytes{};
+    const std::uint32_t check = input.ConsumeBool() ? journal::crc32(0, data) : input.ConsumeIntegral<std::uint32_t>();
+    entries.push_back({.kind = kind, .name = name, .offset = offset, .length = data.size(), .keptCheck = check});
+    kept.insert(kept.end(), data.begin(), data.end());
+  }
+  Bytes bytes;
+  try {
+    bytes = journal::encodeHeader({.state = journal::State::Live,
+                                   .records = static_cast<std::uint32_t>(entries.size()),
+                                   .salt = {1, 2, 3, 4, 5, 6, 7, 8},
+                                   .writtenWithRecords = true,
+                                   .summary = entries});
+  } catch (const std::length_error&) {
+    return {};
+  }
+  kept.resize(input.ConsumeIntegralInRange<std::size_t>(0, kept.size()));
+  bytes.insert(bytes.end(), kept.begin(), kept.end());
+  return bytes;
+}
+
 Bytes builtJournal(FuzzedDataProvider& input) {
+  if (input.ConsumeBool()) return summarisedJournal(input);
   const journal::Salt salt{1, 2, 3, 4, 5, 6, 7, 8};
   const auto records = input.ConsumeIntegralInRange<std::uint32_t>(0, 8);
   const auto counted = input.ConsumeIntegralInRange<std::uint32_t>(0, records + 1);
@@ -40,8 +82,7 @@ Bytes builtJournal(FuzzedDataProvider& input) {
     constexpr journal::Kind Kinds[] = {journal::Kind::Size, journal::Kind::Bytes, journal::Kind::Absent,
                                        journal::Kind::Original};
     const journal::Kind kind = input.PickValueInArray(Kinds);
-    const std::string name = input.ConsumeBool() ? std::string(input.PickValueInArray(Names))
-                                                 : input.ConsumeRandomLengthString(journal::LongestName);
+    const std::string name = fuzzedName(input);
     if (name.empty()) continue;
     const std::uint64_t offset = input.ConsumeBool() ? input.ConsumeIntegralInRange<std::uint64_t>(0, 4096)
                                                      : input.ConsumeIntegral<std::uint64_t>();
