@@ -26,6 +26,7 @@
 #include "utility/catalog_in_use.h"
 #include "utility/durable_file.h"
 #include "utility/index_file_build.h"
+#include "utility/replaced_file.h"
 #include "utility/side_by_side.h"
 #include "utility/sortable_key.h"
 #include "utility/utility_error.h"
@@ -266,6 +267,12 @@ ReindexResult reindexCatalog(const console::DriveMap& drives, const ProgressRepo
     members[k].fileName = where.indexFiles[k];
     members[k].path = where.path(drives, where.indexFiles[k]);
   }
+  // The old files' pages go while the data file is read.
+  std::array<std::optional<ReplacedFile>, Members> replaced;
+  for (std::size_t k = 0; k < members.size(); ++k) replaced[k].emplace(members[k].path);
+  std::jthread dropCaches([&replaced] {
+    for (const std::optional<ReplacedFile>& file : replaced) file->dropCachedPages();
+  });
   ReindexResult result;
   onFile(where.names.dataFile, [&] {
     catalog::DataFiles data;
@@ -286,6 +293,9 @@ ReindexResult reindexCatalog(const console::DriveMap& drives, const ProgressRepo
     onFile(members[k].fileName, [&] { members[k].file->install(); });
     result.indexes[k] = {members[k].fileName, members[k].keyCount()};
   }
+  std::vector<std::function<void()>> lettingGo;
+  for (std::optional<ReplacedFile>& file : replaced) lettingGo.push_back([&file] { file->letGo(); });
+  runSideBySide(std::move(lettingGo));
   onFile(members.front().fileName, [&] { syncDirectory(directoryOf(members.front().path)); });
   if (progress) progress(total, total);
   return result;

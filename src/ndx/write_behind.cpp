@@ -1,0 +1,83 @@
+#include "ndx/write_behind.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+namespace kornix::ndx {
+
+namespace {
+
+// The disk is asked to write what the file has taken each time this much more was written.
+constexpr std::uint64_t DiskStretchBytes = 8u << 20;
+
+// Writes all of `bytes` at `offset`; answers 0 or the system's error code.
+int writeAll(int fd, const std::uint8_t* bytes, std::size_t size, std::uint64_t offset) {
+  while (size > 0) {
+    const ssize_t put = ::pwrite(fd, bytes, size, static_cast<off_t>(offset));
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0) return errno;
+    if (put == 0) return ENOSPC;
+    bytes += put;
+    size -= static_cast<std::size_t>(put);
+    offset += static_cast<std::uint64_t>(put);
+  }
+  return 0;
+}
+
+}  // namespace
+
+WriteBehind::WriteBehind(int fd) : fd_(fd), thread_([this] { run(); }) {}
+
+WriteBehind::~WriteBehind() {
+  {
+    const std::lock_guard lock(mutex_);
+    ending_ = true;
+  }
+  changed_.notify_all();
+  thread_.join();
+}
+
+int WriteBehind::write(std::vector<std::uint8_t>& buffer, std::uint64_t offset) {
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [this] { return !busy_; });
+  if (error_ != 0) return error_;
+  std::swap(handed_, buffer);
+  buffer.clear();
+  offset_ = offset;
+  busy_ = true;
+  lock.unlock();
+  changed_.notify_all();
+  return 0;
+}
+
+int WriteBehind::wait() {
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [this] { return !busy_; });
+  return error_;
+}
+
+void WriteBehind::run() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    changed_.wait(lock, [this] { return busy_ || ending_; });
+    if (!busy_) return;
+    lock.unlock();
+    const int error = writeAll(fd_, handed_.data(), handed_.size(), offset_);
+    const std::uint64_t written = offset_ + handed_.size();
+    if (error == 0 && written >= handedToDisk_ + DiskStretchBytes) {
+      // Only a start: the flush at the end still waits for every page and reports what failed.
+      ::sync_file_range(fd_, static_cast<off_t>(handedToDisk_), static_cast<off_t>(written - handedToDisk_),
+                        SYNC_FILE_RANGE_WRITE);
+      handedToDisk_ = written;
+    }
+    lock.lock();
+    error_ = error;
+    busy_ = false;
+    changed_.notify_all();
+  }
+}
+
+}  // namespace kornix::ndx
