@@ -1,12 +1,20 @@
 #pragma once
 
 #include <array>
+#include <bit>
+#include <cstring>
 #include <cstdint>
 #include <string_view>
 
 #include "index/index_set.h"
 
 namespace kornix::utility {
+
+// Eight bytes of a key read as a big-endian number, or such a number as its eight bytes (the same swap).
+inline std::uint64_t swappedToBigEndian(std::uint64_t word) {
+  if constexpr (std::endian::native == std::endian::little) return __builtin_bswap64(word);
+  return word;
+}
 
 // An index key with its entry number, kept compact for the millions of them an index built in bulk sorts: the
 // key as big-endian numbers of eight bytes, so that keys compare as unsigned bytes (as the index orders them)
@@ -23,9 +31,9 @@ struct SortableKey {
   static SortableKey of(std::string_view key, std::uint32_t record) {
     SortableKey entry;
     for (std::size_t w = 0; w < Words; ++w) {
-      std::uint64_t word = 0;
-      for (std::size_t i = 0; i < WordLength; ++i) word = word << 8 | static_cast<unsigned char>(key[w * WordLength + i]);
-      entry.words[w] = word;
+      std::uint64_t word;
+      std::memcpy(&word, key.data() + w * WordLength, WordLength);
+      entry.words[w] = swappedToBigEndian(word);
     }
     entry.record = static_cast<std::int32_t>(record);
     return entry;
@@ -33,11 +41,11 @@ struct SortableKey {
 
   void copyKeyTo(char* key) const {
     for (std::size_t w = 0; w < Words; ++w) {
-      for (std::size_t i = 0; i < WordLength; ++i) {
-        key[w * WordLength + i] = static_cast<char>(words[w] >> (8 * (WordLength - 1 - i)));
-      }
+      const std::uint64_t word = swappedToBigEndian(words[w]);
+      std::memcpy(key + w * WordLength, &word, WordLength);
     }
   }
+
 };
 
 // Keys in the index's order; equal keys stand in entry order. A function object, so that a sort inlines it.

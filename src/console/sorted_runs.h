@@ -34,13 +34,13 @@ class SourcesMerge {
   template <typename Take, typename Advance>
   bool give(std::size_t most, Take take, Advance advance) {
     for (; most > 0 && !heap_.empty(); --most) {
-      std::pop_heap(heap_.begin(), heap_.end(), comesLater_);
-      Head& head = heap_.back();
+      Head& head = heap_.front();
       const bool goOn = take(*head.value);
       head.value = advance(head.source);
       if (head.value != nullptr) {
-        std::push_heap(heap_.begin(), heap_.end(), comesLater_);
+        sinkTop();
       } else {
+        std::pop_heap(heap_.begin(), heap_.end(), comesLater_);
         heap_.pop_back();
       }
       if (!goOn) return false;
@@ -61,6 +61,20 @@ class SourcesMerge {
       return less(*b.value, *a.value) || (!less(*a.value, *b.value) && a.source > b.source);
     }
   };
+
+  // Moves the top, whose value changed, down to its place: one pass down the heap instead of a pop and a push.
+  void sinkTop() {
+    const std::size_t size = heap_.size();
+    const Head sinking = heap_.front();
+    std::size_t at = 0;
+    for (std::size_t child = 1; child < size; child = 2 * at + 1) {
+      if (child + 1 < size && comesLater_(heap_[child], heap_[child + 1])) ++child;
+      if (!comesLater_(sinking, heap_[child])) break;
+      heap_[at] = heap_[child];
+      at = child;
+    }
+    heap_[at] = sinking;
+  }
 
   ComesLater comesLater_;
   std::vector<Head> heap_;

@@ -29,55 +29,26 @@ int writeAll(int fd, const std::uint8_t* bytes, std::size_t size, std::uint64_t 
 
 }  // namespace
 
-WriteBehind::WriteBehind(int fd) : fd_(fd), thread_([this] { run(); }) {}
-
-WriteBehind::~WriteBehind() {
-  {
-    const std::lock_guard lock(mutex_);
-    ending_ = true;
-  }
-  changed_.notify_all();
-  thread_.join();
-}
+WriteBehind::WriteBehind(int fd) : fd_(fd), writes_([this](const Write& write) { return put(write); }) {}
 
 int WriteBehind::write(std::vector<std::uint8_t>& buffer, std::uint64_t offset) {
-  std::unique_lock lock(mutex_);
-  changed_.wait(lock, [this] { return !busy_; });
-  if (error_ != 0) return error_;
-  std::swap(handed_, buffer);
-  buffer.clear();
-  offset_ = offset;
-  busy_ = true;
-  lock.unlock();
-  changed_.notify_all();
-  return 0;
+  std::swap(next_.bytes, buffer);
+  next_.offset = offset;
+  const int error = writes_.handOver(next_);
+  std::swap(next_.bytes, buffer);
+  return error;
 }
 
-int WriteBehind::wait() {
-  std::unique_lock lock(mutex_);
-  changed_.wait(lock, [this] { return !busy_; });
-  return error_;
-}
-
-void WriteBehind::run() {
-  std::unique_lock lock(mutex_);
-  for (;;) {
-    changed_.wait(lock, [this] { return busy_ || ending_; });
-    if (!busy_) return;
-    lock.unlock();
-    const int error = writeAll(fd_, handed_.data(), handed_.size(), offset_);
-    const std::uint64_t written = offset_ + handed_.size();
-    if (error == 0 && written >= handedToDisk_ + DiskStretchBytes) {
-      // Only a start: the flush at the end still waits for every page and reports what failed.
-      ::sync_file_range(fd_, static_cast<off_t>(handedToDisk_), static_cast<off_t>(written - handedToDisk_),
-                        SYNC_FILE_RANGE_WRITE);
-      handedToDisk_ = written;
-    }
-    lock.lock();
-    error_ = error;
-    busy_ = false;
-    changed_.notify_all();
+int WriteBehind::put(const Write& write) {
+  const int error = writeAll(fd_, write.bytes.data(), write.bytes.size(), write.offset);
+  const std::uint64_t written = write.offset + write.bytes.size();
+  if (error == 0 && written >= handedToDisk_ + DiskStretchBytes) {
+    // Only a start: the flush at the end still waits for every page and reports what failed.
+    ::sync_file_range(fd_, static_cast<off_t>(handedToDisk_), static_cast<off_t>(written - handedToDisk_),
+                      SYNC_FILE_RANGE_WRITE);
+    handedToDisk_ = written;
   }
+  return error;
 }
 
 }  // namespace kornix::ndx

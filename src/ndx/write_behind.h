@@ -1,10 +1,9 @@
 #pragma once
 
-#include <condition_variable>
 #include <cstdint>
-#include <mutex>
-#include <thread>
 #include <vector>
+
+#include "ndx/hand_off.h"
 
 namespace kornix::ndx {
 
@@ -14,31 +13,26 @@ namespace kornix::ndx {
 class WriteBehind {
  public:
   explicit WriteBehind(int fd);
-  // Waits for the write handed over.
-  ~WriteBehind();
-  WriteBehind(const WriteBehind&) = delete;
-  WriteBehind& operator=(const WriteBehind&) = delete;
 
   // Takes the bytes of `buffer` to be written at `offset` and gives back an empty buffer in its place; waits
   // while the write before is still going. Answers the system's error code of an earlier write that failed
-  // (then nothing more is written), 0 when none did.
+  // (then nothing more is written and `buffer` stays the caller's), 0 when none did.
   int write(std::vector<std::uint8_t>& buffer, std::uint64_t offset);
   // Waits for the writes handed over; answers as `write` does.
-  int wait();
+  int wait() { return writes_.wait(); }
 
  private:
-  void run();
+  struct Write {
+    std::vector<std::uint8_t> bytes;
+    std::uint64_t offset = 0;
+    void clear() { bytes.clear(); }
+  };
+  int put(const Write& write);
 
   int fd_;
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::vector<std::uint8_t> handed_;  // the bytes being written, or waiting to be
-  std::uint64_t offset_ = 0;
-  bool busy_ = false;
-  bool ending_ = false;
-  int error_ = 0;
   std::uint64_t handedToDisk_ = 0;  // the bytes from the start of the file the disk was asked to write
-  std::thread thread_;
+  Write next_;
+  HandOff<Write> writes_;  // last: its thread uses the rest
 };
 
 }  // namespace kornix::ndx
