@@ -25,6 +25,7 @@
 #include "ndx/index_engine.h"
 #include "utility/catalog_in_use.h"
 #include "utility/durable_file.h"
+#include "utility/grouped_merge.h"
 #include "utility/index_file_build.h"
 #include "utility/replaced_file.h"
 #include "utility/side_by_side.h"
@@ -49,34 +50,22 @@ std::uint32_t readingThreads() {
 
 // The runs of a member are read back through buffers that share this many bytes.
 constexpr std::size_t MergeBufferBytes = 8u << 20;
+// The sorted parts in memory are merged this many to a thread, and the merges of these merged (as are those of
+// the runs of each stretch), so that no one thread compares a key with many others.
+constexpr std::size_t PartsMergedTogether = 4;
 
 // The keys of one member: room for one per record of a stretch of the data file, filled by the readers part by
-// part, each part sorted, then closed up. The room is not touched before the readers write it, so the threads
-// share the work of the pages.
+// part, each part sorted where its reader left it. The room is not touched before the readers write it, so the
+// threads share the work of the pages.
 struct KeyTable {
   std::unique_ptr<SortableKey[]> entries;
-  std::size_t size = 0;
-  std::vector<std::size_t> partEnds;  // where each sorted part ends, in entry order of the parts
+  std::vector<std::span<const SortableKey>> parts;  // in entry order
 
   SortableKey* begin() const { return entries.get(); }
-  SortableKey* end() const { return entries.get() + size; }
-
-  void append(const SortableKey* part, std::size_t keys) {
-    size = std::copy(part, part + keys, end()) - begin();
-    partEnds.push_back(size);
-  }
-  std::vector<std::span<const SortableKey>> sortedParts() const {
-    std::vector<std::span<const SortableKey>> parts;
-    std::size_t start = 0;
-    for (const std::size_t partEnd : partEnds) {
-      parts.emplace_back(begin() + start, partEnd - start);
-      start = partEnd;
-    }
-    return parts;
-  }
-  void clear() {
-    size = 0;
-    partEnds.clear();
+  std::size_t size() const {
+    std::size_t keys = 0;
+    for (const std::span<const SortableKey> part : parts) keys += part.size();
+    return keys;
   }
 };
 
@@ -125,46 +114,65 @@ struct RangeRead {
 
 // One member's build: its keys sorted, then its file under a temporary name of the program's own, made durable. A catalogue whose
 // keys do not fit in the memory of a rebuild is read a stretch at a time; the sorted keys of every stretch but
-// the last go to runs on disk, which the build merges with the last stretch's.
+// the last go to runs on disk, a file of runs for each stretch, which the build merges with the last stretch's.
 struct MemberBuild {
+  using Runs = console::SortedRuns<SortableKey>;
+  using Merge = GroupedMerge<SortableKey, InIndexOrder>;
+
   std::string fileName;
   std::string path;
   KeyTable keys;
-  std::optional<console::SortedRuns<SortableKey>> runs;
+  std::vector<std::unique_ptr<Runs>> runs;  // one for each stretch spilled
   std::atomic<std::uint64_t> written{0};
   int status = ndx::status::Ok;
   std::exception_ptr failure;
   std::optional<IndexFileBuild> file;
 
-  std::size_t keyCount() const { return keys.size + (runs ? runs->values() : 0); }
+  std::size_t keyCount() const {
+    std::size_t count = keys.size();
+    for (const std::unique_ptr<Runs>& spilled : runs) count += spilled->values();
+    return count;
+  }
 
   // Writes the sorted parts of the stretch read as runs, to make room for the next stretch.
   void spill(const std::string& directory) {
     try {
-      if (!runs) runs.emplace(directory, "the keys of " + fileName);
-      for (const std::span<const SortableKey> part : keys.sortedParts()) runs->add(part);
-      keys.clear();
+      runs.push_back(std::make_unique<Runs>(directory, "the keys of " + fileName));
+      for (const std::span<const SortableKey> part : keys.parts) runs.back()->add(part);
+      keys.parts.clear();
     } catch (...) {
       failure = std::current_exception();
     }
+  }
+
+  // The keys in groups merged side by side: the runs of each spilled stretch, and the parts in memory a few at a
+  // time.
+  std::vector<Merge::Group> mergeGroups(const std::vector<std::span<const SortableKey>>& parts) {
+    std::vector<Merge::Group> groups;
+    const std::size_t bufferBytes = MergeBufferBytes / std::max<std::size_t>(1, runs.size());
+    for (const std::unique_ptr<Runs>& spilled : runs) {
+      const std::span<const std::span<const SortableKey>> none;
+      groups.push_back(Merge::groupOf(std::make_shared<Runs::Merge<InIndexOrder>>(*spilled, none, inIndexOrder, bufferBytes)));
+    }
+    for (std::size_t first = 0; first < parts.size(); first += PartsMergedTogether) {
+      const auto together = std::span(parts).subspan(first, std::min(PartsMergedTogether, parts.size() - first));
+      groups.push_back(Merge::groupOf(std::make_shared<console::PartsMerge<SortableKey, InIndexOrder>>(
+          std::span<const std::span<const SortableKey>>(together), inIndexOrder)));
+    }
+    return groups;
   }
 
   void build(int member) {
     try {
       file.emplace(path, member);
       std::size_t added = 0;
-      const auto add = [&](const SortableKey& entry) {
+      const std::vector<std::span<const SortableKey>>& parts = keys.parts;
+      // Up to the first key that fails.
+      Merge(mergeGroups(parts), inIndexOrder).give([&](const SortableKey& entry) {
         status = file->add(entry);
         if (added++ % RecordsBetweenReports == 0) written.store(added, std::memory_order_relaxed);
         return status == ndx::status::Ok;
-      };
-      // Up to the first key that fails.
-      const std::vector<std::span<const SortableKey>> parts = keys.sortedParts();
-      if (runs) {
-        runs->merge(std::span<const std::span<const SortableKey>>(parts), inIndexOrder, add, MergeBufferBytes);
-      } else {
-        console::mergeSorted<SortableKey>(parts, inIndexOrder, add);
-      }
+      });
       if (status == ndx::status::Ok) status = file->finish();
       written.store(keyCount(), std::memory_order_relaxed);
     } catch (const std::bad_alloc&) {
@@ -186,8 +194,8 @@ struct MemberBuild {
   throw UtilityError(build.fileName + ": could not be written: " + indexStatusText(build.status));
 }
 
-// Reads the keys of the entries of one stretch of the data file, split among threads, behind the keys the
-// members hold; each member's keys of the stretch end in entry order.
+// Reads the keys of the entries of one stretch of the data file, split among threads, into the members' empty
+// key tables; each member's sorted parts of the stretch stand in entry order.
 void readKeys(const CatalogInUse& where, const console::DriveMap& drives, Stretch stretch,
               std::array<MemberBuild, Members>& members, std::uint64_t total, const ProgressReport& progress) {
   const std::uint32_t records = stretch.last - stretch.first + 1;
@@ -198,7 +206,7 @@ void readKeys(const CatalogInUse& where, const console::DriveMap& drives, Stretc
     ranges[i].first = stretch.first + static_cast<std::uint32_t>(std::uint64_t{records} * i / readers);
     ranges[i].last = stretch.first + static_cast<std::uint32_t>(std::uint64_t{records} * (i + 1) / readers) - 1;
     for (std::size_t k = 0; k < members.size(); ++k) {
-      ranges[i].out[k] = members[k].keys.end() + (ranges[i].first - stretch.first);
+      ranges[i].out[k] = members[k].keys.begin() + (ranges[i].first - stretch.first);
     }
     tasks.push_back([&range = ranges[i], &where, &drives] { range.run(where.names, drives); });
   }
@@ -208,8 +216,7 @@ void readKeys(const CatalogInUse& where, const console::DriveMap& drives, Stretc
     return read;
   }, total, progress);
   for (std::size_t k = 0; k < members.size(); ++k) {
-    KeyTable& keys = members[k].keys;
-    for (const RangeRead& range : ranges) keys.append(range.out[k], range.found[k]);
+    for (const RangeRead& range : ranges) members[k].keys.parts.emplace_back(range.out[k], range.found[k]);
   }
 }
 
