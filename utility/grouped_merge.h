@@ -21,7 +21,7 @@ class GroupedMerge {
  public:
   // Fills a chunk with a group's next values (what it held before is dropped); false when none are left.
   using Group = std::function<bool(std::vector<T>&)>;
-  static constexpr std::size_t ChunkValues = 4096;
+  static constexpr std::size_t ChunkValues = 1024;
 
   // A group from a merge that gives its values a part at a time (console/sorted_runs.h), kept by the group.
   template <typename Merge>

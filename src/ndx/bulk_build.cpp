@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <new>
 #include <optional>
 #include <utility>
@@ -19,8 +20,8 @@
 namespace kornix::ndx {
 namespace {
 
-constexpr std::size_t PagesPerWrite = 512;
-constexpr std::size_t EntriesPerBatch = 4096;
+constexpr std::size_t PagesPerWrite = 256;
+constexpr std::size_t EntriesPerBatch = 2048;
 
 // A written page as its parent sees it.
 struct Child {
@@ -28,14 +29,22 @@ struct Child {
   std::string largest;
 };
 
-// Entries handed over to be placed in pages, their keys one after another.
+// Entries handed over to be placed in pages, their keys one after another in room for a batch.
 struct Entries {
   std::vector<char> keys;
   std::vector<std::int32_t> records;
-  void clear() {
-    keys.clear();
-    records.clear();
+  std::size_t count = 0;
+
+  void append(std::string_view key, std::int32_t record) {
+    if (records.empty()) {
+      keys.resize(EntriesPerBatch * key.size());
+      records.resize(EntriesPerBatch);
+    }
+    std::memcpy(keys.data() + count * key.size(), key.data(), key.size());
+    records[count++] = record;
   }
+  bool full() const { return count == EntriesPerBatch; }
+  void clear() { count = 0; }
 };
 
 // The pages of one interior level that are not written yet. The last full page is kept back until the level
@@ -147,14 +156,14 @@ struct BulkBuilder::Impl {
   void add(std::string_view key, std::int32_t record) {
     NodeWriter node(leaf.data(), geometry);
     if (node.count() == leafFill()) writeLeaf();
-    node.insert(node.count(), 0, record, key);
+    node.appendToLeaf(record, key);
   }
 
   // Places the entries in pages; answers the status.
   int place(const Entries& batch) {
     const std::size_t keyLength = static_cast<std::size_t>(geometry.keyLength);
     try {
-      for (std::size_t i = 0; i < batch.records.size(); ++i) add({batch.keys.data() + i * keyLength, keyLength}, batch.records[i]);
+      for (std::size_t i = 0; i < batch.count; ++i) add({batch.keys.data() + i * keyLength, keyLength}, batch.records[i]);
     } catch (const IndexFault& fault) {
       return fault.status;
     } catch (const std::bad_alloc&) {
@@ -213,9 +222,8 @@ int BulkBuilder::add(std::string_view key, std::int32_t record) {
   if (key.size() != static_cast<std::size_t>(impl.geometry.keyLength)) return status::WrongKeyLength;
   if (record < 0) return status::NegativeRecord;
   try {
-    impl.entries.keys.insert(impl.entries.keys.end(), key.begin(), key.end());
-    impl.entries.records.push_back(record);
-    if (impl.entries.records.size() == EntriesPerBatch) impl.handOverEntries();
+    impl.entries.append(key, record);
+    if (impl.entries.full()) impl.handOverEntries();
   } catch (const std::bad_alloc&) {
     impl.failure = status::NoMemory;
   }
