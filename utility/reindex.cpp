@@ -50,8 +50,8 @@ std::uint32_t readingThreads() {
 
 // The runs of a member are read back through buffers that share this many bytes.
 constexpr std::size_t MergeBufferBytes = 8u << 20;
-// The sorted parts in memory are merged this many to a thread, and the merges of these merged (as are those of
-// the runs of each stretch), so that no one thread compares a key with many others.
+// The sorted parts are merged this many to a thread (with the runs of the same parts of the stretches spilled),
+// and the merges of these merged, so that no one thread compares a key with many others.
 constexpr std::size_t PartsMergedTogether = 4;
 
 // The keys of one member: room for one per record of a stretch of the data file, filled by the readers part by
@@ -114,15 +114,19 @@ struct RangeRead {
 
 // One member's build: its keys sorted, then its file under a temporary name of the program's own, made durable. A catalogue whose
 // keys do not fit in the memory of a rebuild is read a stretch at a time; the sorted keys of every stretch but
-// the last go to runs on disk, a file of runs for each stretch, which the build merges with the last stretch's.
+// the last go to runs on disk, which the build merges with the last stretch's. The parts a thread merges
+// together (PartsMergedTogether of them) have a file of runs of their own, so that the runs are written side by
+// side and each such thread reads those of its parts.
 struct MemberBuild {
   using Runs = console::SortedRuns<SortableKey>;
   using Merge = GroupedMerge<SortableKey, InIndexOrder>;
+  using Parts = std::span<const std::span<const SortableKey>>;
 
   std::string fileName;
   std::string path;
   KeyTable keys;
-  std::vector<std::unique_ptr<Runs>> runs;  // one for each stretch spilled
+  std::vector<std::unique_ptr<Runs>> runs;  // by group of parts
+  std::vector<std::exception_ptr> spillFailures;  // by group of parts
   std::atomic<std::uint64_t> written{0};
   int status = ndx::status::Ok;
   std::exception_ptr failure;
@@ -130,34 +134,51 @@ struct MemberBuild {
 
   std::size_t keyCount() const {
     std::size_t count = keys.size();
-    for (const std::unique_ptr<Runs>& spilled : runs) count += spilled->values();
+    for (const std::unique_ptr<Runs>& group : runs) count += group ? group->values() : 0;
     return count;
   }
 
-  // Writes the sorted parts of the stretch read as runs, to make room for the next stretch.
-  void spill(const std::string& directory) {
-    try {
-      runs.push_back(std::make_unique<Runs>(directory, "the keys of " + fileName));
-      for (const std::span<const SortableKey> part : keys.parts) runs.back()->add(part);
-      keys.parts.clear();
-    } catch (...) {
-      failure = std::current_exception();
+  static std::size_t groupsOf(std::size_t parts) { return (parts + PartsMergedTogether - 1) / PartsMergedTogether; }
+  static Parts partsOfGroup(const std::vector<std::span<const SortableKey>>& parts, std::size_t group) {
+    const std::size_t first = std::min(parts.size(), group * PartsMergedTogether);
+    return Parts(parts).subspan(first, std::min(PartsMergedTogether, parts.size() - first));
+  }
+
+  // The tasks that write the sorted parts of the stretch read as runs, to make room for the next stretch, each
+  // group's to its file; endSpill() after them.
+  void addSpills(const std::string& directory, std::vector<std::function<void()>>& tasks) {
+    const std::size_t groups = groupsOf(keys.parts.size());
+    if (runs.size() < groups) runs.resize(groups);
+    spillFailures.assign(groups, nullptr);
+    for (std::size_t group = 0; group < groups; ++group) {
+      tasks.push_back([this, &directory, group] {
+        try {
+          if (!runs[group]) runs[group] = std::make_unique<Runs>(directory, "the keys of " + fileName);
+          for (const std::span<const SortableKey> part : partsOfGroup(keys.parts, group)) runs[group]->add(part);
+        } catch (...) {
+          spillFailures[group] = std::current_exception();
+        }
+      });
+    }
+  }
+  void endSpill() {
+    keys.parts.clear();
+    for (const std::exception_ptr& spillFailure : spillFailures) {
+      if (spillFailure && !failure) failure = spillFailure;
     }
   }
 
-  // The keys in groups merged side by side: the runs of each spilled stretch, and the parts in memory a few at a
-  // time.
+  // The keys in groups merged side by side: the parts in memory a few at a time, each group with its runs.
   std::vector<Merge::Group> mergeGroups(const std::vector<std::span<const SortableKey>>& parts) {
     std::vector<Merge::Group> groups;
     const std::size_t bufferBytes = MergeBufferBytes / std::max<std::size_t>(1, runs.size());
-    for (const std::unique_ptr<Runs>& spilled : runs) {
-      const std::span<const std::span<const SortableKey>> none;
-      groups.push_back(Merge::groupOf(std::make_shared<Runs::Merge<InIndexOrder>>(*spilled, none, inIndexOrder, bufferBytes)));
-    }
-    for (std::size_t first = 0; first < parts.size(); first += PartsMergedTogether) {
-      const auto together = std::span(parts).subspan(first, std::min(PartsMergedTogether, parts.size() - first));
-      groups.push_back(Merge::groupOf(std::make_shared<console::PartsMerge<SortableKey, InIndexOrder>>(
-          std::span<const std::span<const SortableKey>>(together), inIndexOrder)));
+    for (std::size_t group = 0; group < std::max(runs.size(), groupsOf(parts.size())); ++group) {
+      const Parts together = partsOfGroup(parts, group);
+      if (group < runs.size() && runs[group]) {
+        groups.push_back(Merge::groupOf(std::make_shared<Runs::Merge<InIndexOrder>>(*runs[group], together, inIndexOrder, bufferBytes)));
+      } else {
+        groups.push_back(Merge::groupOf(std::make_shared<console::PartsMerge<SortableKey, InIndexOrder>>(together, inIndexOrder)));
+      }
     }
     return groups;
   }
@@ -230,8 +251,9 @@ void readAllKeys(const CatalogInUse& where, const console::DriveMap& drives, std
   for (std::uint32_t first = 1; first <= records; first += stretchRecords) {
     if (first > 1) {
       std::vector<std::function<void()>> spills;
-      for (MemberBuild& member : members) spills.push_back([&member, &directory] { member.spill(directory); });
+      for (MemberBuild& member : members) member.addSpills(directory, spills);
       sideBySide(std::move(spills), [] { return std::uint64_t{0}; }, total, {});
+      for (MemberBuild& member : members) member.endSpill();
       for (const MemberBuild& member : members) {
         if (member.failure) raiseFailure(member);
       }
