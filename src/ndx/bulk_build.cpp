@@ -4,13 +4,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <new>
 #include <optional>
 #include <utility>
 #include <vector>
 
-#include "ndx/hand_off.h"
 #include "ndx/header_codec.h"
 #include "ndx/index_engine.h"
 #include "ndx/index_fault.h"
@@ -21,30 +19,11 @@ namespace kornix::ndx {
 namespace {
 
 constexpr std::size_t PagesPerWrite = 256;
-constexpr std::size_t EntriesPerBatch = 2048;
 
 // A written page as its parent sees it.
 struct Child {
   std::uint32_t page;
   std::string largest;
-};
-
-// Entries handed over to be placed in pages, their keys one after another in room for a batch.
-struct Entries {
-  std::vector<char> keys;
-  std::vector<std::int32_t> records;
-  std::size_t count = 0;
-
-  void append(std::string_view key, std::int32_t record) {
-    if (records.empty()) {
-      keys.resize(EntriesPerBatch * key.size());
-      records.resize(EntriesPerBatch);
-    }
-    std::memcpy(keys.data() + count * key.size(), key.data(), key.size());
-    records[count++] = record;
-  }
-  bool full() const { return count == EntriesPerBatch; }
-  void clear() { count = 0; }
 };
 
 // The pages of one interior level that are not written yet. The last full page is kept back until the level
@@ -69,13 +48,9 @@ struct BulkBuilder::Impl {
   std::uint32_t pendingFirst = 1;
   std::uint32_t nextPage = 1;
   std::optional<WriteBehind> writer;  // made with the first pages to write
-  // The entries are placed in pages on a thread of their own, while the caller finds the next ones.
-  Entries entries;
-  std::optional<HandOff<Entries>> placing;
 
   // Closes the file when it is the builder's own; false when that fails.
   bool closeFile() {
-    placing.reset();
     writer.reset();
     const int owned = ownsFile ? std::exchange(fd, -1) : -1;
     fd = -1;
@@ -159,24 +134,6 @@ struct BulkBuilder::Impl {
     node.appendToLeaf(record, key);
   }
 
-  // Places the entries in pages; answers the status.
-  int place(const Entries& batch) {
-    const std::size_t keyLength = static_cast<std::size_t>(geometry.keyLength);
-    try {
-      for (std::size_t i = 0; i < batch.count; ++i) add({batch.keys.data() + i * keyLength, keyLength}, batch.records[i]);
-    } catch (const IndexFault& fault) {
-      return fault.status;
-    } catch (const std::bad_alloc&) {
-      return status::NoMemory;
-    }
-    return status::Ok;
-  }
-
-  void handOverEntries() {
-    if (!placing) placing.emplace([this](const Entries& batch) { return place(batch); });
-    failure = placing->handOver(entries);
-  }
-
   void finish() {
     NodeWriter node(leaf.data(), geometry);
     if (node.count() == 0) {
@@ -222,8 +179,9 @@ int BulkBuilder::add(std::string_view key, std::int32_t record) {
   if (key.size() != static_cast<std::size_t>(impl.geometry.keyLength)) return status::WrongKeyLength;
   if (record < 0) return status::NegativeRecord;
   try {
-    impl.entries.append(key, record);
-    if (impl.entries.full()) impl.handOverEntries();
+    impl.add(key, record);
+  } catch (const IndexFault& fault) {
+    impl.failure = fault.status;
   } catch (const std::bad_alloc&) {
     impl.failure = status::NoMemory;
   }
@@ -235,9 +193,6 @@ int BulkBuilder::finish() {
   if (impl.failure != status::Ok) return impl.failure;
   if (impl.finished) return status::Ok;
   try {
-    impl.handOverEntries();
-    if (impl.failure == status::Ok) impl.failure = impl.placing->wait();
-    if (impl.failure != status::Ok) return impl.failure;
     impl.finish();
     impl.finished = true;
   } catch (const IndexFault& fault) {
