@@ -187,9 +187,8 @@ struct MemberBuild {
     try {
       file.emplace(path, member);
       std::size_t added = 0;
-      const std::vector<std::span<const SortableKey>>& parts = keys.parts;
       // Up to the first key that fails.
-      Merge(mergeGroups(parts), inIndexOrder).give([&](const SortableKey& entry) {
+      Merge(mergeGroups(keys.parts), inIndexOrder).give([&](const SortableKey& entry) {
         status = file->add(entry);
         if (added++ % RecordsBetweenReports == 0) written.store(added, std::memory_order_relaxed);
         return status == ndx::status::Ok;
