@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <bit>
 #include <cstring>
 #include <cstdint>
@@ -18,13 +17,14 @@ inline std::uint64_t swappedToBigEndian(std::uint64_t word) {
 
 // An index key with its entry number, kept compact for the millions of them an index built in bulk sorts: the
 // key as big-endian numbers of eight bytes, so that keys compare as unsigned bytes (as the index orders them)
-// by comparing numbers, without a call per comparison.
-struct SortableKey {
+// by comparing numbers, without a call per comparison. Packed to four bytes, so that no padding follows the entry
+// number (44 bytes a key, not 48).
+struct [[gnu::packed, gnu::aligned(4)]] SortableKey {
   static constexpr std::size_t WordLength = sizeof(std::uint64_t);
   static constexpr std::size_t Words = index::IndexSet::KeyLength / WordLength;
   static_assert(Words * WordLength == index::IndexSet::KeyLength);
 
-  std::array<std::uint64_t, Words> words;
+  std::uint64_t words[Words];  // a plain array, which a packed struct may hold unaligned (a std::array may not)
   std::int32_t record;
 
   // `key` holds the index's key length.
@@ -45,7 +45,6 @@ struct SortableKey {
       std::memcpy(key + w * WordLength, &word, WordLength);
     }
   }
-
 };
 
 // Keys in the index's order; equal keys stand in entry order. A function object, so that a sort inlines it.
@@ -58,5 +57,7 @@ struct InIndexOrder {
   }
 };
 inline constexpr InIndexOrder inIndexOrder{};
+
+static_assert(sizeof(SortableKey) == index::IndexSet::KeyLength + sizeof(std::int32_t));
 
 }  // namespace kornix::utility
