@@ -11,7 +11,7 @@ namespace kornix::ndx {
 namespace {
 
 // The disk is asked to write what the file has taken each time this much more was written.
-constexpr std::uint64_t DiskStretchBytes = 8u << 20;
+constexpr std::uint64_t DiskStretchBytes = 1u << 20;
 
 // Writes all of `bytes` at `offset`; answers 0 or the system's error code.
 int writeAll(int fd, const std::uint8_t* bytes, std::size_t size, std::uint64_t offset) {
