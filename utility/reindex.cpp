@@ -321,6 +321,7 @@ ReindexResult reindexCatalog(const console::DriveMap& drives, const ProgressRepo
     onFile(members[k].fileName, [&] { members[k].file->install(); });
     result.indexes[k] = {members[k].fileName, members[k].keyCount()};
   }
+  dropCaches.join();  // before a file it drops is let go of
   std::vector<std::function<void()>> lettingGo;
   for (std::optional<ReplacedFile>& file : replaced) lettingGo.push_back([&file] { file->letGo(); });
   runSideBySide(std::move(lettingGo));
