@@ -4,10 +4,12 @@
 // - kornix writing the alphabetical DISK listing by title of every entry (start to exit, scripted backend).
 // - the I/O floor of the rebuild: `dd` reading the DAT file and, side by side, writing and flushing three files
 //   of the index files' sizes (what any rebuild must read and write at the least);
-// Each is the faster of two runs; at the end the growth from 1,000,000 to 4,000,000 entries.
+// Each is the faster of two runs (the rebuild and its floor the fastest of three, run in turns, the machine's
+// load beside them); at the end the growth from 1,000,000 to 4,000,000 entries.
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -25,6 +27,7 @@ using namespace kornix;
 using bench::Run;
 
 constexpr int Repeats = 2;
+constexpr int RebuildTurns = 3;
 
 struct Figures {
   Run reindex;
@@ -46,16 +49,23 @@ Run ioFloor(const fs::path& directory) {
 
 Figures measure(const fs::path& directory, std::uint32_t entries) {
   Figures figures;
-  figures.reindex = bench::fastestOf(Repeats, [&] { return bench::runUtility(directory, {"reindex"}); });
-  figures.ioFloor = bench::fastestOf(Repeats, [&] { return ioFloor(directory); });
+  // In turns, so that a change in the machine's load falls on both alike.
+  for (int repeat = 0; repeat < RebuildTurns; ++repeat) {
+    const Run reindex = bench::runUtility(directory, {"reindex"});
+    const Run floor = ioFloor(directory);
+    if (repeat == 0 || reindex.seconds < figures.reindex.seconds) figures.reindex = reindex;
+    if (repeat == 0 || floor.seconds < figures.ioFloor.seconds) figures.ioFloor = floor;
+  }
+  double load = 0;
+  ::getloadavg(&load, 1);
   state::SettingsFile::open((directory / state::SettingsFile::FileName).string()).setIndexSwitch(1);
   figures.listing = bench::fastestOf(Repeats, [&] {
     return bench::runKornix(directory, "3{F2}{F2}{F2}{F4}{Enter}{F1}", "NO OTHER MATCHES FOUND");
   });
-  std::printf("%9u entries: reindex %7.3f s, peak RSS %7.1f MB, I/O floor %6.3f s (%.2f times; goal at most 2) | "
-              "alphabetical DISK listing %7.3f s, peak RSS %7.1f MB\n",
+  std::printf("%9u entries: reindex %7.3f s, peak RSS %7.1f MB, I/O floor %6.3f s (%.2f times; goal at most 2; "
+              "load average %.1f) | alphabetical DISK listing %7.3f s, peak RSS %7.1f MB\n",
               entries, figures.reindex.seconds, figures.reindex.peakKilobytes / 1024.0, figures.ioFloor.seconds,
-              figures.reindex.seconds / figures.ioFloor.seconds, figures.listing.seconds,
+              figures.reindex.seconds / figures.ioFloor.seconds, load, figures.listing.seconds,
               figures.listing.peakKilobytes / 1024.0);
   std::fflush(stdout);
   fs::remove(directory / "VIDEO.DOC");

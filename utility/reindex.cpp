@@ -25,7 +25,9 @@
 #include "ndx/index_engine.h"
 #include "utility/catalog_in_use.h"
 #include "utility/durable_file.h"
+#include "utility/grouped_merge.h"
 #include "utility/index_file_build.h"
+#include "utility/replaced_file.h"
 #include "utility/side_by_side.h"
 #include "utility/sortable_key.h"
 #include "utility/utility_error.h"
@@ -48,34 +50,22 @@ std::uint32_t readingThreads() {
 
 // The runs of a member are read back through buffers that share this many bytes.
 constexpr std::size_t MergeBufferBytes = 8u << 20;
+// The sorted parts are merged this many to a thread (with the runs of the same parts of the stretches spilled),
+// and the merges of these merged, so that no one thread compares a key with many others.
+constexpr std::size_t PartsMergedTogether = 4;
 
 // The keys of one member: room for one per record of a stretch of the data file, filled by the readers part by
-// part, each part sorted, then closed up. The room is not touched before the readers write it, so the threads
-// share the work of the pages.
+// part, each part sorted where its reader left it. The room is not touched before the readers write it, so the
+// threads share the work of the pages.
 struct KeyTable {
   std::unique_ptr<SortableKey[]> entries;
-  std::size_t size = 0;
-  std::vector<std::size_t> partEnds;  // where each sorted part ends, in entry order of the parts
+  std::vector<std::span<const SortableKey>> parts;  // in entry order
 
   SortableKey* begin() const { return entries.get(); }
-  SortableKey* end() const { return entries.get() + size; }
-
-  void append(const SortableKey* part, std::size_t keys) {
-    size = std::copy(part, part + keys, end()) - begin();
-    partEnds.push_back(size);
-  }
-  std::vector<std::span<const SortableKey>> sortedParts() const {
-    std::vector<std::span<const SortableKey>> parts;
-    std::size_t start = 0;
-    for (const std::size_t partEnd : partEnds) {
-      parts.emplace_back(begin() + start, partEnd - start);
-      start = partEnd;
-    }
-    return parts;
-  }
-  void clear() {
-    size = 0;
-    partEnds.clear();
+  std::size_t size() const {
+    std::size_t keys = 0;
+    for (const std::span<const SortableKey> part : parts) keys += part.size();
+    return keys;
   }
 };
 
@@ -124,46 +114,85 @@ struct RangeRead {
 
 // One member's build: its keys sorted, then its file under a temporary name of the program's own, made durable. A catalogue whose
 // keys do not fit in the memory of a rebuild is read a stretch at a time; the sorted keys of every stretch but
-// the last go to runs on disk, which the build merges with the last stretch's.
+// the last go to runs on disk, which the build merges with the last stretch's. The parts a thread merges
+// together (PartsMergedTogether of them) have a file of runs of their own, so that the runs are written side by
+// side and each such thread reads those of its parts.
 struct MemberBuild {
+  using Runs = console::SortedRuns<SortableKey>;
+  using Merge = GroupedMerge<SortableKey, InIndexOrder>;
+  using Parts = std::span<const std::span<const SortableKey>>;
+
   std::string fileName;
   std::string path;
   KeyTable keys;
-  std::optional<console::SortedRuns<SortableKey>> runs;
+  std::vector<std::unique_ptr<Runs>> runs;  // by group of parts
+  std::vector<std::exception_ptr> spillFailures;  // by group of parts
   std::atomic<std::uint64_t> written{0};
   int status = ndx::status::Ok;
   std::exception_ptr failure;
   std::optional<IndexFileBuild> file;
 
-  std::size_t keyCount() const { return keys.size + (runs ? runs->values() : 0); }
+  std::size_t keyCount() const {
+    std::size_t count = keys.size();
+    for (const std::unique_ptr<Runs>& group : runs) count += group ? group->values() : 0;
+    return count;
+  }
 
-  // Writes the sorted parts of the stretch read as runs, to make room for the next stretch.
-  void spill(const std::string& directory) {
-    try {
-      if (!runs) runs.emplace(directory, "the keys of " + fileName);
-      for (const std::span<const SortableKey> part : keys.sortedParts()) runs->add(part);
-      keys.clear();
-    } catch (...) {
-      failure = std::current_exception();
+  static std::size_t groupsOf(std::size_t parts) { return (parts + PartsMergedTogether - 1) / PartsMergedTogether; }
+  static Parts partsOfGroup(const std::vector<std::span<const SortableKey>>& parts, std::size_t group) {
+    const std::size_t first = std::min(parts.size(), group * PartsMergedTogether);
+    return Parts(parts).subspan(first, std::min(PartsMergedTogether, parts.size() - first));
+  }
+
+  // The tasks that write the sorted parts of the stretch read as runs, to make room for the next stretch, each
+  // group's to its file; endSpill() after them.
+  void addSpills(const std::string& directory, std::vector<std::function<void()>>& tasks) {
+    const std::size_t groups = groupsOf(keys.parts.size());
+    if (runs.size() < groups) runs.resize(groups);
+    spillFailures.assign(groups, nullptr);
+    for (std::size_t group = 0; group < groups; ++group) {
+      tasks.push_back([this, &directory, group] {
+        try {
+          if (!runs[group]) runs[group] = std::make_unique<Runs>(directory, "the keys of " + fileName);
+          for (const std::span<const SortableKey> part : partsOfGroup(keys.parts, group)) runs[group]->add(part);
+        } catch (...) {
+          spillFailures[group] = std::current_exception();
+        }
+      });
     }
+  }
+  void endSpill() {
+    keys.parts.clear();
+    for (const std::exception_ptr& spillFailure : spillFailures) {
+      if (spillFailure && !failure) failure = spillFailure;
+    }
+  }
+
+  // The keys in groups merged side by side: the parts in memory a few at a time, each group with its runs.
+  std::vector<Merge::Group> mergeGroups(const std::vector<std::span<const SortableKey>>& parts) {
+    std::vector<Merge::Group> groups;
+    const std::size_t bufferBytes = MergeBufferBytes / std::max<std::size_t>(1, runs.size());
+    for (std::size_t group = 0; group < std::max(runs.size(), groupsOf(parts.size())); ++group) {
+      const Parts together = partsOfGroup(parts, group);
+      if (group < runs.size() && runs[group]) {
+        groups.push_back(Merge::groupOf(std::make_shared<Runs::Merge<InIndexOrder>>(*runs[group], together, inIndexOrder, bufferBytes)));
+      } else {
+        groups.push_back(Merge::groupOf(std::make_shared<console::PartsMerge<SortableKey, InIndexOrder>>(together, inIndexOrder)));
+      }
+    }
+    return groups;
   }
 
   void build(int member) {
     try {
       file.emplace(path, member);
       std::size_t added = 0;
-      const auto add = [&](const SortableKey& entry) {
+      // Up to the first key that fails.
+      Merge(mergeGroups(keys.parts), inIndexOrder).give([&](const SortableKey& entry) {
         status = file->add(entry);
         if (added++ % RecordsBetweenReports == 0) written.store(added, std::memory_order_relaxed);
         return status == ndx::status::Ok;
-      };
-      // Up to the first key that fails.
-      const std::vector<std::span<const SortableKey>> parts = keys.sortedParts();
-      if (runs) {
-        runs->merge(std::span<const std::span<const SortableKey>>(parts), inIndexOrder, add, MergeBufferBytes);
-      } else {
-        console::mergeSorted<SortableKey>(parts, inIndexOrder, add);
-      }
+      });
       if (status == ndx::status::Ok) status = file->finish();
       written.store(keyCount(), std::memory_order_relaxed);
     } catch (const std::bad_alloc&) {
@@ -185,8 +214,8 @@ struct MemberBuild {
   throw UtilityError(build.fileName + ": could not be written: " + indexStatusText(build.status));
 }
 
-// Reads the keys of the entries of one stretch of the data file, split among threads, behind the keys the
-// members hold; each member's keys of the stretch end in entry order.
+// Reads the keys of the entries of one stretch of the data file, split among threads, into the members' empty
+// key tables; each member's sorted parts of the stretch stand in entry order.
 void readKeys(const CatalogInUse& where, const console::DriveMap& drives, Stretch stretch,
               std::array<MemberBuild, Members>& members, std::uint64_t total, const ProgressReport& progress) {
   const std::uint32_t records = stretch.last - stretch.first + 1;
@@ -197,7 +226,7 @@ void readKeys(const CatalogInUse& where, const console::DriveMap& drives, Stretc
     ranges[i].first = stretch.first + static_cast<std::uint32_t>(std::uint64_t{records} * i / readers);
     ranges[i].last = stretch.first + static_cast<std::uint32_t>(std::uint64_t{records} * (i + 1) / readers) - 1;
     for (std::size_t k = 0; k < members.size(); ++k) {
-      ranges[i].out[k] = members[k].keys.end() + (ranges[i].first - stretch.first);
+      ranges[i].out[k] = members[k].keys.begin() + (ranges[i].first - stretch.first);
     }
     tasks.push_back([&range = ranges[i], &where, &drives] { range.run(where.names, drives); });
   }
@@ -207,8 +236,7 @@ void readKeys(const CatalogInUse& where, const console::DriveMap& drives, Stretc
     return read;
   }, total, progress);
   for (std::size_t k = 0; k < members.size(); ++k) {
-    KeyTable& keys = members[k].keys;
-    for (const RangeRead& range : ranges) keys.append(range.out[k], range.found[k]);
+    for (const RangeRead& range : ranges) members[k].keys.parts.emplace_back(range.out[k], range.found[k]);
   }
 }
 
@@ -222,8 +250,9 @@ void readAllKeys(const CatalogInUse& where, const console::DriveMap& drives, std
   for (std::uint32_t first = 1; first <= records; first += stretchRecords) {
     if (first > 1) {
       std::vector<std::function<void()>> spills;
-      for (MemberBuild& member : members) spills.push_back([&member, &directory] { member.spill(directory); });
+      for (MemberBuild& member : members) member.addSpills(directory, spills);
       sideBySide(std::move(spills), [] { return std::uint64_t{0}; }, total, {});
+      for (MemberBuild& member : members) member.endSpill();
       for (const MemberBuild& member : members) {
         if (member.failure) raiseFailure(member);
       }
@@ -266,6 +295,12 @@ ReindexResult reindexCatalog(const console::DriveMap& drives, const ProgressRepo
     members[k].fileName = where.indexFiles[k];
     members[k].path = where.path(drives, where.indexFiles[k]);
   }
+  // The old files' pages go while the data file is read.
+  std::array<std::optional<ReplacedFile>, Members> replaced;
+  for (std::size_t k = 0; k < members.size(); ++k) replaced[k].emplace(members[k].path);
+  std::jthread dropCaches([&replaced] {
+    for (const std::optional<ReplacedFile>& file : replaced) file->dropCachedPages();
+  });
   ReindexResult result;
   onFile(where.names.dataFile, [&] {
     catalog::DataFiles data;
@@ -286,6 +321,10 @@ ReindexResult reindexCatalog(const console::DriveMap& drives, const ProgressRepo
     onFile(members[k].fileName, [&] { members[k].file->install(); });
     result.indexes[k] = {members[k].fileName, members[k].keyCount()};
   }
+  dropCaches.join();  // before a file it drops is let go of
+  std::vector<std::function<void()>> lettingGo;
+  for (std::optional<ReplacedFile>& file : replaced) lettingGo.push_back([&file] { file->letGo(); });
+  runSideBySide(std::move(lettingGo));
   onFile(members.front().fileName, [&] { syncDirectory(directoryOf(members.front().path)); });
   if (progress) progress(total, total);
   return result;

@@ -32,7 +32,7 @@ using ProgressReport = std::function<void(std::uint64_t done, std::uint64_t tota
 // only when all three are complete are they renamed into place (and the directory made durable), so a failed
 // or interrupted rebuild leaves the old indexes. A missing catalogue is refused without creating anything.
 // Failures raise UtilityError.
-// The keys of at most `recordsInMemory` records are held in memory at a time (the default about 192 MiB); a larger
+// The keys of at most `recordsInMemory` records are held in memory at a time (the default about 190 MiB); a larger
 // catalogue is read a stretch at a time, each stretch's keys sorted into a run on disk beside the indexes (a file
 // without a name), and the runs merged into the indexes.
 inline constexpr std::uint32_t RecordsInMemory = 1'500'000;

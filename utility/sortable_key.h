@@ -1,6 +1,7 @@
 #pragma once
 
-#include <array>
+#include <bit>
+#include <cstring>
 #include <cstdint>
 #include <string_view>
 
@@ -8,24 +9,31 @@
 
 namespace kornix::utility {
 
+// Eight bytes of a key read as a big-endian number, or such a number as its eight bytes (the same swap).
+inline std::uint64_t swappedToBigEndian(std::uint64_t word) {
+  if constexpr (std::endian::native == std::endian::little) return __builtin_bswap64(word);
+  return word;
+}
+
 // An index key with its entry number, kept compact for the millions of them an index built in bulk sorts: the
 // key as big-endian numbers of eight bytes, so that keys compare as unsigned bytes (as the index orders them)
-// by comparing numbers, without a call per comparison.
-struct SortableKey {
+// by comparing numbers, without a call per comparison. Packed to four bytes, so that no padding follows the entry
+// number (44 bytes a key, not 48).
+struct [[gnu::packed, gnu::aligned(4)]] SortableKey {
   static constexpr std::size_t WordLength = sizeof(std::uint64_t);
   static constexpr std::size_t Words = index::IndexSet::KeyLength / WordLength;
   static_assert(Words * WordLength == index::IndexSet::KeyLength);
 
-  std::array<std::uint64_t, Words> words;
+  std::uint64_t words[Words];  // a plain array, which a packed struct may hold unaligned (a std::array may not)
   std::int32_t record;
 
   // `key` holds the index's key length.
   static SortableKey of(std::string_view key, std::uint32_t record) {
     SortableKey entry;
     for (std::size_t w = 0; w < Words; ++w) {
-      std::uint64_t word = 0;
-      for (std::size_t i = 0; i < WordLength; ++i) word = word << 8 | static_cast<unsigned char>(key[w * WordLength + i]);
-      entry.words[w] = word;
+      std::uint64_t word;
+      std::memcpy(&word, key.data() + w * WordLength, WordLength);
+      entry.words[w] = swappedToBigEndian(word);
     }
     entry.record = static_cast<std::int32_t>(record);
     return entry;
@@ -33,9 +41,8 @@ struct SortableKey {
 
   void copyKeyTo(char* key) const {
     for (std::size_t w = 0; w < Words; ++w) {
-      for (std::size_t i = 0; i < WordLength; ++i) {
-        key[w * WordLength + i] = static_cast<char>(words[w] >> (8 * (WordLength - 1 - i)));
-      }
+      const std::uint64_t word = swappedToBigEndian(words[w]);
+      std::memcpy(key + w * WordLength, &word, WordLength);
     }
   }
 };
@@ -50,5 +57,7 @@ struct InIndexOrder {
   }
 };
 inline constexpr InIndexOrder inIndexOrder{};
+
+static_assert(sizeof(SortableKey) == index::IndexSet::KeyLength + sizeof(std::int32_t));
 
 }  // namespace kornix::utility

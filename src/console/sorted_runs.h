@@ -34,13 +34,13 @@ class SourcesMerge {
   template <typename Take, typename Advance>
   bool give(std::size_t most, Take take, Advance advance) {
     for (; most > 0 && !heap_.empty(); --most) {
-      std::pop_heap(heap_.begin(), heap_.end(), comesLater_);
-      Head& head = heap_.back();
+      Head& head = heap_.front();
       const bool goOn = take(*head.value);
       head.value = advance(head.source);
       if (head.value != nullptr) {
-        std::push_heap(heap_.begin(), heap_.end(), comesLater_);
+        sinkTop();
       } else {
+        std::pop_heap(heap_.begin(), heap_.end(), comesLater_);
         heap_.pop_back();
       }
       if (!goOn) return false;
@@ -62,22 +62,57 @@ class SourcesMerge {
     }
   };
 
+  // Moves the top, whose value changed, down to its place: one pass down the heap instead of a pop and a push.
+  void sinkTop() {
+    const std::size_t size = heap_.size();
+    const Head sinking = heap_.front();
+    std::size_t at = 0;
+    for (std::size_t child = 1; child < size; child = 2 * at + 1) {
+      if (child + 1 < size && comesLater_(heap_[child], heap_[child + 1])) ++child;
+      if (!comesLater_(sinking, heap_[child])) break;
+      heap_[at] = heap_[child];
+      at = child;
+    }
+    heap_[at] = sinking;
+  }
+
   ComesLater comesLater_;
   std::vector<Head> heap_;
+};
+
+// A merge of sorted parts held in memory in the order of `Less`, equal values in the order of their parts, taken a
+// part at a time (`SourcesMerge`). The parts must outlive it unchanged.
+template <typename T, typename Less>
+class PartsMerge {
+ public:
+  PartsMerge(std::span<const std::span<const T>> parts, Less less)
+      : rest_(parts.begin(), parts.end()), merge_(firsts(), less) {}
+
+  bool finished() const { return merge_.finished(); }
+  template <typename Take>
+  bool give(std::size_t most, Take take) {
+    return merge_.give(most, take, [this](std::size_t part) -> const T* {
+      rest_[part] = rest_[part].subspan(1);
+      return rest_[part].empty() ? nullptr : rest_[part].data();
+    });
+  }
+
+ private:
+  std::vector<const T*> firsts() const {
+    std::vector<const T*> values;
+    for (const std::span<const T> part : rest_) values.push_back(part.empty() ? nullptr : part.data());
+    return values;
+  }
+
+  std::vector<std::span<const T>> rest_;  // what is left of each
+  SourcesMerge<T, Less> merge_;
 };
 
 // Hands the values of sorted parts held in memory to `take` in the order of `less`, equal values in the order of
 // their parts; stops early when `take` answers false. Answers whether all were taken.
 template <typename T, typename Less, typename Take>
 bool mergeSorted(std::span<const std::span<const T>> parts, Less less, Take take) {
-  std::vector<const T*> firsts;
-  for (const std::span<const T> part : parts) firsts.push_back(part.empty() ? nullptr : part.data());
-  std::vector<std::span<const T>> rest(parts.begin(), parts.end());
-  return SourcesMerge<T, Less>(firsts, less).give(std::numeric_limits<std::size_t>::max(), take,
-                                                  [&rest](std::size_t part) -> const T* {
-                                                    rest[part] = rest[part].subspan(1);
-                                                    return rest[part].empty() ? nullptr : rest[part].data();
-                                                  });
+  return PartsMerge<T, Less>(parts, less).give(std::numeric_limits<std::size_t>::max(), take);
 }
 
 // An external merge sort for more values than memory holds: runs of values, each sorted by the caller, are

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <new>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -12,11 +13,12 @@
 #include "ndx/index_engine.h"
 #include "ndx/index_fault.h"
 #include "ndx/node_page.h"
+#include "ndx/write_behind.h"
 
 namespace kornix::ndx {
 namespace {
 
-constexpr std::size_t PagesPerWrite = 128;
+constexpr std::size_t PagesPerWrite = 256;
 
 // A written page as its parent sees it.
 struct Child {
@@ -45,9 +47,11 @@ struct BulkBuilder::Impl {
   std::vector<std::uint8_t> pending;  // written pages not yet handed to the file
   std::uint32_t pendingFirst = 1;
   std::uint32_t nextPage = 1;
+  std::optional<WriteBehind> writer;  // made with the first pages to write
 
   // Closes the file when it is the builder's own; false when that fails.
   bool closeFile() {
+    writer.reset();
     const int owned = ownsFile ? std::exchange(fd, -1) : -1;
     fd = -1;
     return owned < 0 || ::close(owned) == 0;
@@ -62,22 +66,11 @@ struct BulkBuilder::Impl {
     return number;
   }
 
-  void writeAt(const std::uint8_t* bytes, std::size_t size, std::uint64_t offset) {
-    while (size > 0) {
-      const ssize_t put = ::pwrite(fd, bytes, size, static_cast<off_t>(offset));
-      if (put < 0 && errno == EINTR) continue;
-      if (put < 0) throwErrno(errno);
-      if (put == 0) throwErrno(ENOSPC);
-      bytes += put;
-      size -= static_cast<std::size_t>(put);
-      offset += static_cast<std::uint64_t>(put);
-    }
-  }
-
+  // Hands the pending pages to the writer, which writes them while the next ones are made.
   void flushPending() {
-    writeAt(pending.data(), pending.size(), std::uint64_t{pendingFirst} * PageSize);
+    if (!writer) writer.emplace(fd);
+    if (const int error = writer->write(pending, std::uint64_t{pendingFirst} * PageSize)) throwErrno(error);
     pendingFirst = nextPage;
-    pending.clear();
   }
 
   void writeLeaf() {
@@ -138,7 +131,7 @@ struct BulkBuilder::Impl {
   void add(std::string_view key, std::int32_t record) {
     NodeWriter node(leaf.data(), geometry);
     if (node.count() == leafFill()) writeLeaf();
-    node.insert(node.count(), 0, record, key);
+    node.appendToLeaf(record, key);
   }
 
   void finish() {
@@ -151,7 +144,10 @@ struct BulkBuilder::Impl {
     const std::uint32_t root = levels.empty() ? 1 : closeLevels();
     flushPending();
     const Page header = encodeHeader(layout, root, nextPage);
-    writeAt(header.data(), header.size(), 0);
+    pending.assign(header.begin(), header.end());
+    pendingFirst = 0;
+    flushPending();
+    if (const int error = writer->wait()) throwErrno(error);
   }
 };
 

@@ -51,6 +51,13 @@ void NodeWriter::insert(int i, std::uint32_t child, std::int32_t record, std::st
   setCount(n + 1);
 }
 
+void NodeWriter::appendToLeaf(std::int32_t record, std::string_view key) {
+  const int n = count();
+  storeNumber(mutableEntry(n) + geometry().numberWidth(), geometry().numberWidth(), static_cast<std::uint32_t>(record));
+  setKey(n, key);
+  setCount(n + 1);
+}
+
 void NodeWriter::erase(int i) {
   const int n = count();
   const int group = geometry().groupLength;

@@ -58,6 +58,9 @@ class NodeWriter : public NodeReader {
   void setKey(int i, std::string_view key);
   // Inserts an entry at `i`, moving the later entries (and an interior page's last child) up.
   void insert(int i, std::uint32_t child, std::int32_t record, std::string_view key);
+  // Appends a leaf entry after the last one, into a page whose bytes from there on are zero (a cleared page
+  // filled from its start): what insert does at the end, without moving or clearing anything.
+  void appendToLeaf(std::int32_t record, std::string_view key);
   // Removes entry `i` with its child, moving the later entries (and an interior page's last child) down.
   void erase(int i);
   // Removes an interior page's last child and its last key, so that the child before becomes the last one.

@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -191,6 +193,16 @@ TEST_F(Reindex, AFailedRebuildLeavesTheOldIndexesAndNoTemporaryFile) {
   EXPECT_EQ(directory.read("VIDEOS01.NDX"), before) << "member 1 was built, yet not put in place";
   EXPECT_FALSE(directory.exists("VIDEOS01.NDX.new"));
   EXPECT_FALSE(directory.exists("VIDEOS02.NDX.new"));
+}
+
+// The rebuild holds the files it replaces from its start; what stands at an index's name that is no plain file is
+// not waited on (a FIFO would keep an open waiting for a writer) and is replaced all the same.
+TEST_F(Reindex, ReplacesAFifoAtAnIndexsNameWithoutWaitingOnIt) {
+  storeCatalogue({{"Alien", "Weaver", "Scott", 2}, {"Brazil", "Pryce", "Gilliam", 2}});
+  ASSERT_EQ(::mkfifo((directory.path() / "VIDEOS02.NDX").c_str(), 0600), 0);
+
+  utility::reindexCatalog(drives);
+  EXPECT_EQ(entriesOf("VIDEOS02.NDX"), (std::vector<Entry>{{paddedKey("Pryce", 40), 2}, {paddedKey("Weaver", 40), 1}}));
 }
 
 TEST_F(Reindex, RunsThatCannotBeWrittenFailTheRebuildAndLeaveTheOldIndexes) {
