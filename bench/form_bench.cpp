@@ -17,13 +17,13 @@
 #include <string>
 
 #include "catalog/catalog_names.h"
-#include "console/console.h"
-#include "console/scripted_terminal.h"
 #include "form/entry_save.h"
 #include "form/field_slots.h"
 #include "ndx/bulk_build.h"
 #include "state/program_state.h"
 #include "support/bench_tools.h"
+#include "terminal/console.h"
+#include "terminal/scripted_terminal.h"
 
 namespace {
 
@@ -137,8 +137,8 @@ struct Catalogue {
     require(form::saveEntry(state) == form::SaveOutcome::Saved, "a save");
   }
 
-  console::ScriptedTerminal terminal;
-  console::Console console;
+  terminal::ScriptedTerminal terminal;
+  terminal::Console console;
   state::ProgramState state;
 };
 

@@ -13,7 +13,7 @@
 #include "support/bench_tools.h"
 #include "support/catalog_generator.h"
 #include "support/temporary_directory.h"
-#include "utility/catalog_export.h"
+#include "utility/export/catalog_export.h"
 
 namespace {
 

@@ -8,13 +8,13 @@
 #include <fstream>
 #include <string>
 
-#include "console/dos_path.h"
+#include "platform/drive_map.h"
 #include "support/bench_tools.h"
 #include "support/catalog_generator.h"
 #include "support/temporary_directory.h"
-#include "utility/catalog_import.h"
-#include "utility/index_switch.h"
-#include "utility/reindex.h"
+#include "utility/edits/index_switch.h"
+#include "utility/import/catalog_import.h"
+#include "utility/reindex/reindex.h"
 
 namespace {
 
@@ -58,7 +58,7 @@ std::uint64_t indexBytes() {
 int main() {
   kornix::testing::TemporaryDirectory scratch;
   const fs::path catalogue = scratch.path() / "catalogue";
-  kornix::console::DriveMap drives;
+  kornix::platform::DriveMap drives;
   kornix::bench::generateCatalog(catalogue, {Entries, kornix::catalog::ProfessionalLevel, 42});
   const fs::path csv = scratch.path() / "rows.csv";
   writeCsv(csv);

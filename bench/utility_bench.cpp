@@ -16,15 +16,15 @@
 
 #include "catalog/catalog_names.h"
 #include "catalog/data_files.h"
-#include "console/dos_path.h"
 #include "index/index_keys.h"
+#include "platform/drive_map.h"
 #include "support/bench_tools.h"
 #include "support/catalog_generator.h"
 #include "support/temporary_directory.h"
-#include "utility/catalog_export.h"
-#include "utility/catalog_import.h"
-#include "utility/index_switch.h"
-#include "utility/reindex.h"
+#include "utility/edits/index_switch.h"
+#include "utility/export/catalog_export.h"
+#include "utility/import/catalog_import.h"
+#include "utility/reindex/reindex.h"
 
 namespace {
 
@@ -124,8 +124,8 @@ struct ImportTimes {
 };
 
 // One import of the CSV into a new empty catalogue at `directory`, with the indexes off or on (built empty).
-void timeImport(Timed& fastest, const fs::path& directory, const fs::path& csv, const kornix::console::DriveMap& drives,
-                bool indexesOn, std::uint32_t& entries) {
+void timeImport(Timed& fastest, const fs::path& directory, const fs::path& csv,
+                const kornix::platform::DriveMap& drives, bool indexesOn, std::uint32_t& entries) {
   fs::remove_all(directory);
   kornix::bench::generateCatalog(directory, {0, Level, 1});
   kornix::testing::CurrentDirectory inTarget(directory);
@@ -152,7 +152,7 @@ void timeSqliteImport(Timed& fastest, const fs::path& directory, const fs::path&
 
 // Our import and sqlite3's by turns, the fastest of each kept; the catalogue imported with the indexes off
 // stays at `target`.
-ImportTimes benchmarkImport(const fs::path& target, const fs::path& csv, const kornix::console::DriveMap& drives) {
+ImportTimes benchmarkImport(const fs::path& target, const fs::path& csv, const kornix::platform::DriveMap& drives) {
   ImportTimes times;
   const fs::path indexed = target.parent_path() / "indexed";
   const fs::path database = target.parent_path() / "sqlite";
@@ -171,7 +171,7 @@ int main() {
   const fs::path source = scratch.path() / "source";
   const fs::path target = scratch.path() / "target";
   fs::create_directories(target);
-  kornix::console::DriveMap drives;
+  kornix::platform::DriveMap drives;
 
   const auto generateStart = Clock::now();
   kornix::bench::generateCatalog(source, {Entries, Level, 42});

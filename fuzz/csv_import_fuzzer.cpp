@@ -9,12 +9,12 @@
 #include <string>
 
 #include "catalog/catalog_record.h"
-#include "console/dos_path.h"
+#include "platform/drive_map.h"
 #include "fuzz_files.h"
 #include "state/settings_file.h"
-#include "utility/catalog_check.h"
-#include "utility/catalog_import.h"
-#include "utility/reindex.h"
+#include "utility/check/catalog_check.h"
+#include "utility/import/catalog_import.h"
+#include "utility/reindex/reindex.h"
 #include "utility/utility_catalog.h"
 #include "utility/utility_error.h"
 
@@ -23,7 +23,7 @@ namespace {
 using namespace kornix;
 
 constexpr std::array<int, 4> Levels = {1, 3, 5, 0};
-const console::DriveMap Here;
+const platform::DriveMap Here;
 
 std::map<std::string, fuzz::Bytes> filesHere() {
   std::map<std::string, fuzz::Bytes> files;

@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "catalog/control_file.h"
-#include "console/dos_path.h"
+#include "platform/drive_map.h"
 #include "fuzz_files.h"
-#include "utility/catalog_export.h"
-#include "utility/catalog_import.h"
-#include "utility/csv.h"
+#include "utility/csv/csv.h"
+#include "utility/export/catalog_export.h"
+#include "utility/import/catalog_import.h"
 #include "utility/utility_error.h"
 
 namespace {
@@ -27,7 +27,7 @@ using namespace kornix;
 namespace fs = std::filesystem;
 
 constexpr std::array<int, 4> Levels = {1, 3, 5, 0};
-const console::DriveMap Here;
+const platform::DriveMap Here;
 
 using Labels = std::vector<std::pair<int, std::string>>;  // each text fits its label's width
 const std::array<Labels, 4> LabelSchemes = {{

@@ -1,4 +1,4 @@
-// A journal of fuzzed bytes left beside a catalogue and played back as every program plays one back: either
+// A journal of fuzzed bytes left beside a catalogue and put back as every program plays one back: either
 // as bytes whole, or (the first byte odd) built by the journal's own layout from fuzzed records with sound
 // checks, or as a first flush writes it (a summary of fuzzed records and the bytes they keep, perhaps torn), so
 // that what the records name and claim is tried past their checks. Nothing may crash; no file but the
@@ -12,19 +12,19 @@
 #include <string>
 #include <vector>
 
-#include "catalog/catalog_journal.h"
 #include "catalog/catalog_names.h"
-#include "console/dos_path.h"
-#include "console/journal_format.h"
-#include "console/journal_refused.h"
-#include "console/platform_error.h"
+#include "platform/drive_map.h"
+#include "platform/platform_error.h"
+#include "store/catalog_journal.h"
+#include "store/journal_format.h"
+#include "store/journal_refused.h"
 #include "fuzz_files.h"
 
 namespace {
 
 using namespace kornix;
 using fuzz::Bytes;
-namespace journal = console::journal;
+namespace journal = store::journal;
 
 const std::vector<std::string> IndexFiles{"VIDEOS01.NDX", "VIDEOS02.NDX", "VIDEOS03.NDX"};
 const char* const Names[] = {"VIDEOS.DAT", "VIDEOS.DA2",        "videos.kxr",  "VIDEOS01.NDX", "VIDEOS01.NDX.kept",
@@ -134,10 +134,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   bool refused = false;
   try {
-    catalog::recoverCatalogue(catalog::deriveCatalogNames("VIDEOS.DAT"), console::DriveMap{}, IndexFiles);
-  } catch (const console::JournalRefused&) {
+    store::putBackLeftoverChange(catalog::deriveCatalogNames("VIDEOS.DAT"), platform::DriveMap{}, IndexFiles);
+  } catch (const store::JournalRefused&) {
     refused = true;
-  } catch (const console::PlatformError&) {
+  } catch (const platform::PlatformError&) {
   }
   const std::map<std::string, Bytes> after = filesOf(".");
   if (refused) fuzz::require(after == before);

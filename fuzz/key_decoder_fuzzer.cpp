@@ -3,11 +3,11 @@
 // an extended key, and once the escape delay has passed it holds nothing.
 #include <chrono>
 
-#include "console/key_decoder.h"
+#include "terminal/key_decoder.h"
 #include "fuzz_files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using namespace kornix::console;
+  using namespace kornix::terminal;
   using namespace std::chrono_literals;
   KeyDecoder decoder({{"\x1b[25~", KeyStroke::extended(scan::functionKey(3))}});
   auto now = KeyDecoder::Clock::time_point{};

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <string_view>
 
-#include "console/key_script.h"
+#include "terminal/key_script.h"
 #include "fuzz_files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using namespace kornix::console;
+  using namespace kornix::terminal;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   try {
     const std::vector<ScriptItem> items = parseKeyScript(text);

@@ -11,8 +11,8 @@
 #include "catalog/catalog_record.h"
 #include "catalog/control_file.h"
 #include "catalog/data_files.h"
-#include "console/dos_path.h"
-#include "console/platform_error.h"
+#include "platform/drive_map.h"
+#include "platform/platform_error.h"
 #include "fuzz_files.h"
 #include "index/index_set.h"
 #include "state/settings_file.h"
@@ -44,8 +44,8 @@ void changeOnly(const std::filesystem::path& file, std::size_t recordLength, std
   const Bytes before = fuzz::readFile(file);
   try {
     change();
-  } catch (const console::PlatformError& error) {
-    fuzz::require(error.code() == console::errorcode::PathFileAccess);
+  } catch (const platform::PlatformError& error) {
+    fuzz::require(error.code() == platform::errorcode::PathFileAccess);
     fuzz::require(fuzz::readFile(file) == before);
     return;
   }
@@ -62,10 +62,10 @@ void readSettings() {
   (void)index::indexNamesFor(name);
   try {
     (void)catalog::deriveCatalogNames(name);
-  } catch (const console::PlatformError& error) {
+  } catch (const platform::PlatformError& error) {
     // A name with a number in it, or one that leads out of the catalogue's directory.
-    fuzz::require(error.code() == console::errorcode::IllegalFunctionCall ||
-                  error.code() == console::errorcode::BadFileName);
+    fuzz::require(error.code() == platform::errorcode::IllegalFunctionCall ||
+                  error.code() == platform::errorcode::BadFileName);
   }
   // Start-up writes 0 as the launch marker (offset 18 of record 2).
   changeOnly(path, state::SettingsFile::RecordLength, 2, 18, 2, [&] { settings.setLaunchMarker(0); });
@@ -122,7 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int level = readControl(control, "VIDEOS.KXR");
   const catalog::CatalogNames catalogNames = catalog::deriveCatalogNames("VIDEOS.DAT");
   catalog::DataFiles files;
-  files.open(catalogNames, level, console::DriveMap{});
+  files.open(catalogNames, level, platform::DriveMap{});
   readEntries(files, catalogNames);
   return 0;
 }

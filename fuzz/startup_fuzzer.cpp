@@ -9,17 +9,17 @@
 #include <optional>
 #include <vector>
 
-#include "console/console.h"
-#include "console/key.h"
-#include "console/platform_error.h"
-#include "console/scripted_terminal.h"
+#include "platform/platform_error.h"
+#include "terminal/console.h"
+#include "terminal/key.h"
+#include "terminal/scripted_terminal.h"
 #include "fuzz_files.h"
 #include "startup/program_loop.h"
 
 namespace {
 
 using namespace kornix;
-using console::KeyStroke;
+using terminal::KeyStroke;
 
 constexpr std::size_t MostKeys = 48;
 
@@ -28,37 +28,37 @@ constexpr std::array Keys{
     KeyStroke::character('1'), KeyStroke::character('2'), KeyStroke::character('3'), KeyStroke::character('4'),
     KeyStroke::character('5'), KeyStroke::character('6'), KeyStroke::character('7'), KeyStroke::character('0'),
     KeyStroke::character('A'), KeyStroke::character('.'), KeyStroke::character(':'),
-    KeyStroke::character(console::keycode::Enter), KeyStroke::character(console::keycode::Esc),
-    KeyStroke::character(console::keycode::Backspace), KeyStroke::extended(console::scan::Up),
-    KeyStroke::extended(console::scan::Down), KeyStroke::extended(console::scan::functionKey(1)),
-    KeyStroke::extended(console::scan::functionKey(3)), KeyStroke::extended(console::scan::functionKey(5)),
-    KeyStroke::extended(console::scan::functionKey(6)), KeyStroke::extended(console::scan::functionKey(10))};
+    KeyStroke::character(terminal::keycode::Enter), KeyStroke::character(terminal::keycode::Esc),
+    KeyStroke::character(terminal::keycode::Backspace), KeyStroke::extended(terminal::scan::Up),
+    KeyStroke::extended(terminal::scan::Down), KeyStroke::extended(terminal::scan::functionKey(1)),
+    KeyStroke::extended(terminal::scan::functionKey(3)), KeyStroke::extended(terminal::scan::functionKey(5)),
+    KeyStroke::extended(terminal::scan::functionKey(6)), KeyStroke::extended(terminal::scan::functionKey(10))};
 
 // The keys of the script, typed by a user who stops with Esc a job that keeps the program busy for long: a
 // listing of the range the keys typed runs as long as the range is (over a control file that counts billions of
 // entries, for hours) until its user stops it. Long is a number of looks for keys typed ahead (a job looks at
 // every 512th entry), so that the same input runs the same way.
-class PatientUser final : public console::Terminal {
+class PatientUser final : public terminal::Terminal {
  public:
-  explicit PatientUser(std::vector<console::ScriptItem> keys) : keys_(std::move(keys)) {}
+  explicit PatientUser(std::vector<terminal::ScriptItem> keys) : keys_(std::move(keys)) {}
 
-  std::optional<KeyStroke> pollBusy(const console::Screen& screen) override {
-    if (++busyLooks_ > Patience) return KeyStroke::character(console::keycode::Esc);
+  std::optional<KeyStroke> pollBusy(const terminal::Screen& screen) override {
+    if (++busyLooks_ > Patience) return KeyStroke::character(terminal::keycode::Esc);
     return keys_.pollBusy(screen);
   }
-  std::optional<KeyStroke> pollIdle(const console::Screen& screen) override {
+  std::optional<KeyStroke> pollIdle(const terminal::Screen& screen) override {
     busyLooks_ = 0;
     return keys_.pollIdle(screen);
   }
-  KeyStroke waitKey(const console::Screen& screen) override {
+  KeyStroke waitKey(const terminal::Screen& screen) override {
     busyLooks_ = 0;
     return keys_.waitKey(screen);
   }
-  void finish(const console::Screen& screen) override { keys_.finish(screen); }
+  void finish(const terminal::Screen& screen) override { keys_.finish(screen); }
 
  private:
   static constexpr int Patience = 200;
-  console::ScriptedTerminal keys_;
+  terminal::ScriptedTerminal keys_;
   int busyLooks_ = 0;
 };
 
@@ -79,20 +79,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const fuzz::Bytes dataFile = fuzz::readFile("VIDEOS.DAT");
   const fuzz::Bytes index = fuzz::readFile("VIDEOS01.NDX");
 
-  std::vector<console::ScriptItem> script;
+  std::vector<terminal::ScriptItem> script;
   bool saves = false;
   while (input.remaining_bytes() > 0 && script.size() < MostKeys) {
     const KeyStroke key = Keys[input.ConsumeIntegralInRange<std::size_t>(0, Keys.size() - 1)];
-    saves = saves || key == KeyStroke::extended(console::scan::functionKey(5));
-    script.push_back(input.ConsumeBool() ? console::ScriptItem::typedAhead(key) : console::ScriptItem::typed(key));
+    saves = saves || key == KeyStroke::extended(terminal::scan::functionKey(5));
+    script.push_back(input.ConsumeBool() ? terminal::ScriptItem::typedAhead(key) : terminal::ScriptItem::typed(key));
   }
 
   PatientUser terminal(std::move(script));
-  console::Console console(terminal);
+  terminal::Console console(terminal);
   state::Platform platform;
   platform.printerDestination = "/dev/null";  // F3 on the edit form prints; never to the machine's print queue
   platform.chain = [](const std::string& program) {
-    throw console::PlatformError(console::errorcode::FileNotFound, program, "not here");
+    throw platform::PlatformError(platform::errorcode::FileNotFound, program, "not here");
   };
   const int status = startup::runProgram(console, std::move(platform));
   fuzz::require(status == 0 || status == 1);  // 1: the user left an error screen with Esc

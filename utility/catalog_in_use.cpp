@@ -10,7 +10,7 @@
 
 namespace kornix::utility {
 
-UtilitySettings readSettings(const console::DriveMap& drives) {
+UtilitySettings readSettings(const platform::DriveMap& drives) {
   UtilitySettings settings;
   settings.dataFileName = state::dataFileNameInUse("");
   const std::string path = onFile(state::SettingsFile::FileName, [&] { return drives.resolve(state::SettingsFile::FileName); });
@@ -26,11 +26,11 @@ UtilitySettings readSettings(const console::DriveMap& drives) {
   return settings;
 }
 
-std::string CatalogInUse::path(const console::DriveMap& drives, const std::string& name) const {
+std::string CatalogInUse::path(const platform::DriveMap& drives, const std::string& name) const {
   return onFile(name, [&] { return drives.resolve(name); });
 }
 
-bool CatalogInUse::exists(const console::DriveMap& drives) const {
+bool CatalogInUse::exists(const platform::DriveMap& drives) const {
   return std::filesystem::is_regular_file(path(drives, names.dataFile));
 }
 
@@ -40,7 +40,7 @@ CatalogInUse catalogInUse(const UtilitySettings& settings) {
   // A name holding control characters would create files of such names, and show them raw in messages.
   const auto control = [](unsigned char c) { return c < 0x20 || c == 0x7F; };
   if (std::ranges::any_of(settings.dataFileName, control)) {
-    throw UtilityError(shownText(settings.dataFileName) + ": " + platformFailureText(console::errorcode::BadFileName));
+    throw UtilityError(shownText(settings.dataFileName) + ": " + platformFailureText(platform::errorcode::BadFileName));
   }
   where.names = onFile(shownText(settings.dataFileName),
                        [&] { return catalog::deriveCatalogNames(settings.dataFileName); });
@@ -53,7 +53,7 @@ CatalogInUse catalogInUse(const UtilitySettings& settings) {
   return where;
 }
 
-bool holdCatalog(catalog::CatalogLock& lock, const console::DriveMap& drives, WhenMissing whenMissing) {
+bool holdCatalog(catalog::CatalogLock& lock, const platform::DriveMap& drives, WhenMissing whenMissing) {
   using Outcome = catalog::CatalogLock::Outcome;
   const CatalogInUse where = catalogInUse(readSettings(drives));
   const Outcome outcome = lock.hold(where.names, drives,
@@ -66,7 +66,7 @@ bool holdCatalog(catalog::CatalogLock& lock, const console::DriveMap& drives, Wh
   return outcome != Outcome::Missing;
 }
 
-void openCatalog(OpenCatalog& catalog, const console::DriveMap& drives, WhenMissing whenMissing) {
+void openCatalog(OpenCatalog& catalog, const platform::DriveMap& drives, WhenMissing whenMissing) {
   catalog.where = catalogInUse(readSettings(drives));
   if (whenMissing == WhenMissing::Refuse && !catalog.where.exists(drives)) {
     throw UtilityError(noCatalogMessage(catalog.where));

@@ -8,8 +8,8 @@
 #include "catalog/control_file.h"
 #include "catalog/data_files.h"
 #include "catalog/label_table.h"
-#include "console/dos_path.h"
 #include "index/index_set.h"
+#include "platform/drive_map.h"
 
 namespace kornix::utility {
 
@@ -20,7 +20,7 @@ struct UtilitySettings {
   std::string dataFileName;  // in use: the stored name, or VIDEOS.DAT when none is stored
   int indexSwitch = 0;  // 1 when the indexes are on
 };
-UtilitySettings readSettings(const console::DriveMap& drives);
+UtilitySettings readSettings(const platform::DriveMap& drives);
 
 // The catalogue the settings name: its files and its index files.
 struct CatalogInUse {
@@ -30,9 +30,9 @@ struct CatalogInUse {
   std::array<std::string, index::IndexSet::Members> indexFiles;  // e.g. VIDEOS01.NDX
 
   // The path of one of the catalogue's files.
-  std::string path(const console::DriveMap& drives, const std::string& name) const;
+  std::string path(const platform::DriveMap& drives, const std::string& name) const;
   // Whether the data file is there.
-  bool exists(const console::DriveMap& drives) const;
+  bool exists(const platform::DriveMap& drives) const;
 };
 // Raises UtilityError when the data file name cannot name a catalogue.
 CatalogInUse catalogInUse(const UtilitySettings& settings);
@@ -52,13 +52,13 @@ struct OpenCatalog {
 // Opens the catalogue named in the settings. When its data file is missing the catalogue is created with
 // WhenMissing::Create, and otherwise refused with a UtilityError that says there is no catalogue here, leaving
 // the directory as it was. File errors raise UtilityError naming the file.
-void openCatalog(OpenCatalog& catalog, const console::DriveMap& drives, WhenMissing whenMissing);
+void openCatalog(OpenCatalog& catalog, const platform::DriveMap& drives, WhenMissing whenMissing);
 
 // Holds the catalogue the settings name for this program (it may already hold it: kornix hands its lock on when
 // it starts the utility). A catalogue that another program holds is refused with a UtilityError that names the
 // holder, nothing changed. A catalogue that is not there yet is created under the lock (its empty data file)
 // with WhenMissing::Create; with WhenMissing::Refuse nothing is created and nothing held: false.
-bool holdCatalog(catalog::CatalogLock& lock, const console::DriveMap& drives, WhenMissing whenMissing);
+bool holdCatalog(catalog::CatalogLock& lock, const platform::DriveMap& drives, WhenMissing whenMissing);
 
 // "the catalogue VIDEOS.DAT is not here": the message for a missing data file.
 std::string noCatalogMessage(const CatalogInUse& where);

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "console/descriptor_write.h"
+#include "platform/descriptor_write.h"
 #include "utility/utility_error.h"
 
 namespace kornix::utility {
@@ -28,7 +28,7 @@ DescriptorOutput::Buffer::Buffer(int descriptor, std::string name)
 int DescriptorOutput::Buffer::writePending() {
   const std::string_view pending(pbase(), static_cast<std::size_t>(pptr() - pbase()));
   setp(bytes_.data(), bytes_.data() + bytes_.size());
-  return console::writeAll(descriptor_, pending);
+  return platform::writeAll(descriptor_, pending);
 }
 
 void DescriptorOutput::Buffer::writeOut() {
@@ -36,7 +36,8 @@ void DescriptorOutput::Buffer::writeOut() {
 }
 
 void DescriptorOutput::Buffer::writeDirectly(const char* bytes, std::size_t count) {
-  if (const int error = console::writeAll(descriptor_, std::string_view(bytes, count))) raiseWriteFailure(name_, error);
+  if (const int error = platform::writeAll(descriptor_, std::string_view(bytes, count)))
+    raiseWriteFailure(name_, error);
 }
 
 DescriptorOutput::Buffer::int_type DescriptorOutput::Buffer::overflow(int_type character) {

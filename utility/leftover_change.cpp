@@ -2,14 +2,14 @@
 
 #include <filesystem>
 
-#include "catalog/catalog_journal.h"
-#include "console/journal_refused.h"
+#include "store/catalog_journal.h"
+#include "store/journal_refused.h"
 #include "utility/catalog_in_use.h"
 #include "utility/utility_error.h"
 
 namespace kornix::utility {
 
-LeftoverChange undoLeftoverChange(catalog::CatalogLock& lock, const console::DriveMap& drives) {
+LeftoverChange putBackLeftoverChange(catalog::CatalogLock& lock, const platform::DriveMap& drives) {
   CatalogInUse where;
   try {
     where = catalogInUse(readSettings(drives));
@@ -22,20 +22,20 @@ LeftoverChange undoLeftoverChange(catalog::CatalogLock& lock, const console::Dri
   holdCatalog(lock, drives, WhenMissing::Refuse);
   const std::span<const std::string> indexFiles =
       where.numberInName ? std::span<const std::string>() : std::span<const std::string>(where.indexFiles);
-  console::RollbackJournal::PlayBack found;
+  store::RollbackJournal::PutBack found;
   try {
-    found = onFile(journal, [&] { return catalog::recoverCatalogue(where.names, drives, indexFiles); });
-  } catch (const console::JournalRefused& refused) {
+    found = onFile(journal, [&] { return store::putBackLeftoverChange(where.names, drives, indexFiles); });
+  } catch (const store::JournalRefused& refused) {
     throw UtilityError(std::string(refused.what()) + " " + refused.whatToDo());
   }
   switch (found.found) {
-    case console::RollbackJournal::Found::Nothing:
+    case store::RollbackJournal::Found::Nothing:
       return {};
-    case console::RollbackJournal::Found::PlayedBack:
+    case store::RollbackJournal::Found::PutBack:
       return {.told = journal + ": a change of the catalogue that did not finish was undone; " + where.names.dataFile +
                       " is as it was before it",
               .menuNote = " UNFINISHED CHANGE UNDONE "};
-    case console::RollbackJournal::Found::SetAside:
+    case store::RollbackJournal::Found::SetAside:
       break;
   }
   return {.told = journal +

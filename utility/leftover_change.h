@@ -3,7 +3,7 @@
 #include <string>
 
 #include "catalog/catalog_lock.h"
-#include "console/dos_path.h"
+#include "platform/drive_map.h"
 
 namespace kornix::utility {
 
@@ -16,8 +16,8 @@ struct LeftoverChange {
 // Before a command or the menu reads the catalogue the settings name: puts it back from the journal of a
 // change that did not finish (an import killed, a power cut during a save), holding the catalogue through
 // `lock` meanwhile, or sets a stale journal aside. A catalogue another program holds is changing under it:
-// UtilityError naming the holder. A journal that is not played back (not a journal, another user's, damaged,
+// UtilityError naming the holder. A journal that is not put back (not a journal, another user's, damaged,
 // ...) stops the program: UtilityError saying why and what to do.
-LeftoverChange undoLeftoverChange(catalog::CatalogLock& lock, const console::DriveMap& drives);
+LeftoverChange putBackLeftoverChange(catalog::CatalogLock& lock, const platform::DriveMap& drives);
 
 }  // namespace kornix::utility

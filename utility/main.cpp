@@ -9,9 +9,9 @@
 #include "startup/launch.h"
 #include "startup/program_information.h"
 #include "utility/descriptor_output.h"
+#include "utility/menu/utility_menu.h"
 #include "utility/subcommands.h"
 #include "utility/utility_command_line.h"
-#include "utility/utility_menu.h"
 
 namespace {
 constexpr const char* Program = "kornix-utility";

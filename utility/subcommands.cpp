@@ -7,23 +7,23 @@
 #include <string>
 #include <vector>
 
-#include "console/cp437.h"
-#include "console/directory_trust.h"
+#include "platform/directory_trust.h"
 #include "startup/command_line.h"
 #include "startup/program_information.h"
-#include "utility/catalog_check.h"
-#include "utility/catalog_export.h"
+#include "text/cp437.h"
 #include "utility/catalog_in_use.h"
-#include "utility/catalog_import.h"
-#include "utility/index_switch.h"
-#include "utility/journalled_change.h"
-#include "utility/label_rename.h"
+#include "utility/check/catalog_check.h"
+#include "utility/edits/index_switch.h"
+#include "utility/edits/journalled_change.h"
+#include "utility/edits/label_rename.h"
+#include "utility/edits/undelete.h"
+#include "utility/export/catalog_export.h"
+#include "utility/import/catalog_import.h"
 #include "utility/leftover_change.h"
-#include "utility/progress_bar.h"
-#include "utility/reindex.h"
+#include "utility/menu/progress_bar.h"
+#include "utility/reindex/reindex.h"
 #include "utility/shown_text.h"
 #include "utility/transfer_messages.h"
-#include "utility/undelete.h"
 #include "utility/utility_error.h"
 
 namespace kornix::utility {
@@ -40,7 +40,7 @@ struct Usage : std::invalid_argument {
 
 struct Command {
   const UtilityCommandLine& line;
-  const console::DriveMap& drives;
+  const platform::DriveMap& drives;
   std::ostream& out;
   std::ostream& err;
   catalog::CatalogLock& lock;
@@ -81,7 +81,7 @@ int indexSwitch(const Command& command) {
   const std::string& state = command.line.arguments.front();
   if (state != "on" && state != "off") throw Usage("index: say on or off");
   holdCatalog(command.lock, command.drives, WhenMissing::Refuse);
-  const std::optional<console::PlatformError> unflushed = switchIndexes(command.drives, state == "on");
+  const std::optional<platform::PlatformError> unflushed = switchIndexes(command.drives, state == "on");
   command.out << "The indexes are " << state << ".\n";
   if (unflushed) command.out << doneButUnflushedText(*unflushed, "change") << '\n';
   return 0;
@@ -90,7 +90,7 @@ int indexSwitch(const Command& command) {
 // A label's new name from the command line (UTF-8) in code page 437; a name no label can take is a bad command
 // line.
 std::string labelArgument(int field, const std::string& text) {
-  const console::StrictCp437 converted = console::utf8ToCp437Strictly(text);
+  const text::StrictCp437 converted = text::utf8ToCp437Strictly(text);
   if (!converted.complete) throw Usage("labels: " + quotedText(text) + " holds a character that code page 437 cannot hold");
   if (const std::string problem = labelNameProblem(field, converted.text); !problem.empty()) {
     throw Usage("labels: " + problem);
@@ -105,7 +105,7 @@ int labels(const Command& command) {
     const catalog::LabelTable table = catalogLabels(command.drives);
     for (int field = 1; field <= catalog::LabelTable::Count; ++field) {
       const std::string label = table.label(field);
-      command.out << (field < 10 ? " " : "") << field << "  " << console::cp437ToUtf8(label) << "  (default "
+      command.out << (field < 10 ? " " : "") << field << "  " << text::cp437ToUtf8(label) << "  (default "
                   << catalog::LabelTable::defaultLabel(field) << ", " << catalog::LabelTable::width(field)
                   << " characters)\n";
     }
@@ -122,9 +122,9 @@ int labels(const Command& command) {
   for (std::size_t i = 2; i < arguments.size(); ++i) name += " " + arguments[i];
   const std::string wanted = labelArgument(field, name);
   holdExisting(command);
-  const std::optional<console::PlatformError> unflushed = renameLabel(command.drives, field, wanted);
+  const std::optional<platform::PlatformError> unflushed = renameLabel(command.drives, field, wanted);
   const std::string label = catalogLabels(command.drives).label(field);
-  command.out << "Label " << field << " is now \"" << console::cp437ToUtf8(label) << "\".\n";
+  command.out << "Label " << field << " is now \"" << text::cp437ToUtf8(label) << "\".\n";
   if (unflushed) command.out << doneButUnflushedText(*unflushed, "change") << '\n';
   return 0;
 }
@@ -206,13 +206,13 @@ const std::map<std::string, Handler>& handlers() {
 
 // Where others may write the catalogue's directory, a line on the error output says so before the command runs.
 // A catalogue that cannot be named is left to the command, which says why.
-void warnOfAnUnsafeDirectory(const console::DriveMap& drives, std::ostream& err) {
+void warnOfAnUnsafeDirectory(const platform::DriveMap& drives, std::ostream& err) {
   try {
     const CatalogInUse where = catalogInUse(readSettings(drives));
-    const std::string warning = console::catalogueDirectoryWarning(drives.resolve(where.names.dataFile));
+    const std::string warning = platform::catalogueDirectoryWarning(drives.resolve(where.names.dataFile));
     if (!warning.empty()) err << "kornix-utility: " << warning << '\n';
   } catch (const UtilityError&) {
-  } catch (const console::PlatformError&) {
+  } catch (const platform::PlatformError&) {
   }
 }
 
@@ -224,10 +224,10 @@ int runCommand(const UtilityCommandLine& commandLine, std::ostream& out, std::os
     const auto handler = handlers().find(name);
     if (handler == handlers().end()) throw Usage("unknown command " + name);
     startup::CommandLine platform = startup::parseCommandLine(commandLine.platformOptions);
-    console::DriveMap drives;
+    platform::DriveMap drives;
     for (const auto& [letter, directory] : platform.drives) drives.map(letter, directory);
     catalog::CatalogLock lock;
-    if (const LeftoverChange leftover = undoLeftoverChange(lock, drives); !leftover.told.empty()) {
+    if (const LeftoverChange leftover = putBackLeftoverChange(lock, drives); !leftover.told.empty()) {
       err << "kornix-utility: " << leftover.told << '\n';
     }
     warnOfAnUnsafeDirectory(drives, err);
@@ -241,7 +241,7 @@ int runCommand(const UtilityCommandLine& commandLine, std::ostream& out, std::os
   } catch (const UtilityError& error) {
     err << "kornix-utility " << name << ": " << error.what() << '\n';
     return 1;
-  } catch (const console::PlatformError& error) {
+  } catch (const platform::PlatformError& error) {
     err << "kornix-utility " << name << ": " << platformErrorText(error) << '\n';
     return 1;
   } catch (const std::bad_alloc&) {

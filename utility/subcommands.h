@@ -1,5 +1,8 @@
 #pragma once
 
+// kornix-utility: its command line, its menu, and a folder for each group of commands (check, csv, export,
+// html, import, reindex, edits). May use every folder of src/ but app and the screens' form, report and search.
+
 #include <ostream>
 
 #include "utility/utility_command_line.h"

@@ -1,6 +1,6 @@
 #include "utility/transfer_messages.h"
 
-#include "utility/journalled_change.h"
+#include "utility/edits/journalled_change.h"
 #include "utility/shown_text.h"
 
 namespace kornix::utility {

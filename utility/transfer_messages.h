@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "utility/catalog_import.h"
+#include "utility/import/catalog_import.h"
 
 namespace kornix::utility {
 

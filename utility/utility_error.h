@@ -1,41 +1,17 @@
 #pragma once
 
-#include <stdexcept>
-#include <string>
-#include <utility>
-
-#include "console/platform_error.h"
 #include "ndx/status_text.h"
+#include "platform/explained_failure.h"
 
 namespace kornix::utility {
 
-// A function of the utility that cannot be done. The message is for the user: it names the file and says in
-// words what is wrong.
-class UtilityError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
-// What a platform error code (console/platform_error.h) means, in words: "the disk is full".
-std::string platformFailureText(int code);
+// A function of the utility that cannot be done, in words for the user (platform/explained_failure.h).
+using UtilityError = platform::ExplainedFailure;
+using platform::onFile;
+using platform::platformErrorFile;
+using platform::platformErrorText;
+using platform::platformFailureText;
 // What an index status means, in words.
 using ndx::indexStatusText;
-
-// What a platform error says of its file in words: the program's own reason where it refused the file itself
-// (a name leading out of the catalogue, a link, a FIFO, a file unlike its kind), else what its code means.
-std::string platformErrorText(const console::PlatformError& error);
-// The file a platform error is about: the one the program refused itself where it names one, else `name`, the
-// file the work was on.
-std::string platformErrorFile(const console::PlatformError& error, const std::string& name);
-
-// Runs `action`, which works on the file `name`; a PlatformError it raises becomes a UtilityError naming the file.
-template <typename Action>
-decltype(auto) onFile(const std::string& name, Action&& action) {
-  try {
-    return std::forward<Action>(action)();
-  } catch (const console::PlatformError& error) {
-    throw UtilityError(platformErrorFile(error, name) + ": " + platformErrorText(error));
-  }
-}
 
 }  // namespace kornix::utility

@@ -110,7 +110,7 @@ void generateCatalog(const std::filesystem::path& directory, const CatalogShape&
   std::ofstream da3;
   if (catalog::usesSecondFile(shape.level)) da2.open(directory / (base + ".DA2"), std::ios::binary | std::ios::trunc);
   if (catalog::usesThirdFile(shape.level)) da3.open(directory / (base + ".DA3"), std::ios::binary | std::ios::trunc);
-  auto put = [](std::ofstream& out, const console::Record& record) {
+  auto put = [](std::ofstream& out, const platform::Record& record) {
     if (out.is_open()) out.write(reinterpret_cast<const char*>(record.bytes().data()), static_cast<std::streamsize>(record.size()));
   };
 

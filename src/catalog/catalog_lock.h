@@ -4,8 +4,8 @@
 #include <string>
 
 #include "catalog/catalog_names.h"
-#include "console/dos_path.h"
-#include "console/file_lock.h"
+#include "platform/drive_map.h"
+#include "platform/file_lock.h"
 
 namespace kornix::catalog {
 
@@ -28,8 +28,9 @@ class CatalogLock {
   // opened (no such drive, a bad name, no right to create it) is no failure here: opening the catalogue fails
   // on it in its place and reports why. On a file system without locks the catalogue stays open to all.
   // With WhenMissing::Refuse a missing DAT file is not created: Missing.
-  using WhenMissing = console::FileLock::WhenMissing;
-  Outcome hold(const CatalogNames& names, const console::DriveMap& drives, WhenMissing whenMissing = WhenMissing::Create);
+  using WhenMissing = platform::FileLock::WhenMissing;
+  Outcome hold(const CatalogNames& names, const platform::DriveMap& drives,
+               WhenMissing whenMissing = WhenMissing::Create);
 
   // The descriptor of the lock that the program which chained to this one handed on (see `descriptor`): held
   // from now on as it is, adopted by `hold` when it is the lock of the catalogue asked for, let go when `hold`
@@ -44,11 +45,11 @@ class CatalogLock {
   std::optional<int> descriptor() const;
 
  private:
-  std::optional<console::FileLock> held_;
+  std::optional<platform::FileLock> held_;
 };
 
 // Who holds the catalogue, for the user: "kornix (process 4242)", or "another program" when the system does
 // not say.
-std::string catalogHolder(const CatalogNames& names, const console::DriveMap& drives);
+std::string catalogHolder(const CatalogNames& names, const platform::DriveMap& drives);
 
 }  // namespace kornix::catalog

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <optional>
 
-#include "console/blank_trim.h"
-#include "console/platform_error.h"
+#include "platform/platform_error.h"
+#include "text/blank_trim.h"
 
 namespace kornix::catalog {
 namespace {
@@ -34,7 +34,7 @@ std::string companion(const std::string& paddedName, std::size_t dot, std::strin
   std::string name = paddedName;
   name.resize(std::max(name.size(), dot + 1 + ExtensionLength), ' ');
   name.replace(dot + 1, ExtensionLength, extension);
-  return std::string(console::withoutTrailingBlanks(name));
+  return std::string(text::withoutTrailingBlanks(name));
 }
 
 bool isDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
@@ -81,20 +81,20 @@ CatalogNames deriveCatalogNames(std::string_view storedDataFileName) {
     replaced = true;
   }
   if (!scan.dot) {
-    throw console::PlatformError(console::errorcode::IllegalFunctionCall, std::string(storedDataFileName),
+    throw platform::PlatformError(platform::errorcode::IllegalFunctionCall, std::string(storedDataFileName),
                                  "the data file name has no \".\"");
   }
 
-  const std::string inUse(console::withoutTrailingBlanks(storedDataFileName));
+  const std::string inUse(text::withoutTrailingBlanks(storedDataFileName));
   if (auto outside = outsideTheCatalogue(inUse)) {
-    throw console::PlatformError(console::errorcode::BadFileName, visible(inUse), *outside + ": refused");
+    throw platform::PlatformError(platform::errorcode::BadFileName, visible(inUse), *outside + ": refused");
   }
 
   const std::size_t dot = *scan.dot;
   std::string padded(storedDataFileName);
   padded.resize(std::max(padded.size(), StoredNameLength), ' ');
   return CatalogNames{
-      .dataFile = std::string(console::withoutTrailingBlanks(padded)),
+      .dataFile = std::string(text::withoutTrailingBlanks(padded)),
       .secondFile = companion(padded, dot, "DA2"),
       .thirdFile = companion(padded, dot, "DA3"),
       .controlFile = companion(padded, dot, "KXR"),

@@ -58,12 +58,12 @@ auto& CatalogRecord::partOf(Self& self, RecordPart which) {
   throw std::invalid_argument("no such record part");
 }
 
-const console::Record& CatalogRecord::part(RecordPart which) const { return partOf(*this, which); }
+const platform::Record& CatalogRecord::part(RecordPart which) const { return partOf(*this, which); }
 
-console::Record& CatalogRecord::mutablePart(RecordPart which) { return partOf(*this, which); }
+platform::Record& CatalogRecord::mutablePart(RecordPart which) { return partOf(*this, which); }
 
-void CatalogRecord::setPart(RecordPart which, console::Record record) {
-  console::Record& target = mutablePart(which);
+void CatalogRecord::setPart(RecordPart which, platform::Record record) {
+  platform::Record& target = mutablePart(which);
   if (record.size() != target.size()) {
     throw std::invalid_argument("a record of " + std::to_string(record.size()) + " bytes where " +
                                 std::to_string(target.size()) + " belong");
@@ -72,7 +72,7 @@ void CatalogRecord::setPart(RecordPart which, console::Record record) {
 }
 
 void CatalogRecord::copyIntoPart(RecordPart which, std::span<const std::uint8_t> bytes) {
-  console::Record& target = mutablePart(which);
+  platform::Record& target = mutablePart(which);
   if (bytes.size() != target.size()) {
     throw std::invalid_argument(std::to_string(bytes.size()) + " bytes for a record of " + std::to_string(target.size()));
   }

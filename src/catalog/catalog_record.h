@@ -1,5 +1,8 @@
 #pragma once
 
+// The catalogue's files as records: layouts, the control file, the data files, the companion names, the
+// lock. May use: text, platform.
+
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -7,7 +10,7 @@
 #include <string_view>
 
 #include "catalog/entry_number.h"
-#include "console/record_file.h"
+#include "platform/record_file.h"
 
 namespace kornix::catalog {
 
@@ -16,7 +19,7 @@ enum class RecordPart { Dat, Da2, Da3 };
 
 inline constexpr std::size_t DatRecordLength = 200;
 // The DAT, DA2 and DA3 files are written only while they hold whole records.
-inline constexpr console::RecordFileKind DataFileKind{.name = "data file"};
+inline constexpr platform::RecordFileKind DataFileKind{.name = "data file"};
 inline constexpr std::size_t Da2RecordLength = 340;
 inline constexpr std::size_t Da3RecordLength = 136;
 
@@ -78,9 +81,9 @@ class CatalogRecord {
   // All three records of zero bytes, as an entry never written reads.
   CatalogRecord();
 
-  const console::Record& part(RecordPart which) const;
+  const platform::Record& part(RecordPart which) const;
   // Replaces one record's bytes; fails with std::invalid_argument for a record of another length.
-  void setPart(RecordPart which, console::Record record);
+  void setPart(RecordPart which, platform::Record record);
   // The same in place, from bytes of the record's length.
   void copyIntoPart(RecordPart which, std::span<const std::uint8_t> bytes);
 
@@ -111,11 +114,11 @@ class CatalogRecord {
  private:
   template <typename Self>
   static auto& partOf(Self& self, RecordPart which);
-  console::Record& mutablePart(RecordPart which);
+  platform::Record& mutablePart(RecordPart which);
 
-  console::Record dat_;
-  console::Record da2_;
-  console::Record da3_;
+  platform::Record dat_;
+  platform::Record da2_;
+  platform::Record da3_;
 };
 
 }  // namespace kornix::catalog

@@ -49,7 +49,7 @@ const LabelLocation& labelLocation(int field) {
 void ControlFile::open(const std::string& path) {
   close();
   // Records 1 to 15 are all a control file holds.
-  file_ = console::RecordFile::open(path, RecordLength, {.name = "control file", .largestSize = 15 * RecordLength});
+  file_ = platform::RecordFile::open(path, RecordLength, {.name = "control file", .largestSize = 15 * RecordLength});
 }
 
 void ControlFile::close() { file_.close(); }
@@ -57,7 +57,7 @@ void ControlFile::close() { file_.close(); }
 int ControlFile::level() { return file_.read(CountsRecord).integer(LevelOffset); }
 
 void ControlFile::setLevel(int level) {
-  file_.update(CountsRecord, [level](console::Record& record) {
+  file_.update(CountsRecord, [level](platform::Record& record) {
     record.setInteger(LevelOffset, static_cast<std::int16_t>(level));
   });
 }
@@ -67,7 +67,7 @@ double ControlFile::storedEntryCount() { return file_.read(CountsRecord).doubleP
 EntryNumber ControlFile::entryCount() { return entryCountOf(storedEntryCount()); }
 
 void ControlFile::setEntryCount(EntryNumber count) {
-  file_.update(CountsRecord, [count](console::Record& record) { record.setDoublePrecision(EntryCountOffset, count); });
+  file_.update(CountsRecord, [count](platform::Record& record) { record.setDoublePrecision(EntryCountOffset, count); });
 }
 
 float ControlFile::storedLastEntry() { return file_.read(LastEntryRecord).single(LastEntryOffset); }
@@ -78,7 +78,7 @@ EntryNumber ControlFile::lastEntry() {
 }
 
 void ControlFile::setLastEntry(EntryNumber entry) {
-  file_.update(LastEntryRecord, [entry](console::Record& record) {
+  file_.update(LastEntryRecord, [entry](platform::Record& record) {
     record.setSingle(LastEntryOffset, storedEntryNumber(entry));
     record.setText(LastEntryPaddingOffset, LastEntryPaddingWidth, "    ");
   });
@@ -96,14 +96,14 @@ LabelTable ControlFile::labels() {
 
 void ControlFile::setLabel(int field, std::string_view text) {
   const LabelLocation& location = labelLocation(field);
-  file_.update(location.record, [&](console::Record& record) {
+  file_.update(location.record, [&](platform::Record& record) {
     record.setText(location.offset, LabelTable::width(field), text);
   });
 }
 
 void ControlFile::clearLabel(int field) {
   const LabelLocation& location = labelLocation(field);
-  file_.update(location.record, [&](console::Record& record) {
+  file_.update(location.record, [&](platform::Record& record) {
     const auto bytes = record.bytes().subspan(location.offset, LabelTable::width(field));
     std::fill(bytes.begin(), bytes.end(), std::uint8_t{0});
   });

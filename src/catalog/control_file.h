@@ -7,7 +7,7 @@
 
 #include "catalog/entry_number.h"
 #include "catalog/label_table.h"
-#include "console/record_file.h"
+#include "platform/record_file.h"
 
 namespace kornix::catalog {
 
@@ -45,15 +45,15 @@ class ControlFile {
   void clearLabel(int field);
 
   // While a change is under way, every write keeps what it overwrites in `journal` and waits until
-  // writePending(), called once the journal is durable; nullptr ends the change (console::RecordFile tells how).
-  void keepChangesIn(console::RollbackJournal* journal) { file_.keepChangesIn(journal); }
+  // writePending(), called once the journal is durable; nullptr ends the change (platform::RecordFile tells how).
+  void keepChangesIn(platform::OverwriteKeeper* journal) { file_.keepChangesIn(journal); }
   void writePending() { file_.writePending(); }
 
   // Makes what was written durable.
   void sync() { file_.sync(); }
 
  private:
-  console::RecordFile file_;
+  platform::RecordFile file_;
 };
 
 }  // namespace kornix::catalog

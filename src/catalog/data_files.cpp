@@ -9,7 +9,7 @@
 #include "catalog/entry_number_sort.h"
 #include "catalog/level.h"
 #include "catalog/new_entry.h"
-#include "console/platform_error.h"
+#include "platform/platform_error.h"
 
 namespace kornix::catalog {
 namespace {
@@ -21,16 +21,16 @@ constexpr std::array<std::uint8_t, std::max(Da2RecordLength, Da3RecordLength)> Z
 
 }  // namespace
 
-void DataFiles::open(const CatalogNames& names, int level, const console::DriveMap& drives) {
+void DataFiles::open(const CatalogNames& names, int level, const platform::DriveMap& drives) {
   close();
-  console::RecordFile dat = console::RecordFile::open(drives.resolve(names.dataFile), DatRecordLength, DataFileKind);
-  console::RecordFile da2;
+  platform::RecordFile dat = platform::RecordFile::open(drives.resolve(names.dataFile), DatRecordLength, DataFileKind);
+  platform::RecordFile da2;
   if (usesSecondFile(level)) {
-    da2 = console::RecordFile::open(drives.resolve(names.secondFile), Da2RecordLength, DataFileKind);
+    da2 = platform::RecordFile::open(drives.resolve(names.secondFile), Da2RecordLength, DataFileKind);
   }
-  console::RecordFile da3;
+  platform::RecordFile da3;
   if (usesThirdFile(level)) {
-    da3 = console::RecordFile::open(drives.resolve(names.thirdFile), Da3RecordLength, DataFileKind);
+    da3 = platform::RecordFile::open(drives.resolve(names.thirdFile), Da3RecordLength, DataFileKind);
   }
   dat_ = std::move(dat);
   da2_ = std::move(da2);
@@ -52,9 +52,9 @@ CatalogRecord DataFiles::readDat(std::uint32_t entry) {
   return record;
 }
 
-console::Record DataFiles::readPart(RecordPart part, std::uint32_t entry) {
+platform::Record DataFiles::readPart(RecordPart part, std::uint32_t entry) {
   const auto bytes = viewPart(part, entry);
-  console::Record record(bytes.size());
+  platform::Record record(bytes.size());
   std::copy(bytes.begin(), bytes.end(), record.bytes().begin());
   return record;
 }
@@ -143,7 +143,7 @@ void DataFiles::readAhead(std::span<const std::uint32_t> entries) {
 
   const std::size_t slot = entryBytes();
   std::uint8_t* part = readAheadStorage(entries.size()).data();
-  for (console::RecordFile* file : {&dat_, &da2_, &da3_}) {
+  for (platform::RecordFile* file : {&dat_, &da2_, &da3_}) {
     if (!file->isOpen()) continue;
     file->readEach(ascending, [&](std::size_t sorted, std::span<const std::uint8_t> record) {
       const std::uint32_t place = placeOf(byNumber[sorted]);
@@ -203,13 +203,13 @@ bool DataFiles::takeReadAhead(std::uint32_t entry, CatalogRecord& record) {
   return true;
 }
 
-void DataFiles::keepChangesIn(console::RollbackJournal* journal) {
-  for (console::RecordFile* file : {&dat_, &da2_, &da3_}) file->keepChangesIn(journal);
+void DataFiles::keepChangesIn(platform::OverwriteKeeper* journal) {
+  for (platform::RecordFile* file : {&dat_, &da2_, &da3_}) file->keepChangesIn(journal);
 }
 
 void DataFiles::writePending() {
   // The DAT records go last (data files 2).
-  for (console::RecordFile* file : {&da2_, &da3_, &dat_}) {
+  for (platform::RecordFile* file : {&da2_, &da3_, &dat_}) {
     if (file->isOpen()) file->writePending();
   }
 }
@@ -220,7 +220,7 @@ void DataFiles::sync() {
 
 std::vector<std::function<void()>> DataFiles::syncs() {
   std::vector<std::function<void()>> flushes;
-  for (console::RecordFile* file : {&dat_, &da2_, &da3_}) {
+  for (platform::RecordFile* file : {&dat_, &da2_, &da3_}) {
     if (file->isOpen()) flushes.emplace_back([file] { file->sync(); });
   }
   return flushes;

@@ -11,8 +11,8 @@
 #include "catalog/catalog_names.h"
 #include "catalog/catalog_record.h"
 #include "catalog/control_file.h"
-#include "console/dos_path.h"
-#include "console/record_file.h"
+#include "platform/drive_map.h"
+#include "platform/record_file.h"
 
 namespace kornix::catalog {
 
@@ -23,7 +23,7 @@ namespace kornix::catalog {
 // 3. A new entry is written whole before anything points to it: then the link of the entry written last, then
 //    control record 5.
 // 4. A write that fails while extending a file leaves the file at its length, so the program never leaves a
-//    record cut short. A change of the catalogue (state::CatalogueChange) is all or nothing through the
+//    record cut short. A change of the catalogue (store::CatalogChange) is all or nothing through the
 //    catalogue's journal: while it is under way the files keep there what each write overwrites, on the
 //    write's first change of a record, and the writes wait until the journal is durable (keepChangesIn).
 
@@ -33,7 +33,7 @@ class DataFiles {
  public:
   // Closes what was open, then opens the files of the level, each created empty when missing. When one fails
   // to open, none is left open.
-  void open(const CatalogNames& names, int level, const console::DriveMap& drives);
+  void open(const CatalogNames& names, int level, const platform::DriveMap& drives);
   void close();
   bool isOpen() const { return dat_.isOpen(); }
   int level() const { return level_; }
@@ -46,7 +46,7 @@ class DataFiles {
   void readInto(std::uint32_t entry, CatalogRecord& record);
   // One record of entry n (zero bytes for a file the level does not use), for a search that reads the DA2 and
   // DA3 records only of the entries that pass the tests of the DAT record.
-  console::Record readPart(RecordPart part, std::uint32_t entry);
+  platform::Record readPart(RecordPart part, std::uint32_t entry);
   // The same record's bytes where the files keep them, without a copy: valid until the next read or write of
   // the data files, or their close.
   std::span<const std::uint8_t> viewPart(RecordPart part, std::uint32_t entry);
@@ -86,8 +86,8 @@ class DataFiles {
   }
 
   // While a change is under way, every write keeps what it overwrites in `journal` and waits until
-  // writePending(), called once the journal is durable; nullptr ends the change (console::RecordFile tells how).
-  void keepChangesIn(console::RollbackJournal* journal);
+  // writePending(), called once the journal is durable; nullptr ends the change (platform::RecordFile tells how).
+  void keepChangesIn(platform::OverwriteKeeper* journal);
   // Writes what waits, the DAT records last.
   void writePending();
 
@@ -128,9 +128,9 @@ class DataFiles {
   };
   ReadAhead ahead_;
 
-  console::RecordFile dat_;
-  console::RecordFile da2_;
-  console::RecordFile da3_;
+  platform::RecordFile dat_;
+  platform::RecordFile da2_;
+  platform::RecordFile da3_;
   int level_ = 0;
 };
 

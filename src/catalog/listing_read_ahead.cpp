@@ -99,7 +99,7 @@ void ListingReadAhead::startSpill() {
     windowStarts_.push_back(start);
     start += std::uint64_t{size} * slotBytes_;
   }
-  spill_ = std::make_unique<console::SpillFile>(files_.directory(), "the listing's records");
+  spill_ = std::make_unique<platform::SpillFile>(files_.directory(), "the listing's records");
   buckets_.resize(windowSizes_.size());
   bucketEnds_ = windowStarts_;
   bucketBytes_ = std::max<std::size_t>(1, BucketBufferBytes / buckets_.size() / slotBytes_) * slotBytes_;

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "catalog/data_files.h"
-#include "console/sorted_runs.h"
-#include "console/spill_file.h"
+#include "platform/sorted_runs.h"
+#include "platform/spill_file.h"
 
 namespace kornix::catalog {
 
@@ -48,7 +48,7 @@ class ListingReadAhead {
   struct ByEntry {
     bool operator()(const Placement& a, const Placement& b) const { return a.entry < b.entry; }
   };
-  using Runs = console::SortedRuns<Placement>;
+  using Runs = platform::SortedRuns<Placement>;
 
   void endWindow();
   void spillWindow(std::uint32_t window, const std::vector<std::uint32_t>& entries);
@@ -69,7 +69,7 @@ class ListingReadAhead {
   bool prepared_ = false;
   std::vector<std::uint64_t> windowStarts_;  // where each window's part of the spill begins
   std::vector<std::uint32_t> windowSizes_;
-  std::unique_ptr<console::SpillFile> spill_;
+  std::unique_ptr<platform::SpillFile> spill_;
   struct Bucket {
     std::unique_ptr<std::uint8_t[]> bytes;  // bucketBytes_ of them, taken at the window's first slot
     std::size_t filled = 0;

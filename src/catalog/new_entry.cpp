@@ -2,7 +2,7 @@
 
 namespace kornix::catalog {
 
-CatalogRecord newEntryRecord(const console::Record& lastDat, const CatalogRecord& fromForm, EntryNumber last,
+CatalogRecord newEntryRecord(const platform::Record& lastDat, const CatalogRecord& fromForm, EntryNumber last,
                              EntryNumber entry) {
   CatalogRecord record = fromForm;
   record.setPart(RecordPart::Dat, lastDat);

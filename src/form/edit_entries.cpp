@@ -4,14 +4,14 @@
 #include <string>
 
 #include "catalog/catalog_record.h"
-#include "console/format.h"
 #include "form/entry_save.h"
 #include "form/form_pages.h"
 #include "form/form_session.h"
 #include "form/glyphs.h"
 #include "form/key_loop.h"
 #include "form/working_copy.h"
-#include "state/catalogue_change.h"
+#include "store/catalog_change.h"
+#include "text/format.h"
 
 namespace kornix::form {
 
@@ -43,7 +43,7 @@ class TypedNumber {
 };
 
 void drawPrompt(state::ProgramState& state) {
-  console::Screen& screen = state.screen();
+  terminal::Screen& screen = state.screen();
   screen.clear();
   state.form.clearPagesDrawn();
   state.form.formTitle = " EDIT / CHANGE SCREEN ";
@@ -59,12 +59,12 @@ enum class PromptEnd { Entered, Left };
 
 // Reads the typed number until Enter or Esc.
 PromptEnd readTypedNumber(state::ProgramState& state, TypedNumber& typed) {
-  console::Screen& screen = state.screen();
+  terminal::Screen& screen = state.screen();
   for (;;) {
-    const console::KeyStroke key = state.console.waitKey();
-    if (key.is(console::keycode::Enter)) return PromptEnd::Entered;
-    if (key.is(console::keycode::Esc)) return PromptEnd::Left;
-    if (key.is(console::keycode::Backspace) || key.isExtended(console::scan::Left)) {
+    const terminal::KeyStroke key = state.console.waitKey();
+    if (key.is(terminal::keycode::Enter)) return PromptEnd::Entered;
+    if (key.is(terminal::keycode::Esc)) return PromptEnd::Left;
+    if (key.is(terminal::keycode::Backspace) || key.isExtended(terminal::scan::Left)) {
       typed.back();
       // As wide as the longest typed number, so that no character of a longer one is left on the screen.
       screen.locate(PromptRow, NumberColumn);
@@ -79,15 +79,15 @@ PromptEnd readTypedNumber(state::ProgramState& state, TypedNumber& typed) {
       continue;
     }
     // Each character shows as its digit value: a digit as itself, anything else as 0.
-    screen.write(console::formatNumber("#", console::readNumber(std::string(1, static_cast<char>(key.code)))));
+    screen.write(text::formatNumber("#", text::readNumber(std::string(1, static_cast<char>(key.code)))));
   }
 }
 
 void refuseNumber(state::ProgramState& state) {
-  console::Screen& screen = state.screen();
+  terminal::Screen& screen = state.screen();
   screen.locate(8, 1);
   screen.writeLines({"This number enter is greater than the", ""});
-  screen.writeLine(console::formatNumber("number of entries so far (#####).", state.catalog.entryCount));
+  screen.writeLine(text::formatNumber("number of entries so far (#####).", state.catalog.entryCount));
   screen.write("Push any key to start over... ");
   state.console.waitKey();
 }
@@ -106,7 +106,7 @@ Continuation browse(state::ProgramState& state, int step) {
 // F4: the DAT status word toggled between deleted and not; nothing typed is written, the indexes keep the keys.
 Continuation deleteOrUndelete(state::ProgramState& state) {
   const catalog::EntryNumber entry = state.catalog.entryNumber;
-  state::CatalogueChange change(state.catalog, state.indexes, state.platform.drives);
+  store::CatalogChange change(state.catalog, state.indexes, state.platform.drives);
   state.catalog.dataFiles.toggleDeleted(entry);
   change.done();
   loadEntry(state, state.catalog.entryNumber);
@@ -140,10 +140,10 @@ Continuation runEditNumberPrompt(state::ProgramState& state) {
       emptyAllSlots(state.form.grid);
       return Continuation::ReloadToMenu;
     }
-    const double number = console::readNumber(typed.text());
-    console::Screen& screen = state.screen();
+    const double number = text::readNumber(typed.text());
+    terminal::Screen& screen = state.screen();
     screen.locate(PromptRow, NumberColumn);
-    screen.write(console::formatNumber("#####", number));
+    screen.write(text::formatNumber("#####", number));
     if (number > state.catalog.entryCount) {
       refuseNumber(state);
       continue;

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "catalog/catalog_record.h"
-#include "console/format.h"
 #include "form/working_copy.h"
+#include "text/format.h"
 
 namespace kornix::form {
 
@@ -25,7 +25,7 @@ const std::string TooHigh = "THE NUMBER YOU ENTERED IS GREATER THAN THE TOTAL EN
 std::optional<catalog::EntryNumber> chosenSource(const std::string& typed, catalog::EntryNumber offered,
                                                  catalog::EntryNumber newEntry) {
   if (typed.empty()) return offered;
-  const double number = console::readNumber(typed);
+  const double number = text::readNumber(typed);
   if (number > newEntry || number <= 0) return newEntry - 1;
   if (number > newEntry - 1) return std::nullopt;
   return catalog::recordNumberOf(static_cast<float>(number));
@@ -41,7 +41,7 @@ void refuse(state::ProgramState& state) {
 }  // namespace
 
 void copyEntry(state::ProgramState& state) {
-  console::Screen& screen = state.screen();
+  terminal::Screen& screen = state.screen();
   state::FormState& form = state.form;
   const catalog::EntryNumber newEntry = state.catalog.entryNumber;
   if (form.copySource == 0) form.copySource = newEntry - 1;
@@ -50,7 +50,7 @@ void copyEntry(state::ProgramState& state) {
   screen.write(std::string(79, ' '));
   state.inverseColours();
   screen.locate(PromptRow, PromptColumn);
-  screen.write(console::formatNumber(Prompt, form.copySource));
+  screen.write(text::formatNumber(Prompt, form.copySource));
   const std::optional<catalog::EntryNumber> source = chosenSource(state.console.readLine(LongestAnswer), form.copySource, newEntry);
   // Entry numbers start at 1: before the first entry there is nothing to copy.
   if (!source || *source == catalog::NoEntry) {
@@ -66,7 +66,7 @@ void copyEntry(state::ProgramState& state) {
   state.console.discardKey();
   state.catalog.entryNumber = newEntry;
   screen.locate(1, 68);
-  screen.write(console::formatNumber("#########, ", newEntry));
+  screen.write(text::formatNumber("#########, ", newEntry));
   form.formPage = 1;
   if (*source == newEntry - 1) form.copySource = 0;
   state.normalColours();

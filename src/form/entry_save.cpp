@@ -9,7 +9,7 @@
 #include "form/form_session.h"
 #include "form/save_index_update.h"
 #include "form/working_copy.h"
-#include "state/catalogue_change.h"
+#include "store/catalog_change.h"
 
 namespace kornix::form {
 
@@ -85,7 +85,7 @@ SaveOutcome saveEntry(state::ProgramState& state, IndexUpkeep upkeep) {
   // old key stood.
   const bool existedBefore = form.mode() != FormMode::NewEntry;
   const auto record32 = static_cast<std::int32_t>(entry);
-  std::optional<state::CatalogueChange> change(std::in_place, state.catalog, state.indexes, state.platform.drives);
+  std::optional<store::CatalogChange> change(std::in_place, state.catalog, state.indexes, state.platform.drives);
   // The writes and the index write-backs wait for the change: one flush of the journal covers the records and
   // every index page.
   bool recordsWritten = false;

@@ -22,7 +22,7 @@ enum class IndexUpkeep {
 // the last load, links and reserved bytes kept; a new entry is counted (control records 1 and 5). Then, as
 // `upkeep` says, the old keys are removed (for an entry that existed before) and the saved ones added. In
 // `NewEntry` and `EditEntry` `EntryNumber` then moves on by one. The form is empty afterwards. All of it is one
-// change of the catalogue (state::CatalogueChange): when the user is told anything after the records are
+// change of the catalogue (store::CatalogChange): when the user is told anything after the records are
 // written, everything the save changed is on disk, and a save cut off before is undone whole. What follows a
 // save is the caller's. An entry number that is none of the catalogue's (beyond both the data file and the entry
 // count, or beyond the highest entry number: what a damaged index can name) is refused with a message.

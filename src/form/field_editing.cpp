@@ -42,7 +42,7 @@ class RowPainter {
       : slot_(slot), shown_(shown), edit_(edit) {}
 
   void show(int column, std::uint8_t glyph) {
-    const console::Cell wanted{glyph, shown_.normalAttribute};
+    const terminal::Cell wanted{glyph, shown_.normalAttribute};
     if (shown_.cells[static_cast<std::size_t>(column - slot_.firstColumn)] != wanted) {
       edit_.writes.push_back({column, glyph});
     }

@@ -4,9 +4,9 @@
 #include <span>
 #include <vector>
 
-#include "console/screen.h"
 #include "form/field_slots.h"
 #include "state/form_state.h"
+#include "terminal/screen.h"
 
 namespace kornix::form {
 
@@ -39,7 +39,7 @@ struct FieldEdit {
 // What the form shows of the slot: its screen cells from the first to the last column, and the attribute of the
 // normal colours, in which the edit writes.
 struct ShownField {
-  std::span<const console::Cell> cells;
+  std::span<const terminal::Cell> cells;
   std::uint8_t normalAttribute;
 };
 

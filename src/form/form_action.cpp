@@ -17,9 +17,9 @@ enum class FormKey {
   OtherExtended, Character,
 };
 
-FormKey formKeyOf(console::KeyStroke key) {
-  namespace scan = console::scan;
-  namespace code = console::keycode;
+FormKey formKeyOf(terminal::KeyStroke key) {
+  namespace scan = terminal::scan;
+  namespace code = terminal::keycode;
   if (key.isExtended()) {
     switch (key.scan) {
       case scan::Up: return FormKey::Up;
@@ -148,7 +148,7 @@ bool isKeyLoopAction(FormAction action) {
   }
 }
 
-FormAction actionFor(FormMode mode, int page, console::KeyStroke key) {
+FormAction actionFor(FormMode mode, int page, terminal::KeyStroke key) {
   const auto column = columnOf(mode);
   if (!column) return A::Ignore;
   const FormKey formKey = formKeyOf(key);

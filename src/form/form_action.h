@@ -1,7 +1,7 @@
 #pragma once
 
-#include "console/key.h"
 #include "state/form_state.h"
+#include "terminal/key.h"
 
 namespace kornix::form {
 
@@ -48,6 +48,6 @@ bool isKeyLoopAction(FormAction action);
 // The action of a key on page 1, 2 or 3 of the form in a mode. Modes that never reach the key loop
 // (`SearchSetup`, `IndexChoice`) ignore every key. Whether the level has the page PgDn leads to is the key
 // loop's test.
-FormAction actionFor(state::FormMode mode, int page, console::KeyStroke key);
+FormAction actionFor(state::FormMode mode, int page, terminal::KeyStroke key);
 
 }  // namespace kornix::form

@@ -32,7 +32,7 @@ constexpr int ResultLegendBlanks = 65;
 
 void writeLegend(state::ProgramState& state) {
   using state::FormMode;
-  console::Screen& screen = state.screen();
+  terminal::Screen& screen = state.screen();
   const FormMode mode = state.form.mode();
   const std::vector<LegendText>* texts = &NewEntryLegend;
   if (mode == FormMode::EditEntry) {

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "console/format.h"
 #include "form/field_slots.h"
 #include "form/form_legend.h"
 #include "form/glyphs.h"
+#include "text/format.h"
 
 namespace kornix::form {
 
@@ -52,7 +52,7 @@ void markerColours(state::ProgramState& state) {
 
 // The frame of one field: label, markers and the value area of fill characters.
 void drawFieldLine(state::ProgramState& state, const FieldSlot& slot) {
-  console::Screen& screen = state.screen();
+  terminal::Screen& screen = state.screen();
   state.normalColours();
   screen.locate(slot.row, 1);
   screen.write(shownText(labelOf(slot, state.catalog.labels)));
@@ -129,7 +129,7 @@ void drawFormPage(state::ProgramState& state, int page) {
 }
 
 void paintPageValues(state::ProgramState& state, int page) {
-  console::Screen& screen = state.screen();
+  terminal::Screen& screen = state.screen();
   state.inverseColours();
   for (const FieldSlot& slot : slotsOfPage(page)) {
     screen.locate(slot.row, slot.firstColumn);
@@ -139,7 +139,7 @@ void paintPageValues(state::ProgramState& state, int page) {
 }
 
 void paintPageHeader(state::ProgramState& state, int page) {
-  console::Screen& screen = state.screen();
+  terminal::Screen& screen = state.screen();
   state.normalColours();
   const auto firstPage = slotsOfPage(1);
   const std::size_t lines = page == 2 ? 2 : 3;
@@ -155,7 +155,7 @@ void paintPageHeader(state::ProgramState& state, int page) {
 }
 
 void clearToTitleRow(state::ProgramState& state) {
-  console::Screen& screen = state.screen();
+  terminal::Screen& screen = state.screen();
   screen.clear();
   screen.write(std::string(TitleRowLength, static_cast<char>(HeaderBlock)));
   screen.locate(1, FormTitleColumn);
@@ -164,7 +164,7 @@ void clearToTitleRow(state::ProgramState& state) {
 
 void writeEntryNumber(state::ProgramState& state) {
   state.screen().locate(1, 60);
-  state.screen().write(console::formatNumber(" ENTRY: #########,", state.catalog.entryNumber));
+  state.screen().write(text::formatNumber(" ENTRY: #########,", state.catalog.entryNumber));
 }
 
 void writeHeaderPattern(state::ProgramState& state) {

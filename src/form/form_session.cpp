@@ -5,7 +5,7 @@
 #include "form/form_pages.h"
 #include "form/working_copy.h"
 #include "report/printed_report.h"
-#include "state/catalogue_change.h"
+#include "store/catalog_change.h"
 
 namespace kornix::form {
 
@@ -26,7 +26,7 @@ state::Continuation leaveForm(state::ProgramState& state) {
 }
 
 void writeEntryCount(state::ProgramState& state) {
-  state::CatalogueChange change(state.catalog, state.indexes, state.platform.drives);
+  store::CatalogChange change(state.catalog, state.indexes, state.platform.drives);
   countEntriesBeforeEntryNumber(state.catalog);
   change.done();
 }
@@ -37,7 +37,7 @@ void countEntriesBeforeEntryNumber(state::Catalog& catalog) {
 }
 
 void printShownEntry(state::ProgramState& state) {
-  console::Screen& screen = state.screen();
+  terminal::Screen& screen = state.screen();
   screen.locate(22, 5);
   screen.write("PRINTING... ");
   report::printShownEntry(state);

@@ -1,5 +1,8 @@
 #pragma once
 
+// The entry form: its pages, fields, editing, saving, copying, deleting. May use: report, state and what lies
+// below it.
+
 #include "state/continuation.h"
 #include "state/program_state.h"
 

@@ -12,8 +12,8 @@ namespace kornix::form {
 
 namespace {
 
-namespace keycode = console::keycode;
-using console::KeyStroke;
+namespace keycode = terminal::keycode;
+using terminal::KeyStroke;
 
 constexpr int SearchPromptColumn = 48;
 constexpr int SearchPromptWidth = 30;
@@ -40,7 +40,7 @@ class KeyLoop {
   const FieldSlot& slot() const { return slotAt(form_.formPage, form_.cursor.row); }
 
   void placeCursor() {
-    console::Screen& screen = state_.screen();
+    terminal::Screen& screen = state_.screen();
     if (form_.formPage == 1) {
       state_.normalColours();
       screen.locate(form_.cursor.row, form_.cursor.column);
@@ -81,8 +81,8 @@ class KeyLoop {
 
   FieldEdit edit(FieldKey key, std::uint8_t character = 0) {
     const FieldSlot& field = slot();
-    console::Screen& screen = state_.screen();
-    std::vector<console::Cell> shown;
+    terminal::Screen& screen = state_.screen();
+    std::vector<terminal::Cell> shown;
     for (int column = field.firstColumn; column <= field.lastColumn; ++column) {
       shown.push_back(screen.cell(screen.writtenPage(), field.row, column));
     }
@@ -102,7 +102,7 @@ class KeyLoop {
   std::optional<KeyStroke> insertMode() {
     std::optional<KeyStroke> ending;
     if (form_.cursor.column <= slot().lastColumn) {
-      console::Screen& screen = state_.screen();
+      terminal::Screen& screen = state_.screen();
       state_.inverseColours();
       screen.locate(1, 1);
       screen.write(" INS ");
@@ -141,7 +141,7 @@ class KeyLoop {
 
   void pageUp() {
     const bool singlePage = state_.settings.singlePageMode;
-    console::Screen& screen = state_.screen();
+    terminal::Screen& screen = state_.screen();
     if (form_.formPage == 2) {
       form_.cursor = firstCellOf(1);
       form_.formPage = 1;

@@ -3,13 +3,13 @@
 #include <string>
 
 #include "catalog/entry_number.h"
-#include "console/format.h"
 #include "form/entry_copy.h"
 #include "form/entry_save.h"
 #include "form/form_pages.h"
-#include "form/full_catalogue.h"
 #include "form/form_session.h"
+#include "form/full_catalog.h"
 #include "form/key_loop.h"
+#include "text/format.h"
 
 namespace kornix::form {
 
@@ -55,12 +55,12 @@ Continuation openNewEntryForm(state::ProgramState& state) {
 
 void placeNewEntry(state::ProgramState& state) {
   state::Catalog& catalog = state.catalog;
-  console::Screen& screen = state.screen();
+  terminal::Screen& screen = state.screen();
   const catalog::EntryNumber free = catalog.dataFiles.firstFree(catalog.entryNumber);
   while (catalog.entryNumber < free) {
     catalog.entryNumber += 1;
     screen.locate(SearchingRow, SearchingColumn);
-    screen.write(console::formatNumber("SEARCHING #########, ... ", catalog.entryCount));
+    screen.write(text::formatNumber("SEARCHING #########, ... ", catalog.entryCount));
     catalog.entryCount += 1;
   }
   screen.locate(SearchingRow, SearchingColumn);

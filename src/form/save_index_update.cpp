@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "console/format.h"
 #include "index/index_keys.h"
 #include "index/key_updates.h"
+#include "text/format.h"
 
 namespace kornix::form {
 
@@ -13,7 +13,7 @@ namespace {
 constexpr int MessageColumn = 47;
 constexpr int MessageWidth = 32;
 
-void clearIndexMessages(console::Screen& screen) {
+void clearIndexMessages(terminal::Screen& screen) {
   for (int row = 19; row <= 22; ++row) {
     screen.locate(row, MessageColumn);
     screen.write(std::string(MessageWidth, ' '));
@@ -24,10 +24,10 @@ void clearIndexMessages(console::Screen& screen) {
 
 // The old keys could not all be removed: the user is told, and the save goes on.
 void showRemovalFailure(state::ProgramState& state, int status) {
-  console::Screen& screen = state.screen();
+  terminal::Screen& screen = state.screen();
   screen.locate(19, 1);
   screen.writeLine("7270 - INDEXING PROBLEM - CAN NOT DELETE EXISTING INDEX ENTRY.");
-  screen.writeLine("INDEXING ERROR CODE " + console::plainNumber(status));
+  screen.writeLine("INDEXING ERROR CODE " + text::plainNumber(status));
   screen.writeLine();
   screen.write("Push any key to complete catalog changes... ");
   state.console.waitKey();
@@ -35,10 +35,10 @@ void showRemovalFailure(state::ProgramState& state, int status) {
 }
 
 void showAdditionFailure(state::ProgramState& state, int status) {
-  console::Screen& screen = state.screen();
+  terminal::Screen& screen = state.screen();
   screen.clear();
   screen.writeLines({"7470 - INDEXING PROBLEM - ENTRY WAS SAVED IN CATALOG, BUT NOT IN INDEX.", ""});
-  screen.writeLines({"INDEXING ERROR CODE " + console::plainNumber(status), ""});
+  screen.writeLines({"INDEXING ERROR CODE " + text::plainNumber(status), ""});
   screen.write("Push any key for menu... ");
   state.console.waitKey();
 }

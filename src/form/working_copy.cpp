@@ -5,12 +5,12 @@
 #include <utility>
 
 #include "catalog/level.h"
-#include "console/format.h"
 #include "form/field_slots.h"
 #include "form/form_pages.h"
 #include "form/glyphs.h"
 #include "index/index_keys.h"
 #include "state/field_text.h"
+#include "text/format.h"
 
 namespace kornix::form {
 
@@ -35,7 +35,7 @@ void fillSlot(state::FormState& form, const FieldSlot& slot) {
 
 // `Deleted` is marked so; any other status from 1 to 10 shows the entry plainly; the rest holds no entry.
 void showStatus(state::ProgramState& state, int status) {
-  console::Screen& screen = state.screen();
+  terminal::Screen& screen = state.screen();
   if (status == catalog::entrystatus::Deleted) {
     writeAt(screen, StatusRow, StatusColumn, Deleted);
     return;
@@ -48,7 +48,7 @@ void showStatus(state::ProgramState& state, int status) {
 
 // What a load writes on the screen for the entry the form took: the notices and page 1's stored texts.
 void showTakenEntry(state::ProgramState& state) {
-  console::Screen& screen = state.screen();
+  terminal::Screen& screen = state.screen();
   const catalog::CatalogRecord& record = state.form.loaded;
   writeAt(screen, NoticeRow, NoticeColumn, std::string(35, ' '));
   writeAt(screen, 20, 5, "LOADING... ");

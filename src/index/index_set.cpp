@@ -2,34 +2,34 @@
 
 #include <cerrno>
 
-#include "console/dos_path.h"
-#include "console/named_file.h"
-#include "console/platform_error.h"
-#include "console/rollback_journal.h"
+#include "platform/drive_map.h"
+#include "platform/named_file.h"
+#include "platform/overwrite_keeper.h"
+#include "platform/platform_error.h"
 
 namespace kornix::index {
 
 namespace {
 
-ndx::PathResolver resolverFor(const console::DriveMap& drives) {
+ndx::PathResolver resolverFor(const platform::DriveMap& drives) {
   return [&drives](const std::string& name, std::string& path) {
     try {
       path = drives.resolve(name);
       // A link of another user's, a FIFO or a device where an index belongs is never opened.
-      console::refuseUnsafeNamedFile(path);
+      platform::refuseUnsafeNamedFile(path);
       return ndx::status::Ok;
-    } catch (const console::PlatformError& error) {
-      if (error.code() == console::errorcode::PathFileAccess) return ndx::status::AccessDenied;
-      return error.code() == console::errorcode::BadFileName ? ndx::status::BadName : ndx::status::PathNotFound;
+    } catch (const platform::PlatformError& error) {
+      if (error.code() == platform::errorcode::PathFileAccess) return ndx::status::AccessDenied;
+      return error.code() == platform::errorcode::BadFileName ? ndx::status::BadName : ndx::status::PathNotFound;
     }
   };
 }
 
 }  // namespace
 
-IndexSet::IndexSet(const console::DriveMap& drives) : engine_(resolverFor(drives)) {}
+IndexSet::IndexSet(const platform::DriveMap& drives) : engine_(resolverFor(drives)) {}
 
-void IndexSet::journalChangesTo(console::RollbackJournal* journal) {
+void IndexSet::journalChangesTo(platform::OverwriteKeeper* journal) {
   engine_.holdWriteBacks(journal != nullptr);
   for (Member& member : members_) {
     if (!engine_.isOpen(member.handle)) member.handle = 0;  // its write-backs dropped
@@ -43,7 +43,7 @@ void IndexSet::journalChangesTo(console::RollbackJournal* journal) {
         journal->keepBytes(path, std::uint64_t{page.number} * page.bytes.size(), page.bytes);
       }
       return 0;
-    } catch (const console::PlatformError& error) {
+    } catch (const platform::PlatformError& error) {
       return error.systemError() != 0 ? error.systemError() : EIO;
     }
   });
@@ -53,9 +53,9 @@ void IndexSet::writeBack() {
   int failed = 0;
   if (const int error = engine_.writeHeldBacks(failed)) {
     for (const Member& member : members_) {
-      if (member.handle == failed) console::throwErrno(error, "write", member.fileName);
+      if (member.handle == failed) platform::throwErrno(error, "write", member.fileName);
     }
-    console::throwErrno(error, "write", "an index file");
+    platform::throwErrno(error, "write", "an index file");
   }
 }
 
@@ -68,7 +68,7 @@ std::vector<std::function<void()>> IndexSet::syncs() {
   for (const Member& member : members_) {
     if (member.handle == 0) continue;
     flushes.emplace_back([this, &member] {
-      if (const int error = engine_.sync(member.handle)) console::throwErrno(error, "sync", member.fileName);
+      if (const int error = engine_.sync(member.handle)) platform::throwErrno(error, "sync", member.fileName);
     });
   }
   return flushes;

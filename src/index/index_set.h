@@ -1,5 +1,8 @@
 #pragma once
 
+// The catalogue's three indexes: the index set, the keys of an entry and their updates, the walks of the
+// indexed search and listing. May use: text, platform, ndx, catalog.
+
 #include <algorithm>
 #include <array>
 #include <functional>
@@ -8,9 +11,9 @@
 
 #include "ndx/index_engine.h"
 
-namespace kornix::console {
+namespace kornix::platform {
 class DriveMap;
-class RollbackJournal;
+class OverwriteKeeper;
 }
 
 namespace kornix::index {
@@ -42,7 +45,7 @@ class IndexSet {
 
   // Index files are found like every other file of the catalogue: through the drive map, which must outlive
   // the set.
-  explicit IndexSet(const console::DriveMap& drives);
+  explicit IndexSet(const platform::DriveMap& drives);
 
   // Closes the set, checks the data file name, names the three files and opens them, stopping at the first
   // failure (members before it stay open, those after it closed). `indexSwitch` is the switch in force.
@@ -54,7 +57,7 @@ class IndexSet {
   // and the write-back waits for writeBack(), to be made only once the journal is durable. A failure to keep
   // it stops the write-back: the index operation answers the status for the errno of the failure. Called with
   // none while write-backs still wait (a change given up), those are dropped and their members closed.
-  void journalChangesTo(console::RollbackJournal* journal);
+  void journalChangesTo(platform::OverwriteKeeper* journal);
   // Writes what the members' write-backs hold; raises PlatformError naming the member's file.
   void writeBack();
   // Makes what was written to the open members durable; raises PlatformError naming the member's file.

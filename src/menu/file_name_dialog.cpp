@@ -3,9 +3,9 @@
 #include <string_view>
 
 #include "catalog/catalog_names.h"
-#include "console/format.h"
-#include "console/key.h"
 #include "state/settings_file.h"
+#include "terminal/key.h"
+#include "text/format.h"
 
 namespace kornix::menu {
 
@@ -16,7 +16,7 @@ namespace {
 constexpr std::size_t ScannedPositions = 14;
 constexpr std::string_view Prompt = "Enter drive and file name to use: ";
 // The name is echoed behind the prompt up to the last column of its row, never onto the next.
-constexpr std::size_t LongestName = console::Screen::Columns - Prompt.size();
+constexpr std::size_t LongestName = terminal::Screen::Columns - Prompt.size();
 
 bool tooLong(const std::string& name) {
   const bool withDrive = name.size() >= 2 && name[1] == ':';
@@ -51,19 +51,19 @@ std::optional<std::string> catalogNameRefusal(const std::string& name) {
 }
 
 Continuation runFileNameDialog(state::ProgramState& state) {
-  console::Screen& screen = state.screen();
+  terminal::Screen& screen = state.screen();
   screen.clear();
   for (;;) {
     screen.writeLine("Current Filename: " + state.catalog.names.baseName);
     screen.writeLine();
     screen.write(Prompt);
     const std::string name = state.console.readLine(LongestName);
-    if (name == std::string(1, static_cast<char>(console::keycode::Esc))) return Continuation::MainMenu;
+    if (name == std::string(1, static_cast<char>(terminal::keycode::Esc))) return Continuation::MainMenu;
     if (name.empty()) return Continuation::StartOver;
 
     screen.writeLine();
     screen.write("SAVING NEW NAME... ");
-    screen.write("LENGTH " + console::plainNumber(static_cast<double>(name.size())) + " VERIFY " + name + "  ");
+    screen.write("LENGTH " + text::plainNumber(static_cast<double>(name.size())) + " VERIFY " + name + "  ");
     const std::optional<std::string> refusal = catalogNameRefusal(name);
     if (!refusal) {
       state.openSettings().setDataFileName(name + ".DAT");

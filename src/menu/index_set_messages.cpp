@@ -2,14 +2,14 @@
 
 #include <string>
 
-#include "console/fitted_row.h"
 #include "ndx/status_text.h"
+#include "terminal/fitted_row.h"
 
 namespace kornix::menu {
 
 namespace {
 
-void showIndexOff(console::Screen& screen) {
+void showIndexOff(terminal::Screen& screen) {
   screen.locate(25, 1);
   screen.write(" THE INDEX IS OFF... ");
 }
@@ -18,8 +18,8 @@ void showIndexOff(console::Screen& screen) {
 // the system's reason.
 constexpr int TroubleRow = 24;
 
-void showUnusableIndexes(console::Console& console, const index::IndexSet::Reopened& reopened) {
-  console::Screen& screen = console.screen();
+void showUnusableIndexes(terminal::Console& console, const index::IndexSet::Reopened& reopened) {
+  terminal::Screen& screen = console.screen();
   screen.clear();
   screen.locate(22, 1);
   screen.writeLines({"CAN'T USE and/or FIND THE INDEXES", "", "GO TO THE UTILITIES AND EITHER TURN ON", "",
@@ -27,13 +27,13 @@ void showUnusableIndexes(console::Console& console, const index::IndexSet::Reope
   screen.write("Push any key to continue... ");
   const int promptColumn = screen.cursorColumn();
   const std::string trouble = reopened.failedFile + ": " + ndx::indexStatusText(reopened.failedStatus);
-  console::writeAt(screen, TroubleRow, 1, console::fittedRow(trouble));
-  screen.locate(console::Screen::Rows, promptColumn);
+  terminal::writeAt(screen, TroubleRow, 1, terminal::fittedRow(trouble));
+  screen.locate(terminal::Screen::Rows, promptColumn);
   console.waitKey();
 }
 
-void showNumberInName(console::Console& console, const std::string& dataFileName) {
-  console::Screen& screen = console.screen();
+void showNumberInName(terminal::Console& console, const std::string& dataFileName) {
+  terminal::Screen& screen = console.screen();
   screen.clear();
   screen.locate(5, 1);
   screen.writeLine("You are using filename: " + dataFileName);
@@ -44,7 +44,7 @@ void showNumberInName(console::Console& console, const std::string& dataFileName
 
 }  // namespace
 
-void showIndexSetOutcome(console::Console& console, const index::IndexSet::Reopened& reopened,
+void showIndexSetOutcome(terminal::Console& console, const index::IndexSet::Reopened& reopened,
                          const std::string& dataFileName) {
   switch (reopened.outcome) {
     case index::IndexSet::Outcome::Opened:

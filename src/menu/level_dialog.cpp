@@ -4,8 +4,8 @@
 #include <string>
 
 #include "catalog/level.h"
-#include "console/key.h"
-#include "state/catalogue_change.h"
+#include "store/catalog_change.h"
+#include "terminal/key.h"
 
 namespace kornix::menu {
 
@@ -23,14 +23,14 @@ std::string currentLevelText(int level) {
   return " THERE IS AN ERROR - SELECT A VERSION.";
 }
 
-std::optional<int> chosenLevel(console::KeyStroke key) {
+std::optional<int> chosenLevel(terminal::KeyStroke key) {
   if (key.isFunctionKey(1)) return catalog::CollectorLevel;
   if (key.isFunctionKey(3)) return catalog::AdvancedLevel;
   if (key.isFunctionKey(5)) return catalog::ProfessionalLevel;
   return std::nullopt;
 }
 
-void drawDialog(console::Screen& screen, int level) {
+void drawDialog(terminal::Screen& screen, int level) {
   screen.clear();
   screen.locate(1, 1);
   screen.write(std::string(1, static_cast<char>(LeftMarker)) + " SELECT VERSION " +
@@ -45,9 +45,9 @@ void drawDialog(console::Screen& screen, int level) {
 }  // namespace
 
 Continuation runLevelDialog(state::ProgramState& state) {
-  console::Screen& screen = state.screen();
+  terminal::Screen& screen = state.screen();
   drawDialog(screen, state.catalog.level);
-  std::optional<console::KeyStroke> key;
+  std::optional<terminal::KeyStroke> key;
   do {
     screen.locate(15, 13);
     key = state.console.pollKeyIdle();
@@ -60,7 +60,7 @@ Continuation runLevelDialog(state::ProgramState& state) {
   control.open(state.platform.drives.resolve(state.catalog.names.controlFile));
   screen.write(" VERSION SELECTED");
   state.console.discardKey();
-  state::CatalogueChange change(state.catalog, state.indexes, state.platform.drives);
+  store::CatalogChange change(state.catalog, state.indexes, state.platform.drives);
   control.setLevel(*level);
   change.done();
   return Continuation::StartOver;

@@ -5,11 +5,11 @@
 #include <string>
 
 #include "catalog/level.h"
-#include "console/format.h"
-#include "console/key.h"
-#include "console/platform_error.h"
 #include "menu/menu_look.h"
 #include "menu/utilities_not_started.h"
+#include "platform/platform_error.h"
+#include "terminal/key.h"
+#include "text/format.h"
 
 namespace kornix::menu {
 
@@ -31,8 +31,8 @@ MenuLook::ItemTexts itemTexts(const state::ProgramState& state) {
           " <2> Edit An Existing Entry ",
           " <3> Search / Printed Reports ",
           " <4> Utilities ",
-          console::formatText(" <5> File Name [ \\        \\ ] ", state.catalog.names.baseName),
-          console::formatText(" <6> Level [ \\          \\ ] ", catalog::levelName(state.catalog.level))};
+          text::formatText(" <5> File Name [ \\        \\ ] ", state.catalog.names.baseName),
+          text::formatText(" <6> Level [ \\          \\ ] ", catalog::levelName(state.catalog.level))};
 }
 
 MenuLook lookOf(state::ProgramState& state) {
@@ -48,7 +48,7 @@ void resetScreenState(state::ProgramState& state) {
 }
 
 void drawMenu(state::ProgramState& state, MenuLook& look) {
-  console::Screen& screen = state.screen();
+  terminal::Screen& screen = state.screen();
   if (!state.settings.singlePageMode) screen.setPages(1, 1);
   look.begin("  F O R   F I L M   &   V I D E O   T A P E S  ");
   look.drawLegend(" F1 - TOGGLE COLOR ", state.settings.indexSwitch, " F10 - DOS ");
@@ -61,7 +61,7 @@ void drawMenu(state::ProgramState& state, MenuLook& look) {
   }
   if (!state.catalog.startupWarning.empty()) {
     screen.locate(WarningRow, 1);
-    screen.write(state.catalog.startupWarning.substr(0, console::Screen::Columns));
+    screen.write(state.catalog.startupWarning.substr(0, terminal::Screen::Columns));
   }
   look.drawPrompt();
   resetScreenState(state);
@@ -83,7 +83,7 @@ Continuation runMainMenu(state::ProgramState& state) {
       continue;
     }
     if (key->isFunctionKey(1)) return toggleColours(state);
-    if (key->is(console::keycode::Enter)) {
+    if (key->is(terminal::keycode::Enter)) {
       look.showMessage(" FUNCTION LOADING ");
       return leadsTo(look.selection());
     }
@@ -94,7 +94,7 @@ Continuation runMainMenu(state::ProgramState& state) {
     }
     look.showMessage(" FUNCTION LOADING ");
     if (const int item = MenuLook::itemOfDigit(*key)) return leadsTo(item);
-    if (key->is(console::keycode::Esc)) return Continuation::Exit;
+    if (key->is(terminal::keycode::Esc)) return Continuation::Exit;
     look.showMessage("");
   }
 }
@@ -120,7 +120,7 @@ Continuation launchUtilities(state::ProgramState& state) {
   state.console.finish();
   try {
     state.platform.chain("kornix-utility");
-  } catch (const console::PlatformError& failure) {
+  } catch (const platform::PlatformError& failure) {
     // Not the catalogue's trouble: its name and the settings stay, the marker as it was, and the menu comes back
     // on the catalogue opened again.
     state.openSettings().setLaunchMarker(markerBefore);
@@ -132,13 +132,13 @@ Continuation launchUtilities(state::ProgramState& state) {
 
 Continuation leaveProgram(state::ProgramState& state) {
   try {
-    console::Screen& screen = state.screen();
+    terminal::Screen& screen = state.screen();
     screen.setPages(0, 0);
     screen.clear();
     screen.locate(1, 1);
     screen.write("F O R   F I L M   &   V I D E O   T A P E S   Finished");
     state.indexes.close();
-  } catch (const console::PlatformError&) {
+  } catch (const platform::PlatformError&) {
     // Leaving the program: nothing may stop it now.
   }
   return Continuation::EndAtOnce;  // the top-level loop closes the files as the program ends

@@ -1,5 +1,8 @@
 #pragma once
 
+// The menus: the main menu, the level and file name dialogs, the look kornix-utility's menu shares.
+// May use: state and what lies below it.
+
 #include "state/continuation.h"
 #include "state/program_state.h"
 

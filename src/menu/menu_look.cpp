@@ -71,16 +71,16 @@ void MenuLook::placeCursor() {
   normalColours();
 }
 
-bool MenuLook::moveSelection(const console::KeyStroke& key) {
-  const bool down = key.isExtended(console::scan::Down);
-  if (!down && !key.isExtended(console::scan::Up)) return false;
+bool MenuLook::moveSelection(const terminal::KeyStroke& key) {
+  const bool down = key.isExtended(terminal::scan::Down);
+  if (!down && !key.isExtended(terminal::scan::Up)) return false;
   writeItem(selection_, false);
   selection_ = down ? selection_ % items() + 1 : (selection_ + items() - 2) % items() + 1;
   writeItem(selection_, true);
   return true;
 }
 
-int MenuLook::itemOfDigit(const console::KeyStroke& key, int items) {
+int MenuLook::itemOfDigit(const terminal::KeyStroke& key, int items) {
   return !key.isExtended() && key.code >= '1' && key.code <= '0' + items ? key.code - '0' : 0;
 }
 

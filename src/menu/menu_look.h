@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "console/key.h"
-#include "console/screen.h"
+#include "terminal/key.h"
+#include "terminal/screen.h"
 
 namespace kornix::menu {
 
@@ -21,7 +21,7 @@ class MenuLook {
   static constexpr int ItemColumn = 28;
   using ItemTexts = std::vector<std::string>;
 
-  MenuLook(console::Screen& screen, int foreground, int background)
+  MenuLook(terminal::Screen& screen, int foreground, int background)
       : screen_(&screen), foreground_(foreground), background_(background) {}
 
   // Clears the screen in the normal colours and writes the title row: the title between blocks of code 178,
@@ -40,10 +40,10 @@ class MenuLook {
 
   // Up and Down move the highlight, round from the last item to the first and back; answers whether the key was
   // one of them.
-  bool moveSelection(const console::KeyStroke& key);
+  bool moveSelection(const terminal::KeyStroke& key);
   int selection() const { return selection_; }
   // The item a digit key names among `items`, or 0 for any other key.
-  static int itemOfDigit(const console::KeyStroke& key, int items = ItemCount);
+  static int itemOfDigit(const terminal::KeyStroke& key, int items = ItemCount);
 
  private:
   void writeItem(int item, bool highlighted);
@@ -51,7 +51,7 @@ class MenuLook {
   void inverseColours() { screen_->setColors(background_, foreground_); }
   int items() const { return static_cast<int>(texts_.size()); }
 
-  console::Screen* screen_;
+  terminal::Screen* screen_;
   int foreground_;
   int background_;
   ItemTexts texts_;

@@ -1,14 +1,14 @@
 #include "menu/utilities_not_started.h"
 
-#include "console/fitted_row.h"
+#include "terminal/fitted_row.h"
 
 namespace kornix::menu {
 
-void showUtilitiesNotStarted(console::Console& console, const console::PlatformError& failure) {
-  console::Screen& screen = console.screen();
+void showUtilitiesNotStarted(terminal::Console& console, const platform::PlatformError& failure) {
+  terminal::Screen& screen = console.screen();
   screen.clear();
   screen.writeLines({"THE UTILITIES PROGRAM kornix-utility CANNOT BE STARTED", ""});
-  screen.writeLine(console::fittedRow(failure.trouble()));
+  screen.writeLine(terminal::fittedRow(failure.trouble()));
   screen.writeLines({"", "kornix-utility belongs in the directory of kornix, as an executable file:",
                      "install the two programs together.", "", "Your catalogue and your settings are as they were.",
                      ""});

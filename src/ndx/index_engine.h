@@ -1,5 +1,8 @@
 #pragma once
 
+// The .NDX engine: reads and writes dBASE index files, a library of its own that knows nothing of the
+// catalogue. Uses nothing else of the program.
+
 #include <sys/types.h>
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "report/criteria_header.h"
 
-#include "console/format.h"
+#include "text/format.h"
 
 namespace kornix::report {
 
@@ -45,7 +45,7 @@ int renamableNumber(Field field) { return static_cast<int>(field) - static_cast<
 std::string caption(const HeaderLine& line, const catalog::LabelTable& labels, ReportForm form) {
   if (line.caption) return line.caption;
   const std::string& label = labels.label(renamableNumber(line.field));
-  if (line.mask && form == ReportForm::Printer) return console::formatText(line.mask, label);
+  if (line.mask && form == ReportForm::Printer) return text::formatText(line.mask, label);
   return std::string(static_cast<std::size_t>(line.indent), ' ') + label + ": ";
 }
 

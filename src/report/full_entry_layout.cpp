@@ -1,6 +1,6 @@
 #include "report/full_entry_layout.h"
 
-#include "console/format.h"
+#include "text/format.h"
 
 namespace kornix::report {
 
@@ -45,7 +45,7 @@ void appendLabelled(std::string& line, const ReportedEntry& entry, int indent, i
 void appendFixedLabel(std::string& line, const ReportedEntry& entry, ReportForm form, std::string_view mask,
                       int indent, int n) {
   if (form == ReportForm::Printer) {
-    line += console::formatText(mask, entry.label(n));
+    line += text::formatText(mask, entry.label(n));
     return;
   }
   line.append(static_cast<std::size_t>(indent), ' ');
@@ -59,14 +59,14 @@ void addCatalogLine(const ReportedEntry& entry, ReportForm form, EntryLines& lin
   const std::string& value = entry.text(Field::Value);
   if (form == ReportForm::File) {
     line += "    ENTRY NUMBER: ";
-    line += console::plainNumber(entry.entryNumber);
+    line += text::plainNumber(entry.entryNumber);
     line += "    VALUE: $";
     line += value;
     return;
   }
   line += "  ENTRY #: ";
-  line += console::plainNumber(entry.entryNumber);
-  if (console::readNumber(value) > 0) {
+  line += text::plainNumber(entry.entryNumber);
+  if (text::readNumber(value) > 0) {
     line += "          VALUE: $";
     line += value;
   }

@@ -25,7 +25,7 @@ FullEntryPaging fullEntryPaging(LayoutLevel level) {
 }
 
 void askForNewSheet(state::ProgramState& state) {
-  console::Screen& screen = state.screen();
+  terminal::Screen& screen = state.screen();
   screen.locate(21, 1);
   screen.writeLine("Put a new sheet of page in the printer.");
   screen.write("Push any key to continue... ");
@@ -48,7 +48,7 @@ ReportedEntry loadedEntry(const state::ProgramState& state) {
 }
 
 void printFullEntry(state::ProgramState& state, const ReportedEntry& entry, Paging paging) {
-  console::Printer& printer = state.printer;
+  platform::Printer& printer = state.printer;
   forEachFullEntryLine(entry, ReportForm::Printer, [&printer](std::string_view line) { printer.writeLine(line); });
   const FullEntryPaging limits = fullEntryPaging(layoutLevel(entry.level));
   state.report.pageLineCount += limits.lines;

@@ -66,7 +66,7 @@ void outputEntry(state::ProgramState& state, const ReportedEntry& entry) {
   } else if (goesToReportFile(mode) && usesLineLayout(mode)) {
     state.report.reportFile.writeLine(lineEntryLine(entry));
   } else if (goesToReportFile(mode)) {
-    console::TextFile& file = state.report.reportFile;
+    platform::TextFile& file = state.report.reportFile;
     forEachFullEntryLine(entry, ReportForm::File, [&file](std::string_view line) { file.writeLine(line); });
   }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+// The reports: their layouts and where they go (screen, printer, file). May use: state and what lies below it.
+
 #include "report/reported_entry.h"
 #include "state/program_state.h"
 

@@ -23,7 +23,7 @@ using state::Continuation;
 namespace status = ndx::status;
 
 void refuseWithoutIndexes(state::ProgramState& state) {
-  console::Screen& screen = state.screen();
+  terminal::Screen& screen = state.screen();
   screen.clear();
   writeAt(screen, 5, 10, "INDEXING IS REQUIRED FOR THIS FUNCTION.");
   writeAt(screen, 7, 10, "THE INDEX IS OFF OR THERE IS NO INDEX FOR THE");
@@ -41,15 +41,15 @@ void reopenIndexes(state::ProgramState& state) {
 
 // The member chosen with F1, F2 or F3; nothing for Esc.
 std::optional<int> chooseMember(state::ProgramState& state) {
-  console::Screen& screen = state.screen();
+  terminal::Screen& screen = state.screen();
   for (;;) {
     for (int row = 19; row <= 23; ++row) blankAt(screen, row, 1, 79);
     writeMessage(screen, 19, "LIST ALL ENTRIES:");
     writeMessage(screen, 21, "F1 - Alphabetically by Title ");
     writeMessage(screen, 22, "F2 - Alphabetically by Star(s).");
     writeMessage(screen, 23, "F3 - Alphabetically by Director");
-    const console::KeyStroke key = state.console.waitKey();
-    if (key.is(console::keycode::Esc)) return std::nullopt;
+    const terminal::KeyStroke key = state.console.waitKey();
+    if (key.is(terminal::keycode::Esc)) return std::nullopt;
     for (int member = 1; member <= 3; ++member) {
       if (key.isFunctionKey(member)) return member;
     }
@@ -57,7 +57,7 @@ std::optional<int> chooseMember(state::ProgramState& state) {
 }
 
 void showSorting(state::ProgramState& state, int member) {
-  console::Screen& screen = state.screen();
+  terminal::Screen& screen = state.screen();
   blankAt(screen, place::LegendRow, 1, 79);
   for (int row = 19; row <= 23; ++row) blankAt(screen, row, 47, 32);
   screen.setCursorVisible(true);
@@ -67,7 +67,7 @@ void showSorting(state::ProgramState& state, int member) {
 
 // The chosen member is not open: back to the menu, saying so when the indexes were meant to be on.
 Continuation refuseClosedMember(state::ProgramState& state) {
-  console::Screen& screen = state.screen();
+  terminal::Screen& screen = state.screen();
   screen.locate(20, 48);
   if (state.settings.indexSwitch == 0) return Continuation::StartOver;
   screen.write("THERE IS NO INDEX FILE FOR");

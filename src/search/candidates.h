@@ -11,9 +11,9 @@
 
 #include "catalog/data_files.h"
 #include "catalog/listing_read_ahead.h"
-#include "console/record_file.h"
 #include "index/index_walk.h"
 #include "index/indexed_lookup.h"
+#include "platform/record_file.h"
 #include "state/search_state.h"
 
 namespace kornix::search {
@@ -103,7 +103,7 @@ class IndexedCandidates final : public CandidateSource {
   index::IndexWalk walk_;
   std::string lookedFor_;
   bool looked_ = false;
-  std::optional<console::Record> dat_;
+  std::optional<platform::Record> dat_;
 };
 
 // `ListingStep`: the entries of one member of the index set in key order, from where the listing's start

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "console/format.h"
 #include "form/field_slots.h"
+#include "text/format.h"
 
 namespace kornix::search {
 
@@ -32,7 +32,7 @@ state::SearchCriteria collectCriteria(const state::FormGrid& grid, int level, bo
 float searchValue(std::string_view text) {
   std::string digits;
   std::copy_if(text.begin(), text.end(), std::back_inserter(digits), [](char c) { return c != ' '; });
-  return static_cast<float>(console::readNumber(digits));
+  return static_cast<float>(text::readNumber(digits));
 }
 
 EntryTest::EntryTest(const state::SearchCriteria& criteria, int level) : floor_(criteria.valueFloor) {

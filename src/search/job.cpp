@@ -16,7 +16,7 @@ namespace {
 
 using state::Continuation;
 using Kind = Candidate::Kind;
-namespace key = console::keycode;
+namespace key = terminal::keycode;
 
 // One run of a job: the loop and what it keeps between candidates.
 class JobRun {
@@ -193,7 +193,7 @@ bool JobRun::passesCriteria(std::uint32_t entry) {
 }
 
 std::optional<Continuation> JobRun::onNoEntry(const Candidate& candidate) {
-  console::Screen& screen = state_.screen();
+  terminal::Screen& screen = state_.screen();
   revealScreen();
   switch (candidate.kind) {
     case Kind::Entry: break;
@@ -231,7 +231,7 @@ std::optional<Continuation> JobRun::onNoEntry(const Candidate& candidate) {
 // searches without the index from the first entry.
 std::optional<Continuation> JobRun::offerNonIndexedSearch() {
   state_.search.searchStart = 1;
-  const console::KeyStroke answer = askIndexMissOffer(state_.console);
+  const terminal::KeyStroke answer = askIndexMissOffer(state_.console);
   if (answer.is(key::Esc)) {
     endSearch(state_);
     return Continuation::SearchScreen;

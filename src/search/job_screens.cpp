@@ -2,15 +2,15 @@
 
 #include <string>
 
-#include "console/format.h"
 #include "report/listing_lines.h"
 #include "report/report_output.h"
 #include "search/search_screen_places.h"
+#include "text/format.h"
 
 namespace kornix::search {
 
 void showSequentialScan(state::ProgramState& state) {
-  console::Screen& screen = state.screen();
+  terminal::Screen& screen = state.screen();
   blankAt(screen, place::LegendRow, 1, 67);
   state.inverseColours();
   writeAt(screen, place::LegendRow, 1, " F8 - PAUSE ");
@@ -18,13 +18,13 @@ void showSequentialScan(state::ProgramState& state) {
   writeAt(screen, 3, 63, "SEQUENTIAL SEARCH");
 }
 
-void showScanProgress(console::Screen& screen, std::uint32_t entry) {
+void showScanProgress(terminal::Screen& screen, std::uint32_t entry) {
   screen.setCursorVisible(false);
-  writeAt(screen, place::TitleRow, place::EntryNumberColumn, console::formatNumber("#########,", entry));
+  writeAt(screen, place::TitleRow, place::EntryNumberColumn, text::formatNumber("#########,", entry));
 }
 
 void showSearching(state::ProgramState& state) {
-  console::Screen& screen = state.screen();
+  terminal::Screen& screen = state.screen();
   state.normalColours();
   blankMessage(screen, place::JobStateRow);
   blankMessage(screen, place::JobStateRow + 1);
@@ -33,7 +33,7 @@ void showSearching(state::ProgramState& state) {
 }
 
 void endSearch(state::ProgramState& state) {
-  console::Screen& screen = state.screen();
+  terminal::Screen& screen = state.screen();
   state.console.discardKey();
   report::outputTotal(state);
   report::finishReport(state);
@@ -49,7 +49,7 @@ void endSearch(state::ProgramState& state) {
 }
 
 void endOfListing(state::ProgramState& state) {
-  console::Screen& screen = state.screen();
+  terminal::Screen& screen = state.screen();
   report::finishReport(state);
   blankMessage(screen, place::FirstMessageRow);
   blankMessage(screen, place::FirstMessageRow + 1);
@@ -59,39 +59,39 @@ void endOfListing(state::ProgramState& state) {
   state.console.waitKey();
 }
 
-console::KeyStroke askIndexMissOffer(console::Console& console) {
+terminal::KeyStroke askIndexMissOffer(terminal::Console& console) {
   writeMessage(console.screen(), 21, "Push ESC, F1, or any other");
   writeMessage(console.screen(), 22, "key for non-indexed search...");
   return console.waitKey();
 }
 
-void clearIndexMissOffer(console::Screen& screen) {
+void clearIndexMissOffer(terminal::Screen& screen) {
   for (const int row : {20, 21, 22}) {
     screen.locate(row, place::MessageColumn);
     screen.writeLine(std::string(32, ' '));
   }
 }
 
-void reportLookupFault(console::Console& console, int status) {
-  console::Screen& screen = console.screen();
+void reportLookupFault(terminal::Console& console, int status) {
+  terminal::Screen& screen = console.screen();
   screen.locate(20, 1);
-  screen.writeLine("7660 - ERROR DETECTED IN SEARCHING INDEX - CODE: " + console::plainNumber(status));
+  screen.writeLine("7660 - ERROR DETECTED IN SEARCHING INDEX - CODE: " + text::plainNumber(status));
   writeAt(screen, 22, 1, "Push any key for non-indexed search... ");
   console.waitKey();
   screen.locate(20, 20);
   for (int line = 0; line < 3; ++line) screen.writeLine(std::string(79, ' '));
 }
 
-void reportStepFault(console::Console& console, int status) {
-  console::Screen& screen = console.screen();
+void reportStepFault(terminal::Console& console, int status) {
+  terminal::Screen& screen = console.screen();
   screen.locate(19, 1);
-  screen.writeLine("CAN'T FIND ANY OTHER MATCHING ENTRY IN INDEX.  CODE:" + console::plainNumber(status));
+  screen.writeLine("CAN'T FIND ANY OTHER MATCHING ENTRY IN INDEX.  CODE:" + text::plainNumber(status));
   writeAt(screen, 20, 1, "Push any key for menu... ");
   console.waitKey();
 }
 
-void reportEntryBeyondData(console::Console& console, std::uint32_t entry, std::uint32_t records) {
-  console::Screen& screen = console.screen();
+void reportEntryBeyondData(terminal::Console& console, std::uint32_t entry, std::uint32_t records) {
+  terminal::Screen& screen = console.screen();
   screen.locate(19, 1);
   std::string message = "INDEX DAMAGED: A KEY NAMES ENTRY ";
   message += std::to_string(entry);

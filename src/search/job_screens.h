@@ -13,7 +13,7 @@ namespace kornix::search {
 // `ScanSequentially`'s heading: " F8 - PAUSE " on row 25 and "SEQUENTIAL SEARCH" at row 3.
 void showSequentialScan(state::ProgramState& state);
 // The entry being examined, behind the " ENTRY: " of the title row, with the cursor hidden.
-void showScanProgress(console::Screen& screen, std::uint32_t entry);
+void showScanProgress(terminal::Screen& screen, std::uint32_t entry);
 // `SearchAgain`'s first step: "SEARCHING..." where the messages were.
 void showSearching(state::ProgramState& state);
 
@@ -25,17 +25,17 @@ void endOfListing(state::ProgramState& state);
 // disk, a printer that fails or wants paper) is never shown as done.
 
 // `IndexMissOffer`'s question; returns the key that answers it.
-console::KeyStroke askIndexMissOffer(console::Console& console);
+terminal::KeyStroke askIndexMissOffer(terminal::Console& console);
 // The answer "any other key": the offer's lines are blanked, for the non-indexed search that follows.
-void clearIndexMissOffer(console::Screen& screen);
+void clearIndexMissOffer(terminal::Screen& screen);
 
 // An index lookup that failed with a status other than "not found": the code and a key; the non-indexed search
 // follows.
-void reportLookupFault(console::Console& console, int status);
+void reportLookupFault(terminal::Console& console, int status);
 // An index step that failed with a status other than "no more entries": the code and a key for the menu.
-void reportStepFault(console::Console& console, int status);
+void reportStepFault(terminal::Console& console, int status);
 // An index whose key names an entry the data file does not hold (`records` records), which is damage: the
 // entry is neither shown nor written; the message says how to rebuild the indexes, a key for the menu.
-void reportEntryBeyondData(console::Console& console, std::uint32_t entry, std::uint32_t records);
+void reportEntryBeyondData(terminal::Console& console, std::uint32_t entry, std::uint32_t records);
 
 }  // namespace kornix::search

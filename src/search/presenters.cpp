@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "catalog/level.h"
-#include "console/format.h"
 #include "form/entry_save.h"
 #include "form/form_pages.h"
 #include "form/form_session.h"
@@ -13,6 +12,7 @@
 #include "search/job_screens.h"
 #include "search/search_screen_places.h"
 #include "state/field_text.h"
+#include "text/format.h"
 
 namespace kornix::search {
 
@@ -27,7 +27,7 @@ void preparePageOne(state::ProgramState& state) { state.form.turnToPageOne({4, 1
 // `PresentMatch`'s first steps on the screen, whatever the output: display page 1, the result screen's legend,
 // the messages taken away.
 void prepareScreen(state::ProgramState& state) {
-  console::Screen& screen = state.screen();
+  terminal::Screen& screen = state.screen();
   if (!state.settings.singlePageMode) screen.setPages(1, 1);
   state.normalColours();
   blankAt(screen, 21, 1, 40);
@@ -62,7 +62,7 @@ Answer ReportedEntries::present(std::uint32_t entry, const catalog::CatalogRecor
   if (looksForEsc && typeAhead_.due()) {
     reveal();
     const auto typed = state_.console.pollTypedAhead();
-    if (typed && typed->is(console::keycode::Esc)) return Answer::end(Continuation::SearchScreen);
+    if (typed && typed->is(terminal::keycode::Esc)) return Answer::end(Continuation::SearchScreen);
   }
   return Answer::next();
 }
@@ -78,12 +78,12 @@ void MatchToReport::showOnScreen(std::uint32_t entry) {
   prepareScreen(state_);
   form::showEntry(state_, unseen_);
   state_.screen().setCursorVisible(false);
-  writeAt(state_.screen(), place::TitleRow, place::EntryColumn, console::formatNumber(" ENTRY: #########,", entry));
+  writeAt(state_.screen(), place::TitleRow, place::EntryColumn, text::formatNumber(" ENTRY: #########,", entry));
 }
 
 void ListedEntry::showOnScreen(std::uint32_t entry) {
   form::showLoadedEntry(state_, unseen_);
-  writeAt(state_.screen(), place::TitleRow, place::EntryColumn, console::formatNumber("LISTING:#########,", entry));
+  writeAt(state_.screen(), place::TitleRow, place::EntryColumn, text::formatNumber("LISTING:#########,", entry));
 }
 
 Answer ResultScreen::present(std::uint32_t, const catalog::CatalogRecord& record) {

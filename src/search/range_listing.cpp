@@ -5,7 +5,6 @@
 #include <optional>
 #include <string>
 
-#include "console/format.h"
 #include "report/report_output.h"
 #include "search/alphabetical_listing.h"
 #include "search/job.h"
@@ -13,6 +12,7 @@
 #include "search/presenters.h"
 #include "search/report_file_dialog.h"
 #include "search/search_screen_places.h"
+#include "text/format.h"
 
 namespace kornix::search {
 
@@ -24,7 +24,7 @@ constexpr std::uint8_t HighestDigit = '9';
 
 // A first key that does nothing at a number prompt: an extended key, a key above "9", or a control key (Enter,
 // Backspace, Tab ...), whose echo would move the cursor off the prompt or leave its glyph there.
-bool cannotBeginNumber(console::KeyStroke key) {
+bool cannotBeginNumber(terminal::KeyStroke key) {
   return key.isExtended() || key.code > HighestDigit || key.code < ' ';
 }
 
@@ -32,19 +32,19 @@ bool cannotBeginNumber(console::KeyStroke key) {
 // Esc.
 std::optional<double> readEntryNumber(state::ProgramState& state) {
   for (;;) {
-    const console::KeyStroke first = state.console.waitKey();
-    if (first.is(console::keycode::Esc)) return std::nullopt;
+    const terminal::KeyStroke first = state.console.waitKey();
+    if (first.is(terminal::keycode::Esc)) return std::nullopt;
     if (cannotBeginNumber(first)) continue;
     const std::string firstCharacter(1, static_cast<char>(first.code));
     state.screen().write(firstCharacter);
     std::string typed = firstCharacter + state.console.readLine();
     typed.erase(std::remove(typed.begin(), typed.end(), ' '), typed.end());
-    return console::readNumber(typed);
+    return text::readNumber(typed);
   }
 }
 
 void refuseNumber(state::ProgramState& state) {
-  writeMessage(state.screen(), 23, "THERE ARE ONLY " + console::plainNumber(state.catalog.entryCount) + " ENTRIES.");
+  writeMessage(state.screen(), 23, "THERE ARE ONLY " + text::plainNumber(state.catalog.entryCount) + " ENTRIES.");
 }
 
 void askPlace(state::ProgramState& state) {
@@ -84,7 +84,7 @@ std::optional<Range> askRange(state::ProgramState& state) {
 // What the range listing and the alphabetical listing do before their entries: the legend down to
 // " F10 - EXIT ", the prompts taken away, and a report file when the output goes to one.
 void prepareListing(state::ProgramState& state) {
-  console::Screen& screen = state.screen();
+  terminal::Screen& screen = state.screen();
   blankAt(screen, place::LegendRow, 1, 71);
   blankAt(screen, 20, place::MessageColumn, 31);
   blankAt(screen, 22, place::MessageColumn, 31);

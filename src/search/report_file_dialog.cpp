@@ -9,7 +9,7 @@ namespace kornix::search {
 namespace {
 
 std::string askName(state::ProgramState& state) {
-  console::Screen& screen = state.screen();
+  terminal::Screen& screen = state.screen();
   for (;;) {
     blankAt(screen, 10, 50, 29);
     blankAt(screen, 11, 50, 29);
@@ -27,9 +27,9 @@ void askReportFileName(state::ProgramState& state) {
   state::ReportState& report = state.report;
   // The report file of an earlier report gives way to the new one. Its report wrote it out when it ended; what a
   // report that ran out of space could not write is given up, not tried again, which would fail this report too.
-  report.reportFile = console::TextFile::create(state.platform.drives.resolve(name));
+  report.reportFile = platform::TextFile::create(state.platform.drives.resolve(name));
   report.reportFileName = name;
-  console::writeWithinRow(state.screen(), 13, 50, "File name: " + name + " accepted.");
+  terminal::writeWithinRow(state.screen(), 13, 50, "File name: " + name + " accepted.");
   form::drawFormPage(state, 1);
 }
 

@@ -1,6 +1,5 @@
 #include "search/search_screen.h"
 
-#include "console/format.h"
 #include "form/form_pages.h"
 #include "form/form_session.h"
 #include "form/key_loop.h"
@@ -10,6 +9,7 @@
 #include "search/range_listing.h"
 #include "search/search_screen_places.h"
 #include "search/searches.h"
+#include "text/format.h"
 
 namespace kornix::search {
 
@@ -29,7 +29,7 @@ void resetSearch(state::ProgramState& state) {
 }
 
 void openSearchScreen(state::ProgramState& state) {
-  console::Screen& screen = state.screen();
+  terminal::Screen& screen = state.screen();
   state.settings.restoreIndexSwitch();
   if (!state.settings.singlePageMode) screen.setPages(1, 1);
   state.console.discardKey();
@@ -55,13 +55,13 @@ void toggleOutputMode(state::ProgramState& state) {
   OutputMode& mode = state.report.outputMode;
   mode = mode == OutputMode::LineDsk ? OutputMode::Monitor : static_cast<OutputMode>(static_cast<int>(mode) + 1);
   state.inverseColours();
-  writeAt(state.screen(), place::LegendRow, 21, console::formatText("\\        \\", outputModeName(mode)));
+  writeAt(state.screen(), place::LegendRow, 21, text::formatText("\\        \\", outputModeName(mode)));
   state.normalColours();
 }
 
 // `ShowSearchHelp`: four lines in inverse colours that stay until something overwrites them.
 void showSearchHelp(state::ProgramState& state) {
-  console::Screen& screen = state.screen();
+  terminal::Screen& screen = state.screen();
   state.inverseColours();
   screen.locate(20, 1);
   screen.writeLines({" F2 - TOGGLE OUTPUT                    :  F3 - LIST ALL ENTRIES SEQUENTIALLY ",

@@ -1,5 +1,8 @@
 #pragma once
 
+// The search screen, the searches and listings (one loop over candidates) and the report file. May use: form,
+// menu, report, state and what lies below it.
+
 #include "state/continuation.h"
 #include "state/program_state.h"
 

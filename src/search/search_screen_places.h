@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "console/screen.h"
+#include "terminal/screen.h"
 
 namespace kornix::search {
 
@@ -33,11 +33,11 @@ inline constexpr int PromptWidth = 79;
 }  // namespace place
 
 // Writes `text` on a row of the message area.
-inline void writeMessage(console::Screen& screen, int row, std::string_view text) {
+inline void writeMessage(terminal::Screen& screen, int row, std::string_view text) {
   writeAt(screen, row, place::MessageColumn, text);
 }
 // Blanks a line of the message area.
-inline void blankMessage(console::Screen& screen, int row) {
+inline void blankMessage(terminal::Screen& screen, int row) {
   blankAt(screen, row, place::MessageColumn, place::MessageWidth);
 }
 

@@ -41,12 +41,12 @@ Continuation runMatches(state::ProgramState& state, JobKind kind, bool usesIndex
 }  // namespace
 
 Continuation runNormalSearch(state::ProgramState& state, IndexUse indexUse) {
-  console::Screen& screen = state.screen();
+  terminal::Screen& screen = state.screen();
   writeMessage(screen, place::JobStateRow, "SEARCH IN PROGRESS     ");
   blankMessage(screen, place::JobStateRow + 1);
   state.form.setMode(state::FormMode::SearchHit);
   const auto typed = state.console.pollKey();
-  if (typed && typed->is(console::keycode::Esc)) {
+  if (typed && typed->is(terminal::keycode::Esc)) {
     state.console.discardKey();  // the Enter of F10 would run the menu's first item
     return Continuation::MainMenu;
   }

@@ -3,16 +3,16 @@
 #include <algorithm>
 #include <string>
 
-#include "console/format.h"
-#include "console/key.h"
 #include "form/form_pages.h"
 #include "startup/trouble_rows.h"
+#include "terminal/key.h"
+#include "text/format.h"
 
 namespace kornix::startup {
 
-using console::PlatformError;
+using platform::PlatformError;
 using state::Continuation;
-namespace code = console::errorcode;
+namespace code = platform::errorcode;
 
 namespace {
 
@@ -22,11 +22,11 @@ constexpr const char* StartOverPrompt = "Push any key to start over... ";
 // above the message of row 8.
 constexpr int TroubleRowBelowTheCode = 6;
 
-bool isEsc(const console::KeyStroke& key) { return key.is(console::keycode::Esc); }
+bool isEsc(const terminal::KeyStroke& key) { return key.is(terminal::keycode::Esc); }
 
 // The trouble and the way out on the rows the screen leaves free; the way out two rows below the lower of the
 // screen's prompt and the trouble.
-void addTroubleAndWayOut(console::Screen& screen, const PlatformError& error, int troubleRow, int promptRow) {
+void addTroubleAndWayOut(terminal::Screen& screen, const PlatformError& error, int troubleRow, int promptRow) {
   const int lastTroubleRow = writeTrouble(screen, error, troubleRow);
   writeWayOut(screen, std::max(promptRow, lastTroubleRow) + 2);
 }
@@ -38,21 +38,21 @@ Continuation startOverEnding(state::ProgramState& state) {
 }
 
 Continuation promptedStartOver(state::ProgramState& state, const PlatformError& error) {
-  console::Screen& screen = state.screen();
+  terminal::Screen& screen = state.screen();
   screen.locate(16, 1);
   addTroubleAndWayOut(screen, error, TroubleRowBelowTheCode, 16);
   return startOverEnding(state);
 }
 
-void writeErrorCode(console::Screen& screen, int errorCode) {
+void writeErrorCode(terminal::Screen& screen, int errorCode) {
   screen.clear();
   screen.writeLines({"AN ERROR HAS BEEN DETECTED", ""});
-  screen.writeLine("ERROR CODE: " + console::plainNumber(errorCode));
+  screen.writeLine("ERROR CODE: " + text::plainNumber(errorCode));
 }
 
 // The rows below the six of the message keep what was shown, except the one the way out takes.
 Continuation diskFull(state::ProgramState& state, const PlatformError& error) {
-  console::Screen& screen = state.screen();
+  terminal::Screen& screen = state.screen();
   for (int row = 1; row <= 7; ++row) {
     screen.locate(row, 1);
     screen.write(std::string(79, ' '));
@@ -66,7 +66,7 @@ Continuation diskFull(state::ProgramState& state, const PlatformError& error) {
 }
 
 Continuation deviceFault(state::ProgramState& state, const PlatformError& error) {
-  console::Screen& screen = state.screen();
+  terminal::Screen& screen = state.screen();
   screen.clear();
   screen.writeLines({"PROBLEM ENCOUNTERED.  Error code 25.", "", "BE SURE YOUR PRINTER IS TURNED ON.",
                       "THIS ERROR COULD ALSO BE CAUSED BY NOT HAVING A FILES=20 (or greater) LINE",
@@ -76,20 +76,20 @@ Continuation deviceFault(state::ProgramState& state, const PlatformError& error)
 }
 
 Continuation diskNotReady(state::ProgramState& state, const PlatformError& error) {
-  console::Screen& screen = state.screen();
+  terminal::Screen& screen = state.screen();
   screen.clear();
   screen.writeLines({"DATA DISK NOT READY.", "", "", "Push F1 to enter a new drive and filename.", ""});
   screen.write("Push ESC to exit.");
   addTroubleAndWayOut(screen, error, 8, 6);
   for (;;) {
-    const console::KeyStroke key = state.console.waitKey();
+    const terminal::KeyStroke key = state.console.waitKey();
     if (key.isFunctionKey(1)) return Continuation::FileNameDialog;
     if (isEsc(key)) return Continuation::LeaveAfterError;
   }
 }
 
 Continuation missingFileOrDrive(state::ProgramState& state, const PlatformError& error) {
-  console::Screen& screen = state.screen();
+  terminal::Screen& screen = state.screen();
   screen.locate(8, 1);
   screen.writeLines({"THE SPECIFIED FILE OR DISK DRIVE DOES NOT EXIST.", ""});
   screen.write("Push any key to change filename... ");
@@ -100,7 +100,7 @@ Continuation missingFileOrDrive(state::ProgramState& state, const PlatformError&
 Continuation fileNotFound(state::ProgramState& state, const PlatformError& error) {
   if (state.form.countNameCorrection() > MostNameCorrections) return promptedStartOver(state, error);
   state.settings.dataFileName = "VIDEO.DAT";
-  console::Screen& screen = state.screen();
+  terminal::Screen& screen = state.screen();
   screen.writeLine();
   screen.write("Correcting invalid data filename.  Push any key... ");
   addTroubleAndWayOut(screen, error, TroubleRowBelowTheCode, 5);
@@ -149,7 +149,7 @@ Continuation handlePlatformError(state::ProgramState& state, const PlatformError
 bool askForPaper(state::ProgramState& state, const PlatformError& error) {
   state.console.discardKey();
   state.console.discardKey();
-  console::Screen& screen = state.screen();
+  terminal::Screen& screen = state.screen();
   writeErrorCode(screen, code::OutOfPaper);
   writeTrouble(screen, error, TroubleRowBelowTheCode);
   screen.locate(12, 1);

@@ -10,15 +10,15 @@
 #include <memory>
 #include <stdexcept>
 
-#include "console/chain.h"
-#include "console/blank_trim.h"
-#include "console/cp437.h"
-#include "console/curses_terminal.h"
-#include "console/key_script.h"
-#include "console/platform_error.h"
-#include "console/scripted_terminal.h"
+#include "platform/chain.h"
+#include "platform/platform_error.h"
 #include "startup/command_line.h"
 #include "startup/program_information.h"
+#include "terminal/curses_terminal.h"
+#include "terminal/key_script.h"
+#include "terminal/scripted_terminal.h"
+#include "text/blank_trim.h"
+#include "text/cp437.h"
 
 namespace kornix::startup {
 
@@ -33,7 +33,7 @@ namespace {
     std::ranges::copy(catalogLockArguments(*held), std::back_inserter(arguments));
     handedOn.push_back(*held);
   }
-  console::chainTo(console::siblingExecutable(program), arguments, handedOn);
+  platform::chainTo(platform::siblingExecutable(program), arguments, handedOn);
 }
 
 state::Platform platformFor(const CommandLine& commandLine) {
@@ -50,24 +50,24 @@ state::Platform platformFor(const CommandLine& commandLine) {
 }
 
 // The page shown when the program ended stays in the terminal, as it stayed on the PC's screen.
-void leaveLastPage(const console::Screen& screen) {
+void leaveLastPage(const terminal::Screen& screen) {
   int lastRow = 0;
-  for (int row = 1; row <= console::Screen::Rows; ++row) {
+  for (int row = 1; row <= terminal::Screen::Rows; ++row) {
     if (screen.shownRow(row).find_first_not_of(std::string(" \0", 2)) != std::string::npos) lastRow = row;
   }
   for (int row = 1; row <= lastRow; ++row) {
-    std::cout << console::withoutTrailingBlanks(console::cp437ToUtf8(screen.shownRow(row))) << '\n';
+    std::cout << text::withoutTrailingBlanks(text::cp437ToUtf8(screen.shownRow(row))) << '\n';
   }
   std::cout.flush();
 }
 
-std::unique_ptr<console::Terminal> openTerminal(const CommandLine& commandLine) {
+std::unique_ptr<terminal::Terminal> openTerminal(const CommandLine& commandLine) {
   if (commandLine.keysFile) {
     std::optional<std::filesystem::path> screenFile;
     if (commandLine.screenFile) screenFile = *commandLine.screenFile;
-    return console::openScriptedTerminal(*commandLine.keysFile, screenFile);
+    return terminal::openScriptedTerminal(*commandLine.keysFile, screenFile);
   }
-  return std::make_unique<console::CursesTerminal>();
+  return std::make_unique<terminal::CursesTerminal>();
 }
 
 // Past a file size limit (`ulimit -f`) a write is to fail with EFBIG, which the program reports as a full disk,
@@ -80,7 +80,7 @@ void keepFileSizeSignalFromEnding() {
 }
 
 // Gives the terminal back; a failure there (the last screen dump that cannot be written) is reported.
-bool finishReporting(const std::string& programName, console::Console& console) {
+bool finishReporting(const std::string& programName, terminal::Console& console) {
   try {
     console.finish();
     return true;
@@ -104,14 +104,14 @@ int launch(const std::string& programName, int argc, char** argv, const ProgramB
   if (commandLine.version) return printToStandardOutput(programName, versionText(programName));
 
   keepFileSizeSignalFromEnding();
-  std::unique_ptr<console::Terminal> terminal;
+  std::unique_ptr<terminal::Terminal> terminal;
   try {
     terminal = openTerminal(commandLine);
   } catch (const std::exception& error) {
     std::cerr << programName << ": " << error.what() << '\n';
     return 2;
   }
-  console::Console console(*terminal);
+  terminal::Console console(*terminal);
   int status = 0;
   try {
     status = body(console, platformFor(commandLine));
@@ -122,11 +122,11 @@ int launch(const std::string& programName, int argc, char** argv, const ProgramB
   }
   if (!finishReporting(programName, console)) return 1;
   if (terminal->leftWhileTooSmall()) {
-    std::cerr << programName << ": " << console::tooSmallEnding() << '\n';
+    std::cerr << programName << ": " << terminal::tooSmallEnding() << '\n';
     return 1;
   }
   if (!commandLine.keysFile) leaveLastPage(console.screen());
-  if (const int signal = terminal->endingSignal()) console::endBySignal(signal);
+  if (const int signal = terminal->endingSignal()) terminal::endBySignal(signal);
   return status;
 }
 

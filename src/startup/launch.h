@@ -3,12 +3,12 @@
 #include <functional>
 #include <string>
 
-#include "console/console.h"
 #include "state/program_state.h"
+#include "terminal/console.h"
 
 namespace kornix::startup {
 
-using ProgramBody = std::function<int(console::Console&, state::Platform)>;
+using ProgramBody = std::function<int(terminal::Console&, state::Platform)>;
 
 // What kornix and kornix-utility share around their work: the command line, --help and --version, the
 // terminal (curses, or the scripted one with --keys), the platform (drives, printer, chaining with the

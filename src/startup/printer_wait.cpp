@@ -2,9 +2,9 @@
 
 namespace kornix::startup {
 
-bool keepWaitingForPrinter(console::Console& console) {
+bool keepWaitingForPrinter(terminal::Console& console) {
   while (const auto typed = console.pollNewlyTyped()) {
-    if (typed->is(console::keycode::Esc)) return false;
+    if (typed->is(terminal::keycode::Esc)) return false;
     console.keepForLater(*typed);
   }
   return true;

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <iostream>
 
-#include "console/descriptor_write.h"
+#include "platform/descriptor_write.h"
 #include "kornix_version.h"
 
 namespace kornix::startup {
@@ -25,7 +25,7 @@ std::string badCommandLineText(const std::string& program, const std::string& me
 
 int printToStandardOutput(const std::string& program, std::string_view text) {
   std::cout.flush();
-  if (const int error = console::writeAll(STDOUT_FILENO, text)) {
+  if (const int error = platform::writeAll(STDOUT_FILENO, text)) {
     std::cerr << program << ": standard output: " << std::strerror(error) << '\n';
     return 1;
   }

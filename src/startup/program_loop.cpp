@@ -3,12 +3,12 @@
 #include <optional>
 #include <utility>
 
-#include "console/platform_error.h"
 #include "form/edit_entries.h"
 #include "form/new_entries.h"
 #include "menu/file_name_dialog.h"
 #include "menu/level_dialog.h"
 #include "menu/main_menu.h"
+#include "platform/platform_error.h"
 #include "search/new_entry_from_criteria.h"
 #include "search/search_screen.h"
 #include "startup/error_handler.h"
@@ -50,23 +50,24 @@ bool ends(Continuation next) { return next == Continuation::EndAtOnce || next ==
 
 }  // namespace
 
-int runProgram(console::Console& console, state::Platform platform) {
+int runProgram(terminal::Console& console, state::Platform platform) {
   state::ProgramState state(console, std::move(platform));
-  state.printer.setOutOfPaperHandler([&state](const console::PlatformError& error) { return askForPaper(state, error); });
+  state.printer.setOutOfPaperHandler(
+      [&state](const platform::PlatformError& error) { return askForPaper(state, error); });
   state.printer.setWaitHandler([&console] { return keepWaitingForPrinter(console); });
   Continuation next = Continuation::ProgramStart;
-  std::optional<console::PlatformError> failure;  // a platform failure that the handler is still to see
+  std::optional<platform::PlatformError> failure;  // a platform failure that the handler is still to see
   while (!ends(next)) {
     try {
       if (failure) {
-        const console::PlatformError error = *std::exchange(failure, std::nullopt);
+        const platform::PlatformError error = *std::exchange(failure, std::nullopt);
         next = handlePlatformError(state, error);
       } else {
         next = runStep(state, next);
       }
-    } catch (const console::PlatformError& error) {
+    } catch (const platform::PlatformError& error) {
       failure = error;
-    } catch (const console::InputExhausted&) {
+    } catch (const terminal::InputExhausted&) {
       failure.reset();
       next = Continuation::Exit;
     }

@@ -3,11 +3,11 @@
 #include "catalog/catalog_lock.h"
 #include "catalog/entry_number.h"
 #include "catalog/level.h"
-#include "console/directory_trust.h"
 #include "index/index_set.h"
 #include "menu/index_set_messages.h"
+#include "platform/directory_trust.h"
 #include "startup/catalog_in_use.h"
-#include "startup/catalogue_recovery.h"
+#include "startup/leftover_change.h"
 
 namespace kornix::startup {
 
@@ -17,7 +17,7 @@ namespace {
 
 constexpr int DisplayPages[] = {1, 2, 3};
 
-void prepareDisplayPages(console::Screen& screen) {
+void prepareDisplayPages(terminal::Screen& screen) {
   for (int page : DisplayPages) {
     screen.setPages(page, 1);
     screen.clear();
@@ -115,7 +115,7 @@ Continuation reloadToMenu(state::ProgramState& state) {
   state.closeFiles();
   if (!readSettingsHoldingTheCatalog(state)) return showCatalogInUse(state);
   if (!index::indexNamesFor(state.settings.dataFileName).numberInName) {
-    if (const std::optional<Continuation> refused = recoverTheCatalogue(state)) return *refused;
+    if (const std::optional<Continuation> refused = putBackLeftoverChange(state)) return *refused;
   }
 
   const index::IndexSet::Reopened reopened =
@@ -130,7 +130,7 @@ Continuation reloadToMenu(state::ProgramState& state) {
   // Files and links of someone else's may be put beside the catalogue's where others may write its directory.
   if (state.catalog.startupWarning.empty()) {
     state.catalog.startupWarning =
-        console::catalogueDirectoryWarning(state.platform.drives.resolve(state.catalog.names.dataFile));
+        platform::catalogueDirectoryWarning(state.platform.drives.resolve(state.catalog.names.dataFile));
   }
   return Continuation::MainMenu;
 }

@@ -6,7 +6,7 @@ namespace {
 
 // Writes at the start of `row` and puts the cursor back where the screen's own prompt left it.
 template <typename Write>
-void writeKeepingCursor(console::Screen& screen, int row, Write write) {
+void writeKeepingCursor(terminal::Screen& screen, int row, Write write) {
   const int cursorRow = screen.cursorRow();
   const int cursorColumn = screen.cursorColumn();
   screen.locate(row, 1);
@@ -16,7 +16,7 @@ void writeKeepingCursor(console::Screen& screen, int row, Write write) {
 
 }  // namespace
 
-int writeTrouble(console::Screen& screen, const console::PlatformError& error, int row) {
+int writeTrouble(terminal::Screen& screen, const platform::PlatformError& error, int row) {
   int last = row;
   writeKeepingCursor(screen, row, [&] {
     screen.write(fittedRow(error.trouble()));
@@ -27,7 +27,7 @@ int writeTrouble(console::Screen& screen, const console::PlatformError& error, i
   return last;
 }
 
-void writeWayOut(console::Screen& screen, int row) {
+void writeWayOut(terminal::Screen& screen, int row) {
   writeKeepingCursor(screen, row, [&] { screen.write("(Esc leaves the program.)"); });
 }
 

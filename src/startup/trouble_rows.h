@@ -1,8 +1,8 @@
 #pragma once
 
-#include "console/fitted_row.h"
-#include "console/platform_error.h"
-#include "console/screen.h"
+#include "platform/platform_error.h"
+#include "terminal/fitted_row.h"
+#include "terminal/screen.h"
 
 namespace kornix::startup {
 
@@ -11,13 +11,13 @@ namespace kornix::startup {
 // out of the program.
 
 // The system's words made fit for one row.
-using console::fittedRow;
+using terminal::fittedRow;
 
 // Writes the trouble at `row`, column 1, and the advice below it; the cursor stays where it was. Returns the
 // last row written.
-int writeTrouble(console::Screen& screen, const console::PlatformError& error, int row);
+int writeTrouble(terminal::Screen& screen, const platform::PlatformError& error, int row);
 
 // Writes "(Esc leaves the program.)" at `row`, column 1; the cursor stays where it was.
-void writeWayOut(console::Screen& screen, int row);
+void writeWayOut(terminal::Screen& screen, int row);
 
 }  // namespace kornix::startup

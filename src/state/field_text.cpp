@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "catalog/level.h"
-#include "console/format.h"
+#include "text/format.h"
 
 namespace kornix::state {
 
@@ -57,7 +57,7 @@ double valueOf(const catalog::CatalogRecord& record) {
   const auto stored = record.part(location.part).bytes().subspan(location.offset, location.width);
   std::string text(stored.size(), ' ');
   std::transform(stored.begin(), stored.end(), text.begin(), [](std::uint8_t c) { return SanitisedCodes[c]; });
-  return console::readNumber(text);
+  return text::readNumber(text);
 }
 
 }  // namespace kornix::state

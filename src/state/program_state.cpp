@@ -2,7 +2,7 @@
 
 namespace kornix::state {
 
-ProgramState::ProgramState(console::Console& theConsole, Platform thePlatform)
+ProgramState::ProgramState(terminal::Console& theConsole, Platform thePlatform)
     : console(theConsole),
       platform(std::move(thePlatform)),
       printer(platform.printerDestination, platform.printerUtf8),

@@ -1,5 +1,8 @@
 #pragma once
 
+// The program's state and its owners: settings, the open catalogue, the form, the search, the report.
+// May use: text, platform, terminal, ndx, catalog, index, store.
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -12,21 +15,22 @@
 #include "catalog/data_files.h"
 #include "catalog/entry_number.h"
 #include "catalog/label_table.h"
-#include "console/console.h"
-#include "console/dos_path.h"
-#include "console/journal_kept_file.h"
-#include "console/printer.h"
 #include "index/index_set.h"
+#include "platform/drive_map.h"
+#include "platform/printer.h"
 #include "state/form_state.h"
 #include "state/report_state.h"
 #include "state/search_state.h"
 #include "state/settings_file.h"
+#include "store/journal_kept_file.h"
+#include "store/open_catalog_files.h"
+#include "terminal/console.h"
 
 namespace kornix::state {
 
 // What the command line sets up: the platform around the program.
 struct Platform {
-  console::DriveMap drives;
+  platform::DriveMap drives;
   std::optional<std::string> printerDestination;
   bool printerUtf8 = false;  // a file, device or program destination gets UTF-8 instead of code page 437
   // Replaces this process with the named sibling program (the utilities); returns only by raising.
@@ -54,17 +58,12 @@ struct Settings {
 };
 
 // The catalogue in use.
-struct Catalog {
-  catalog::CatalogNames names;
+struct Catalog : store::OpenCatalogFiles {
   int level = 0;  // `Level` as stored
   catalog::EntryNumber entryNumber = 1;  // `EntryNumber`
   catalog::EntryNumber entryCount = 0;  // `EntryCount`
   catalog::EntryNumber lastEntry = 1;  // `LastEntry`
   catalog::LabelTable labels;
-  catalog::DataFiles dataFiles;
-  catalog::ControlFile control;
-  // The catalogue's journal, kept between its changes while the program holds the catalogue.
-  console::KeptJournalFile journalFile;
   // What the main menu warns of below its items: a settings file that is only read, or a directory where others
   // may put files and links of their own beside the catalogue's; empty when there is nothing to warn of.
   std::string startupWarning;
@@ -72,13 +71,13 @@ struct Catalog {
 
 // The program-wide state, passed by reference to every screen.
 struct ProgramState {
-  ProgramState(console::Console& theConsole, Platform thePlatform);
+  ProgramState(terminal::Console& theConsole, Platform thePlatform);
   ProgramState(const ProgramState&) = delete;
   ProgramState& operator=(const ProgramState&) = delete;
 
-  console::Console& console;
+  terminal::Console& console;
   Platform platform;
-  console::Printer printer;
+  platform::Printer printer;
   Settings settings;
   Catalog catalog;
   index::IndexSet indexes;
@@ -86,7 +85,7 @@ struct ProgramState {
   SearchState search;
   ReportState report;
 
-  console::Screen& screen() { return console.screen(); }
+  terminal::Screen& screen() { return console.screen(); }
   // Opens KORNIX.KXF in the current directory, creating it when missing.
   SettingsFile openSettings() { return SettingsFile::open(platform.drives.resolve(SettingsFile::FileName)); }
   // Closes the catalogue's data files and control file (the indexes are closed on their own, before them), and

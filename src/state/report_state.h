@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "console/text_file.h"
+#include "platform/text_file.h"
 
 namespace kornix::state {
 
@@ -21,7 +21,7 @@ struct ReportState {
   int pageLineCount = 0;  // `PageLineCount`: lines printed on the current printer sheet
   OutputMode outputMode = OutputMode::Monitor;  // `OutputMode`: MONITOR on every fresh search screen
   // `ReportFile`: open from its creation until the next report file or the end of the program.
-  console::TextFile reportFile;
+  platform::TextFile reportFile;
   std::string reportFileName;
 };
 

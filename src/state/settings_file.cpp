@@ -31,7 +31,7 @@ SettingsFile::Colours coloursInUse(SettingsFile::Colours stored) {
 }
 
 SettingsFile SettingsFile::open(const std::string& path) {
-  return SettingsFile(console::RecordFile::open(path, RecordLength, {.name = "settings file"}));
+  return SettingsFile(platform::RecordFile::open(path, RecordLength, {.name = "settings file"}));
 }
 
 template <typename Change>
@@ -41,12 +41,12 @@ void SettingsFile::rewrite(std::uint32_t record, Change change) {
 }
 
 SettingsFile::Colours SettingsFile::colours() {
-  const console::Record record = file_.read(ColourRecord);
+  const platform::Record record = file_.read(ColourRecord);
   return {record.integer(ForegroundOffset), record.integer(BackgroundOffset)};
 }
 
 void SettingsFile::setColours(Colours colours) {
-  rewrite(ColourRecord, [&](console::Record& record) {
+  rewrite(ColourRecord, [&](platform::Record& record) {
     record.setInteger(ForegroundOffset, static_cast<std::int16_t>(colours.foreground));
     record.setInteger(BackgroundOffset, static_cast<std::int16_t>(colours.background));
   });
@@ -55,20 +55,20 @@ void SettingsFile::setColours(Colours colours) {
 std::string SettingsFile::dataFileName() { return file_.read(ColourRecord).text(NameOffset, DataFileNameWidth); }
 
 void SettingsFile::setDataFileName(const std::string& name) {
-  rewrite(ColourRecord, [&](console::Record& record) { record.setText(NameOffset, DataFileNameWidth, name); });
+  rewrite(ColourRecord, [&](platform::Record& record) { record.setText(NameOffset, DataFileNameWidth, name); });
 }
 
 int SettingsFile::indexSwitch() { return file_.read(SwitchRecord).integer(IndexSwitchOffset); }
 
 void SettingsFile::setIndexSwitch(int value) {
   rewrite(SwitchRecord,
-         [&](console::Record& record) { record.setInteger(IndexSwitchOffset, static_cast<std::int16_t>(value)); });
+         [&](platform::Record& record) { record.setInteger(IndexSwitchOffset, static_cast<std::int16_t>(value)); });
 }
 
 int SettingsFile::launchMarker() { return file_.read(SwitchRecord).integer(LaunchMarkerOffset); }
 
 void SettingsFile::setLaunchMarker(std::int16_t value) {
-  rewrite(SwitchRecord, [&](console::Record& record) { record.setInteger(LaunchMarkerOffset, value); });
+  rewrite(SwitchRecord, [&](platform::Record& record) { record.setInteger(LaunchMarkerOffset, value); });
 }
 
 }  // namespace kornix::state

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "console/record_file.h"
+#include "platform/record_file.h"
 
 namespace kornix::state {
 
@@ -47,12 +47,12 @@ class SettingsFile {
   void setLaunchMarker(std::int16_t value);
 
  private:
-  explicit SettingsFile(console::RecordFile file) : file_(std::move(file)) {}
+  explicit SettingsFile(platform::RecordFile file) : file_(std::move(file)) {}
   // Reads the record, lets `change` change its fields, writes it back and makes it durable.
   template <typename Change>
   void rewrite(std::uint32_t record, Change change);
 
-  console::RecordFile file_;
+  platform::RecordFile file_;
 };
 
 // The colours to show for stored ones (the stored record keeps them): a foreground above 30, below 1 or equal

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "console/dos_path.h"
+#include "platform/drive_map.h"
 #include "support/temporary_directory.h"
 
 namespace kornix::catalog::testing {
@@ -14,7 +14,7 @@ class CatalogDirectory : public kornix::testing::TemporaryDirectory {
  public:
   CatalogDirectory() { drives_.map('B', path().string()); }
 
-  const console::DriveMap& drives() const { return drives_; }
+  const platform::DriveMap& drives() const { return drives_; }
 
   // `length` bytes at `offset` of record `number` (from 1) of a file of `recordLength`-byte records.
   std::vector<std::uint8_t> recordBytes(const std::string& name, std::size_t recordLength, std::uint32_t number,
@@ -27,7 +27,7 @@ class CatalogDirectory : public kornix::testing::TemporaryDirectory {
   }
 
  private:
-  console::DriveMap drives_;
+  platform::DriveMap drives_;
 };
 
 inline std::vector<std::uint8_t> bytesOf(const std::string& text) { return {text.begin(), text.end()}; }

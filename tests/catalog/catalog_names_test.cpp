@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "console/platform_error.h"
+#include "platform/platform_error.h"
 #include "support/raised_code.h"
 
 namespace kornix::catalog {
@@ -56,7 +56,8 @@ INSTANTIATE_TEST_SUITE_P(
 class NameWithoutDot : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(NameWithoutDot, FailsAsIllegalFunctionCall) {
-  EXPECT_EQ(kornix::testing::raisedCode([this] { deriveCatalogNames(GetParam()); }), console::errorcode::IllegalFunctionCall)
+  EXPECT_EQ(kornix::testing::raisedCode([this] { deriveCatalogNames(GetParam()); }),
+            platform::errorcode::IllegalFunctionCall)
       << "derived names from \"" << GetParam() << "\"";
 }
 
@@ -87,9 +88,9 @@ TEST(NamesOutsideTheCatalogue, AreRefusedAsABadFileName) {
     try {
       deriveCatalogNames(c.stored);
       EXPECT_EQ(c.reason, nullptr) << c.stored << " was accepted";
-    } catch (const console::PlatformError& error) {
+    } catch (const platform::PlatformError& error) {
       ASSERT_NE(c.reason, nullptr) << c.stored;
-      EXPECT_EQ(error.code(), console::errorcode::BadFileName);
+      EXPECT_EQ(error.code(), platform::errorcode::BadFileName);
       EXPECT_EQ(error.file(), c.shown);
       EXPECT_NE(error.reason().find(c.reason), std::string::npos) << error.reason();
     }

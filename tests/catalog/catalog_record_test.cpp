@@ -38,7 +38,7 @@ TEST(CatalogRecord, CopyingTheFieldsOfOneFileKeepsLinksAndReservedBytes) {
   target.setPreviousEntry(4);
   target.setNextEntry(9);
   target.setStatus(entrystatus::Deleted);
-  console::Record dat = target.part(RecordPart::Dat);
+  platform::Record dat = target.part(RecordPart::Dat);
   dat.bytes()[123] = 0x5A;
   dat.bytes()[199] = 0xA5;
   target.setPart(RecordPart::Dat, dat);
@@ -61,7 +61,7 @@ TEST(CatalogRecord, CopyingTheFieldsOfOneFileKeepsLinksAndReservedBytes) {
 
 TEST(CatalogRecord, RefusesARecordOfAnotherFile) {
   CatalogRecord record;
-  EXPECT_THROW(record.setPart(RecordPart::Da2, console::Record(DatRecordLength)), std::invalid_argument);
+  EXPECT_THROW(record.setPart(RecordPart::Da2, platform::Record(DatRecordLength)), std::invalid_argument);
 }
 
 struct EntryNumberCase {

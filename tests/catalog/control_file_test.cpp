@@ -6,8 +6,8 @@
 
 #include "catalog/catalog_files.h"
 #include "catalog/level.h"
-#include "console/mbf.h"
-#include "console/record_file.h"
+#include "platform/record_file.h"
+#include "text/mbf.h"
 
 namespace kornix::catalog {
 namespace {
@@ -24,8 +24,8 @@ class ControlFileTest : public ::testing::Test {
   // Writes `bytes` at `offset` of control record `number`, as another program would have left them.
   void store(std::uint32_t number, std::size_t offset, const std::vector<std::uint8_t>& bytes) {
     control.close();
-    console::RecordFile file = console::RecordFile::open(directory.file("VIDEO.KXR"), Length);
-    console::Record record = file.read(number);
+    platform::RecordFile file = platform::RecordFile::open(directory.file("VIDEO.KXR"), Length);
+    platform::Record record = file.read(number);
     std::copy(bytes.begin(), bytes.end(), record.bytes().begin() + static_cast<std::ptrdiff_t>(offset));
     file.write(number, record);
     file.close();
@@ -83,7 +83,7 @@ struct LastEntryCase {
 class StoredLastEntry : public ControlFileTest, public ::testing::WithParamInterface<LastEntryCase> {};
 
 TEST_P(StoredLastEntry, GivesTheEntryToChainBehind) {
-  const auto single = console::toMbfSingle(GetParam().stored);
+  const auto single = text::toMbfSingle(GetParam().stored);
   store(5, 2, std::vector<std::uint8_t>(single.begin(), single.end()));
   EXPECT_EQ(control.lastEntry(), GetParam().startsFrom);
 }
@@ -101,7 +101,7 @@ struct EntryCountCase {
 class StoredEntryCount : public ControlFileTest, public ::testing::WithParamInterface<EntryCountCase> {};
 
 TEST_P(StoredEntryCount, CountsWholeEntriesUpToTheHighestEntryNumber) {
-  const auto stored = console::toMbfDouble(GetParam().stored);
+  const auto stored = text::toMbfDouble(GetParam().stored);
   store(1, 2, std::vector<std::uint8_t>(stored.begin(), stored.end()));
   EXPECT_EQ(control.entryCount(), GetParam().counted);
 }

@@ -7,8 +7,8 @@
 
 #include "catalog/catalog_files.h"
 #include "catalog/level.h"
-#include "console/platform_error.h"
-#include "console/record_file.h"
+#include "platform/platform_error.h"
+#include "platform/record_file.h"
 #include "support/raised_code.h"
 
 namespace kornix::catalog {
@@ -29,8 +29,8 @@ class DataFilesTest : public ::testing::Test {
   }
 
   // Leaves a record as an earlier run or another program wrote it; call before openAt.
-  void storeRaw(const std::string& name, std::size_t length, std::uint32_t number, const console::Record& record) {
-    console::RecordFile file = console::RecordFile::open(directory.file(name), length);
+  void storeRaw(const std::string& name, std::size_t length, std::uint32_t number, const platform::Record& record) {
+    platform::RecordFile file = platform::RecordFile::open(directory.file(name), length);
     file.write(number, record);
   }
 
@@ -188,7 +188,7 @@ TEST_F(DataFilesTest, FilesAreNamedThroughTheDriveMap) {
   const CatalogNames elsewhere = deriveCatalogNames("Q:VIDEO.DAT");
   files.open(names, AdvancedLevel, directory.drives());
   EXPECT_EQ(kornix::testing::raisedCode([&] { files.open(elsewhere, AdvancedLevel, directory.drives()); }),
-            console::errorcode::PathNotFound)
+            platform::errorcode::PathNotFound)
       << "opened a catalogue on a drive without a directory";
   EXPECT_FALSE(files.isOpen());
 }
@@ -226,7 +226,7 @@ TEST_F(DataFilesTest, NewEntriesInARowAreChainedAndTheLastPointsToItself) {
 }
 
 TEST_F(DataFilesTest, NewEntryTakesTheReservedBytesOfTheEntryWrittenLast) {
-  console::Record last(DatRecordLength);
+  platform::Record last(DatRecordLength);
   for (std::size_t i = 0; i < DatRecordLength; ++i) last.bytes()[i] = static_cast<std::uint8_t>(0x20 + i % 90);
   storeRaw("VIDEO.DAT", DatRecordLength, 4, last);
   openAt(CollectorLevel);
@@ -278,7 +278,7 @@ TEST_F(DataFilesTest, RewriteKeepsLinksAndReservedBytesAndPutsTheEntryInUse) {
   files.writeNew(2, formWithTitle("SECOND"), control, lastEntry);
   files.toggleDeleted(1);
   CatalogRecord shown = files.read(1);
-  console::Record dat = shown.part(RecordPart::Dat);
+  platform::Record dat = shown.part(RecordPart::Dat);
   dat.bytes()[131] = 0x77;
   shown.setPart(RecordPart::Dat, dat);
   shown.setField(Field::Title, "FIRST, CHANGED");
@@ -316,7 +316,7 @@ TEST_F(DataFilesTest, DeleteKeyTogglesTheDatStatusOnly) {
 }
 
 TEST_F(DataFilesTest, NewEntryIsPlacedBehindEntriesAlreadyTaken) {
-  console::Record inUse(DatRecordLength);
+  platform::Record inUse(DatRecordLength);
   inUse.setInteger(187, entrystatus::InUse);
   for (std::uint32_t entry = 1; entry <= 12; ++entry) storeRaw("VIDEO.DAT", DatRecordLength, entry, inUse);
   openAt(CollectorLevel);
@@ -332,7 +332,7 @@ struct PlacingCase {
 class StatusWhenPlacing : public DataFilesTest, public ::testing::WithParamInterface<PlacingCase> {};
 
 TEST_P(StatusWhenPlacing, TakesTheRecordFromOneToTwelve) {
-  console::Record record(DatRecordLength);
+  platform::Record record(DatRecordLength);
   record.setInteger(187, static_cast<std::int16_t>(GetParam().status));
   storeRaw("VIDEO.DAT", DatRecordLength, 1, record);
   openAt(CollectorLevel);

@@ -1,6 +1,6 @@
 // Failures after the commit point. Once a change's journal is removed the change is done: the flush of the
 // directory that follows the removal failing (made to fail here through the recorder's C library calls) is a
-// warning at most, never a failure or a roll-back, and the change stays.
+// warning at most, never a failure or a put-back, and the change stays.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -18,8 +18,8 @@
 namespace kornix::testing {
 namespace {
 
-bool shows(const console::Screen& screen, const std::string& text) {
-  for (int row = 1; row <= console::Screen::Rows; ++row) {
+bool shows(const terminal::Screen& screen, const std::string& text) {
+  for (int row = 1; row <= terminal::Screen::Rows; ++row) {
     if (screen.shownRow(row).find(text) != std::string::npos) return true;
   }
   return false;
@@ -27,7 +27,7 @@ bool shows(const console::Screen& screen, const std::string& text) {
 
 std::string titleOf(catalog::EntryNumber entry) {
   catalog::DataFiles data;
-  data.open(catalog::deriveCatalogNames("VIDEOS.DAT"), catalog::CollectorLevel, console::DriveMap{});
+  data.open(catalog::deriveCatalogNames("VIDEOS.DAT"), catalog::CollectorLevel, platform::DriveMap{});
   return entry > data.recordCount() ? "" : data.read(entry).field(catalog::Field::Title).substr(0, 6);
 }
 

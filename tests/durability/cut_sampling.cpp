@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "durability/catalogue_state.h"
+#include "durability/catalog_state.h"
 
 namespace kornix::testing {
 

@@ -1,7 +1,7 @@
 // Power cuts during an import. kornix-utility imports a few thousand rows, titled in no order, into a catalogue
 // (empty, or holding a few entries; with the indexes on, or off) while every write, truncation, sync, creation,
 // removal and rename of its directory is recorded; then the power-cut states are sampled as for the saves and
-// each is opened as kornix opens a catalogue (a journal left over played back). Each state must be, in the
+// each is opened as kornix opens a catalogue (a journal left over put back). Each state must be, in the
 // catalogue's files, exactly as before the import or as after it, with every row, and the directory holding
 // exactly the files, by name and bytes, it held before or after it (no index kept aside, no file the import
 // created or half wrote left over); every index a sound tree and, with the indexes on, holding the keys of every
@@ -19,7 +19,7 @@
 #include "catalog/control_file.h"
 #include "catalog/data_files.h"
 #include "catalog/level.h"
-#include "durability/catalogue_state.h"
+#include "durability/catalog_state.h"
 #include "durability/cut_sampling.h"
 #include "durability/disk_recorder.h"
 #include "durability/power_cut.h"
@@ -58,7 +58,7 @@ void writeCsv(const std::filesystem::path& file, std::uint64_t rows) {
 
 std::uint32_t recordCount(int level) {
   catalog::DataFiles data;
-  data.open(catalog::deriveCatalogNames("VIDEOS.DAT"), level, console::DriveMap{});
+  data.open(catalog::deriveCatalogNames("VIDEOS.DAT"), level, platform::DriveMap{});
   return data.recordCount();
 }
 
@@ -144,7 +144,7 @@ TEST_P(ImportPowerCut, TheCatalogueIsAsBeforeTheImportOrHoldsEveryRow) {
   std::size_t completed = 0;
   forEachCut(log, CutSampling::fromEnvironment({.stride = 1, .randomSubsets = 4, .allSubsetsUpTo = 4}), static_cast<std::uint64_t>(test.level),
              [&](std::size_t position, const std::vector<bool>& kept) {
-    const PlayedBack cut = playBackCut(log, position, kept, test.level, test.indexesOn, !test.noCatalogue);
+    const PutBack cut = playBackCut(log, position, kept, test.level, test.indexesOn, !test.noCatalogue);
     ++states;
     if (cut.journalPlayedBack) ++played;
     ASSERT_TRUE(cut.problems.empty()) << cut.where << describe(cut.problems);

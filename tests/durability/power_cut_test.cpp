@@ -2,7 +2,7 @@
 // leaves and grow the root, edits, a deletion toggled) while every write, truncation, sync, creation, removal
 // and rename of its directory is recorded; then every state a power cut may leave (the cut after each recorded
 // call; of what was not yet synced, every subset when it is small, random subsets when not) is put in a
-// directory of its own and opened as kornix opens a catalogue (a journal left over played back). Each state must
+// directory of its own and opened as kornix opens a catalogue (a journal left over put back). Each state must
 // be, in the catalogue's files, exactly as the files were when kornix last waited for its user, or as they were
 // when it next did: a save reported done is there whole (records, count, every index), the one being made is
 // there whole or not at all; and every index is a sound tree holding the keys of the entries. The sizes, for
@@ -19,7 +19,7 @@
 #include "catalog/control_file.h"
 #include "catalog/data_files.h"
 #include "catalog/level.h"
-#include "durability/catalogue_state.h"
+#include "durability/catalog_state.h"
 #include "durability/cut_sampling.h"
 #include "durability/disk_recorder.h"
 #include "durability/power_cut.h"
@@ -81,7 +81,7 @@ TEST_P(PowerCut, EverySaveReportedDoneSurvivesAndNoneIsLeftHalfDone) {
     const std::vector<std::string> problems = catalogueProblems(level);
     ASSERT_TRUE(problems.empty()) << "the catalogue at the end" << describe(problems);
     catalog::DataFiles data;
-    data.open(catalog::deriveCatalogNames("VIDEOS.DAT"), level, console::DriveMap{});
+    data.open(catalog::deriveCatalogNames("VIDEOS.DAT"), level, platform::DriveMap{});
     ASSERT_EQ(data.recordCount(), 44u) << "every new entry saved";
   }
 
@@ -91,7 +91,7 @@ TEST_P(PowerCut, EverySaveReportedDoneSurvivesAndNoneIsLeftHalfDone) {
              [&](std::size_t position, const std::vector<bool>& kept) {
     const Files& before = told.before(position);
     const Files& after = told.after(position);
-    const PlayedBack cut = playBackCut(log, position, kept, level);
+    const PutBack cut = playBackCut(log, position, kept, level);
     ++states;
     if (cut.journalPlayedBack) ++played;
     ASSERT_TRUE(cut.problems.empty()) << cut.where << describe(cut.problems);

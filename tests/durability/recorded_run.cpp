@@ -6,35 +6,35 @@
 #include <string_view>
 #include <utility>
 
-#include "console/console.h"
-#include "console/key_script.h"
-#include "console/scripted_terminal.h"
-#include "durability/catalogue_state.h"
+#include "durability/catalog_state.h"
 #include "durability/disk_recorder.h"
 #include "startup/program_loop.h"
+#include "terminal/console.h"
+#include "terminal/key_script.h"
+#include "terminal/scripted_terminal.h"
 
 namespace kornix::testing {
 namespace {
 
 // The scripted keys, telling the recorder each time the program waits for one.
-class MarkingTerminal final : public console::Terminal {
+class MarkingTerminal final : public terminal::Terminal {
  public:
-  explicit MarkingTerminal(std::string_view keys) : scripted_(console::parseKeyScript(keys)) {}
-  std::optional<console::KeyStroke> pollBusy(const console::Screen& screen) override {
+  explicit MarkingTerminal(std::string_view keys) : scripted_(terminal::parseKeyScript(keys)) {}
+  std::optional<terminal::KeyStroke> pollBusy(const terminal::Screen& screen) override {
     return scripted_.pollBusy(screen);
   }
-  std::optional<console::KeyStroke> pollIdle(const console::Screen& screen) override {
+  std::optional<terminal::KeyStroke> pollIdle(const terminal::Screen& screen) override {
     DiskRecorder::keyWait();
     return scripted_.pollIdle(screen);
   }
-  console::KeyStroke waitKey(const console::Screen& screen) override {
+  terminal::KeyStroke waitKey(const terminal::Screen& screen) override {
     DiskRecorder::keyWait();
     return scripted_.waitKey(screen);
   }
-  void finish(const console::Screen& screen) override { scripted_.finish(screen); }
+  void finish(const terminal::Screen& screen) override { scripted_.finish(screen); }
 
  private:
-  console::ScriptedTerminal scripted_;
+  terminal::ScriptedTerminal scripted_;
 };
 
 }  // namespace
@@ -44,7 +44,7 @@ PowerCutLog recordedKornixRun(const std::filesystem::path& directory, const std:
   DiskRecorder::record(directory);
   {
     MarkingTerminal terminal(keys);
-    console::Console console(terminal);
+    terminal::Console console(terminal);
     state::Platform platform;
     platform.chain = [](const std::string&) { throw std::runtime_error("chained away"); };
     startup::runProgram(console, std::move(platform));

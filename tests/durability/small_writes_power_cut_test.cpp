@@ -10,18 +10,18 @@
 #include <string>
 #include <vector>
 
-#include "catalog/catalog_journal.h"
 #include "catalog/catalog_names.h"
 #include "catalog/catalog_record.h"
 #include "catalog/control_file.h"
 #include "catalog/data_files.h"
 #include "catalog/level.h"
-#include "durability/catalogue_state.h"
+#include "durability/catalog_state.h"
 #include "durability/cut_sampling.h"
 #include "durability/disk_recorder.h"
 #include "durability/power_cut.h"
 #include "durability/recorded_run.h"
 #include "state/settings_file.h"
+#include "store/catalog_journal.h"
 #include "support/scenario.h"
 
 namespace kornix::testing {
@@ -35,7 +35,7 @@ void makeCatalogue(int level, std::uint32_t entries, std::uint32_t counted) {
   control.open("VIDEOS.KXR");
   control.setLevel(level);
   catalog::DataFiles data;
-  data.open(catalog::deriveCatalogNames("VIDEOS.DAT"), level, console::DriveMap{});
+  data.open(catalog::deriveCatalogNames("VIDEOS.DAT"), level, platform::DriveMap{});
   catalog::EntryNumber last = control.lastEntry();
   for (std::uint32_t entry = 1; entry <= entries; ++entry) {
     catalog::CatalogRecord record;
@@ -89,10 +89,10 @@ TEST_P(SmallWritePowerCut, LeavesEveryFileAsKornixLastToldItsUserOrAsItNextDid) 
   const auto cut = [&](std::size_t position, const std::vector<bool>& kept) {
     putFiles(cutStates_.path(), log.cutState(position, kept));
     const auto recovered =
-        catalog::recoverCatalogue(catalog::deriveCatalogNames("VIDEOS.DAT"), console::DriveMap{}, indexFiles);
+        store::putBackLeftoverChange(catalog::deriveCatalogNames("VIDEOS.DAT"), platform::DriveMap{}, indexFiles);
     const Files files = filesIn(cutStates_.path());
     ++states;
-    if (recovered.found == console::RollbackJournal::Found::PlayedBack) ++played;
+    if (recovered.found == store::RollbackJournal::Found::PutBack) ++played;
     const std::string where = "a power cut after call " + std::to_string(position) + " of " +
                               std::to_string(log.size()) + ", " + std::to_string(kept.size()) + " calls not synced";
     ASSERT_FALSE(files.contains(JournalFile)) << where;

@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "console/record_file.h"
 #include "e2e/tmux_session.h"
 #include "ndx/bulk_build.h"
+#include "platform/record_file.h"
 #include "support/index_entries.h"
 
 namespace kornix::e2e {
@@ -112,8 +112,8 @@ TEST_F(EntryForm, AWholeVisitTypesCopiesEditsAndDeletesEntriesAndKeepsTheIndexes
   EXPECT_EQ(ending->status, 0);
 
   const fs::path directory = session.directory();
-  console::RecordFile dat = console::RecordFile::open((directory / "VIDEOS.DAT").string(), 200);
-  console::RecordFile da2 = console::RecordFile::open((directory / "VIDEOS.DA2").string(), 340);
+  platform::RecordFile dat = platform::RecordFile::open((directory / "VIDEOS.DAT").string(), 200);
+  platform::RecordFile da2 = platform::RecordFile::open((directory / "VIDEOS.DA2").string(), 340);
   EXPECT_EQ(dat.recordCount(), 2u) << "the copy was left unsaved";
   EXPECT_EQ(dat.read(1).text(147, 40), padded("Fixed title"));
   EXPECT_EQ(dat.read(1).text(0, 40), padded("First star"));
@@ -123,7 +123,7 @@ TEST_F(EntryForm, AWholeVisitTypesCopiesEditsAndDeletesEntriesAndKeepsTheIndexes
   EXPECT_EQ(dat.read(2).integer(187), 9) << "deleted";
   EXPECT_EQ(dat.read(2).single(127), 1) << "linked behind entry 1";
   EXPECT_EQ(da2.read(2).text(0, 40), padded("Second costar"));
-  console::RecordFile control = console::RecordFile::open((directory / "VIDEOS.KXR").string(), 14);
+  platform::RecordFile control = platform::RecordFile::open((directory / "VIDEOS.KXR").string(), 14);
   EXPECT_EQ(control.read(1).doublePrecision(2), 2) << "the entry count";
   EXPECT_EQ(control.read(5).single(2), 2) << "the entry written last";
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "catalog/catalog_record.h"
-#include "console/record_file.h"
 #include "form/form_catalog.h"
+#include "platform/record_file.h"
 #include "support/scenario.h"
 #include "support/sparse_file.h"
 
@@ -112,8 +112,8 @@ TEST_F(EditEntries, ChangesAreDroppedByBrowsingAndByChoosingAnother) {
 
 TEST_F(EditEntries, SavingAnEditKeepsLinksAndReservedBytesAndReturnsToThePrompt) {
   {
-    console::RecordFile dat = console::RecordFile::open("VIDEOS.DAT", catalog::DatRecordLength);
-    console::Record record = dat.read(7);
+    platform::RecordFile dat = platform::RecordFile::open("VIDEOS.DAT", catalog::DatRecordLength);
+    platform::Record record = dat.read(7);
     for (std::size_t reserved : {123u, 131u, 138u, 189u, 199u}) record.bytes()[reserved] = 'R';
     record.setSingle(119, 9);
     record.setSingle(127, 5);

@@ -37,8 +37,9 @@ std::string cellsOf(const state::FormGrid& grid, const FieldSlot& slot, std::siz
 }
 
 // What the screen shows of the slot: the pattern, fill characters behind it, in `attribute`.
-std::vector<console::Cell> screenWith(const FieldSlot& slot, const std::string& shown, std::uint8_t attribute = Normal) {
-  std::vector<console::Cell> cells(static_cast<std::size_t>(slot.width()), console::Cell{FillCharacter, Normal});
+std::vector<terminal::Cell> screenWith(const FieldSlot& slot, const std::string& shown,
+                                       std::uint8_t attribute = Normal) {
+  std::vector<terminal::Cell> cells(static_cast<std::size_t>(slot.width()), terminal::Cell{FillCharacter, Normal});
   for (std::size_t i = 0; i < shown.size(); ++i) {
     cells[i] = {shown[i] == Fill ? FillCharacter : static_cast<std::uint8_t>(shown[i]), attribute};
   }
@@ -46,8 +47,8 @@ std::vector<console::Cell> screenWith(const FieldSlot& slot, const std::string& 
 }
 
 FieldEdit edit(state::FormGrid& grid, const FieldSlot& slot, int column, FieldKey key, char character = 0,
-               const std::vector<console::Cell>& shown = {}) {
-  const std::vector<console::Cell> screen = shown.empty() ? screenWith(slot, "") : shown;
+               const std::vector<terminal::Cell>& shown = {}) {
+  const std::vector<terminal::Cell> screen = shown.empty() ? screenWith(slot, "") : shown;
   return editField(grid, slot, column, key, static_cast<std::uint8_t>(character), {screen, Normal});
 }
 
@@ -150,7 +151,7 @@ TEST(FieldEditing, ALoadedTextTurnsToTheNormalColoursWhereAnEditMovesIt) {
 TEST(FieldEditing, DeleteTakesTheShownCharacterIntoTheCell) {
   // A loaded TITLE shows a stored line-drawing character whose cell holds a blank.
   state::FormGrid grid = gridWith(Title, "A B");
-  std::vector<console::Cell> shown = screenWith(Title, "A\xC4" "B");
+  std::vector<terminal::Cell> shown = screenWith(Title, "A\xC4" "B");
   edit(grid, Title, 8, FieldKey::Delete, 0, shown);
   EXPECT_EQ(cellsOf(grid, Title, 2), "\xC4" "B");
 }

@@ -8,10 +8,10 @@ namespace kornix::form {
 namespace {
 
 using A = FormAction;
-using console::KeyStroke;
+using terminal::KeyStroke;
 using state::FormMode;
-namespace code = console::keycode;
-namespace scan = console::scan;
+namespace code = terminal::keycode;
+namespace scan = terminal::scan;
 
 constexpr KeyStroke F(int n) { return KeyStroke::functionKeyWithCode(n); }
 constexpr KeyStroke Ext(std::uint8_t s) { return KeyStroke::extended(s); }
@@ -106,7 +106,7 @@ TEST(FormKeys, CharactersOfTheFunctionKeysCodesAreTypedInEveryModeAndPage) {
   for (const FormMode mode : LoopModes) {
     for (int page = 1; page <= 3; ++page) {
       for (int n = 1; n <= 9; ++n) {
-        const KeyStroke typed = Char(console::functionKeyCode(n));
+        const KeyStroke typed = Char(terminal::functionKeyCode(n));
         EXPECT_EQ(actionFor(mode, page, typed), A::TypeCharacter) << static_cast<int>(mode) << " " << page << " " << n;
       }
     }

@@ -6,9 +6,9 @@
 #include <fstream>
 
 #include "catalog/level.h"
-#include "console/record_file.h"
 #include "ndx/bulk_build.h"
 #include "ndx/index_engine.h"
+#include "platform/record_file.h"
 #include "support/index_entries.h"
 #include "support/scenario.h"
 
@@ -31,13 +31,13 @@ void forgetCatalogue() {
 }
 
 void writeControl(int level, double entryCount, float lastEntry) {
-  console::RecordFile control = console::RecordFile::open("VIDEOS.KXR", 14);
-  console::Record counts = control.read(1);
+  platform::RecordFile control = platform::RecordFile::open("VIDEOS.KXR", 14);
+  platform::Record counts = control.read(1);
   counts.setInteger(0, static_cast<std::int16_t>(level));
   counts.setDoublePrecision(2, entryCount);
   control.write(1, counts);
   if (lastEntry > 0) {
-    console::Record last = control.read(5);
+    platform::Record last = control.read(5);
     last.setSingle(2, lastEntry);
     last.setText(6, 4, "    ");
     control.write(5, last);
@@ -48,29 +48,35 @@ void writeEntry(int level, std::uint32_t entry, const Fields& fields, int status
   catalog::CatalogRecord record;
   for (const auto& [field, text] : fields) record.setField(field, text);
   record.setStatus(status);
-  console::RecordFile::open("VIDEOS.DAT", catalog::DatRecordLength).write(entry, record.part(catalog::RecordPart::Dat));
+  platform::RecordFile::open("VIDEOS.DAT", catalog::DatRecordLength)
+      .write(entry, record.part(catalog::RecordPart::Dat));
   if (catalog::usesSecondFile(level)) {
     record.setDa2Status(2);
-    console::RecordFile::open("VIDEOS.DA2", catalog::Da2RecordLength).write(entry, record.part(catalog::RecordPart::Da2));
+    platform::RecordFile::open("VIDEOS.DA2", catalog::Da2RecordLength)
+        .write(entry, record.part(catalog::RecordPart::Da2));
   }
   if (catalog::usesThirdFile(level)) {
     record.setDa3Status(2);
-    console::RecordFile::open("VIDEOS.DA3", catalog::Da3RecordLength).write(entry, record.part(catalog::RecordPart::Da3));
+    platform::RecordFile::open("VIDEOS.DA3", catalog::Da3RecordLength)
+        .write(entry, record.part(catalog::RecordPart::Da3));
   }
 }
 
 catalog::CatalogRecord readEntry(std::uint32_t entry) {
   catalog::CatalogRecord record;
-  record.setPart(catalog::RecordPart::Dat, console::RecordFile::open("VIDEOS.DAT", catalog::DatRecordLength).read(entry));
-  record.setPart(catalog::RecordPart::Da2, console::RecordFile::open("VIDEOS.DA2", catalog::Da2RecordLength).read(entry));
-  record.setPart(catalog::RecordPart::Da3, console::RecordFile::open("VIDEOS.DA3", catalog::Da3RecordLength).read(entry));
+  record.setPart(catalog::RecordPart::Dat,
+                 platform::RecordFile::open("VIDEOS.DAT", catalog::DatRecordLength).read(entry));
+  record.setPart(catalog::RecordPart::Da2,
+                 platform::RecordFile::open("VIDEOS.DA2", catalog::Da2RecordLength).read(entry));
+  record.setPart(catalog::RecordPart::Da3,
+                 platform::RecordFile::open("VIDEOS.DA3", catalog::Da3RecordLength).read(entry));
   return record;
 }
 
 ControlRecords readControl() {
-  console::RecordFile control = console::RecordFile::open("VIDEOS.KXR", 14);
-  const console::Record counts = control.read(1);
-  const console::Record last = control.read(5);
+  platform::RecordFile control = platform::RecordFile::open("VIDEOS.KXR", 14);
+  const platform::Record counts = control.read(1);
+  const platform::Record last = control.read(5);
   return {counts.integer(0), counts.doublePrecision(2), last.single(2), last.text(6, 4)};
 }
 

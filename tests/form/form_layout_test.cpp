@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "console/record_file.h"
 #include "form/form_catalog.h"
+#include "platform/record_file.h"
 #include "support/scenario.h"
 
 namespace kornix::testing {
@@ -109,8 +109,8 @@ TEST_F(FormLayout, MarkersStandInTheMarkerColourAndTheFillInTheForeground) {
 
 TEST_F(FormLayout, RenamedLabelsKeepTheColumnsOfTheFields) {
   writeControl(3, 0);
-  console::RecordFile control = console::RecordFile::open("VIDEOS.KXR", 14);
-  console::Record label4(14);
+  platform::RecordFile control = platform::RecordFile::open("VIDEOS.KXR", 14);
+  platform::Record label4(14);
   label4.setText(0, 14, "DISTRIBUT");
   control.write(9, label4);
   control.close();

@@ -2,10 +2,10 @@
 
 #include <filesystem>
 
-#include "console/console.h"
 #include "index/index_set.h"
 #include "ndx/bulk_build.h"
 #include "support/scenario.h"
+#include "terminal/console.h"
 
 namespace kornix::testing {
 namespace {
@@ -50,7 +50,7 @@ class IndexSetOpening : public ::testing::Test {
   }
 
   WorkingDirectory directory;
-  console::DriveMap drives;
+  platform::DriveMap drives;
   index::IndexSet indexes{drives};
 };
 

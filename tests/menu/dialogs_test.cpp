@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <functional>
 
-#include "console/mbf.h"
 #include "menu/file_name_dialog.h"
 #include "support/scenario.h"
+#include "text/mbf.h"
 
 namespace kornix::testing {
 namespace {
@@ -141,7 +141,7 @@ class LevelDialog : public ::testing::Test {
   void storeLevel(int level, double entryCount = 0) {
     std::vector<std::uint8_t> control(14, 0);
     control[0] = static_cast<std::uint8_t>(level);
-    const auto count = console::toMbfDouble(entryCount);
+    const auto count = text::toMbfDouble(entryCount);
     std::copy(count.begin(), count.end(), control.begin() + 2);
     directory.write("VIDEOS.KXR", control);
   }
@@ -172,7 +172,7 @@ TEST_F(LevelDialog, ChoosingProfessionalKeepsTheEntryCountAndBringsTheFurtherFil
   const auto control = directory.read("VIDEOS.KXR");
   std::array<std::uint8_t, 8> count{};
   std::copy(control.begin() + 2, control.begin() + 10, count.begin());
-  EXPECT_EQ(console::fromMbfDouble(count), 25);
+  EXPECT_EQ(text::fromMbfDouble(count), 25);
   EXPECT_TRUE(directory.exists("VIDEOS.DA2"));
   EXPECT_TRUE(directory.exists("VIDEOS.DA3"));
   EXPECT_EQ(result.waitingText(15, 28, 28), " <6> Level [ PROFESSIONAL ] ");

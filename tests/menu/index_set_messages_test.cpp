@@ -9,10 +9,10 @@ namespace {
 
 using Outcome = index::IndexSet::Outcome;
 
-bool keyLeft(console::Console& console) {
+bool keyLeft(terminal::Console& console) {
   try {
     return console.pollKeyIdle().has_value();
-  } catch (const console::InputExhausted&) {
+  } catch (const terminal::InputExhausted&) {
     return false;
   }
 }
@@ -45,7 +45,7 @@ TEST(IndexSetMessages, EachOutcomeHasItsMessage) {
   };
   for (const Case& c : cases) {
     ScenarioTerminal terminal("x");
-    console::Console console(terminal);
+    terminal::Console console(terminal);
     console.screen().locate(1, 1);
     console.screen().write("THE MENU");
     menu::showIndexSetOutcome(console, c.reopened, "TAPES2.DAT");
@@ -57,7 +57,7 @@ TEST(IndexSetMessages, EachOutcomeHasItsMessage) {
         << outcome << ": a screen of its own clears what was shown";
     EXPECT_EQ(keyLeft(console), !c.waitsForAKey) << outcome << ": the key is taken or left";
     if (c.waitsForAKey) {
-      const console::Screen& screen = console.screen();
+      const terminal::Screen& screen = console.screen();
       const std::string prompt = screen.shownRow(screen.shownCursorRow()).substr(0, screen.shownCursorColumn() - 1);
       EXPECT_TRUE(prompt.ends_with("... ")) << outcome << ": the cursor waits behind the prompt";
     }

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "console/platform_error.h"
+#include "platform/platform_error.h"
 #include "state/settings_file.h"
 #include "support/scenario.h"
 
@@ -166,7 +166,8 @@ TEST_F(MainMenu, UtilitiesThatCannotBeStartedLeaveTheSettingsAndBringTheMenuBack
     const auto failingChain = [error] {
       state::Platform platform;
       platform.chain = [error](const std::string& program) {
-        throw console::PlatformError::fromErrno(console::errorcode::FileNotFound, error, "start", "/opt/bin/" + program);
+        throw platform::PlatformError::fromErrno(platform::errorcode::FileNotFound, error, "start",
+                                                 "/opt/bin/" + program);
       };
       return platform;
     };

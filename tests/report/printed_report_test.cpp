@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "console/key_script.h"
-#include "console/scripted_terminal.h"
 #include "support/temporary_directory.h"
+#include "terminal/key_script.h"
+#include "terminal/scripted_terminal.h"
 
 namespace kornix::report {
 namespace {
@@ -15,7 +15,7 @@ namespace {
 class PrintedReport : public ::testing::Test {
  protected:
   explicit PrintedReport(std::string_view keys = "")
-      : terminal(console::parseKeyScript(keys)), console(terminal), state(console, platform()) {}
+      : terminal(terminal::parseKeyScript(keys)), console(terminal), state(console, platform()) {}
 
   state::Platform platform() const {
     state::Platform p;
@@ -32,8 +32,8 @@ class PrintedReport : public ::testing::Test {
   }
 
   testing::TemporaryDirectory directory;
-  console::ScriptedTerminal terminal;
-  console::Console console;
+  terminal::ScriptedTerminal terminal;
+  terminal::Console console;
   state::ProgramState state;
 };
 
@@ -72,7 +72,7 @@ TEST_F(SingleSheets, TheFullSheetGoesOutBeforeTheUserIsAskedForANewOne) {
   EXPECT_EQ(state.report.pageLineCount, 0);
   EXPECT_EQ(formFeeds(), 1u);
   EXPECT_NE(printed().find("ENTRY #:  7 "), std::string::npos);
-  const console::Screen& screen = console.screen();
+  const terminal::Screen& screen = console.screen();
   EXPECT_EQ(screen.shownRow(21).substr(0, 39), std::string(39, ' ')) << "the prompt is taken away after the key";
   EXPECT_EQ(terminal.pollBusy(screen), std::nullopt) << "the key answered the prompt";
 }

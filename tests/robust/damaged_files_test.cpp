@@ -90,7 +90,7 @@ TEST_P(DamagedFile, OpensToTheProgramsBehaviourAndLeavesWhatItOnlyReads) {
   const RunResult result = runKornix(c.keys);
 
   std::string shown;
-  for (int row = 1; row <= console::Screen::Rows; ++row) shown += result.waitingRow(row) + "\n";
+  for (int row = 1; row <= terminal::Screen::Rows; ++row) shown += result.waitingRow(row) + "\n";
   EXPECT_NE(result.waitingRow(c.row).find(c.expected), std::string::npos) << "row " << c.row << " of\n" << shown;
   for (const auto& [name, bytes] : c.files) {
     if (name == "KORNIX.KXF" || std::find(c.written.begin(), c.written.end(), name) != c.written.end()) continue;

@@ -6,13 +6,13 @@
 #include <optional>
 #include <string>
 
-#include "console/console.h"
-#include "console/key_script.h"
-#include "console/scripted_terminal.h"
 #include "form/form_catalog.h"
 #include "search/test_catalog.h"
 #include "startup/program_loop.h"
 #include "support/scenario.h"
+#include "terminal/console.h"
+#include "terminal/key_script.h"
+#include "terminal/scripted_terminal.h"
 
 namespace kornix::testing {
 namespace {
@@ -26,11 +26,11 @@ extern "C" void requestEnd(int signalNumber) { endRequest = signalNumber; }
 
 // The scripted keys, a SIGTERM that reaches the process at the first look for keys typed ahead while a search
 // is in progress, and the request taken as the real terminal takes it: a wait for a key ends the program.
-class TerminalSignalledWhileSearching final : public console::Terminal {
+class TerminalSignalledWhileSearching final : public terminal::Terminal {
  public:
-  explicit TerminalSignalledWhileSearching(std::string_view keys) : keys_(console::parseKeyScript(keys)) {}
+  explicit TerminalSignalledWhileSearching(std::string_view keys) : keys_(terminal::parseKeyScript(keys)) {}
 
-  std::optional<console::KeyStroke> pollBusy(const console::Screen& screen) override {
+  std::optional<terminal::KeyStroke> pollBusy(const terminal::Screen& screen) override {
     if (signalledAt_) {
       ++looksAfterTheSignal_;
     } else if (screen.shownRow(16).find("SEARCH IN PROGRESS") != std::string::npos) {
@@ -39,12 +39,12 @@ class TerminalSignalledWhileSearching final : public console::Terminal {
     }
     return keys_.pollBusy(screen);
   }
-  std::optional<console::KeyStroke> pollIdle(const console::Screen& screen) override { return waitKey(screen); }
-  console::KeyStroke waitKey(const console::Screen& screen) override {
-    if (endRequest) throw console::InputExhausted{};
+  std::optional<terminal::KeyStroke> pollIdle(const terminal::Screen& screen) override { return waitKey(screen); }
+  terminal::KeyStroke waitKey(const terminal::Screen& screen) override {
+    if (endRequest) throw terminal::InputExhausted{};
     return keys_.waitKey(screen);
   }
-  void finish(const console::Screen& screen) override { keys_.finish(screen); }
+  void finish(const terminal::Screen& screen) override { keys_.finish(screen); }
   int endingSignal() const override { return endRequest; }
 
   // How often the program looked for keys typed ahead after the signal.
@@ -53,7 +53,7 @@ class TerminalSignalledWhileSearching final : public console::Terminal {
   const std::string& lastScreen() const { return keys_.dumps().back(); }
 
  private:
-  console::ScriptedTerminal keys_;
+  terminal::ScriptedTerminal keys_;
   std::optional<Clock::time_point> signalledAt_;
   int looksAfterTheSignal_ = 0;
 };
@@ -71,7 +71,7 @@ class EndRequest : public ::testing::Test {
 
   // Runs the program on the keys; answers how long it took from the signal to its end.
   std::optional<Clock::duration> run(TerminalSignalledWhileSearching& terminal) {
-    console::Console console(terminal);
+    terminal::Console console(terminal);
     EXPECT_EQ(startup::runProgram(console, {}), 0);
     console.finish();
     if (!terminal.signalledAt()) return std::nullopt;

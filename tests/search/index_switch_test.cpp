@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "catalog/catalog_names.h"
-#include "console/console.h"
-#include "console/key_script.h"
-#include "console/scripted_terminal.h"
-#include "search/search_screen.h"
 #include "search/search_scenario.h"
+#include "search/search_screen.h"
 #include "search/test_catalog.h"
 #include "support/scenario.h"
+#include "terminal/console.h"
+#include "terminal/key_script.h"
+#include "terminal/scripted_terminal.h"
 
 namespace kornix::search {
 namespace {
@@ -22,28 +22,28 @@ using testing::TestCatalog;
 
 // The scripted keys, with a look at the program's state each time the program looks for a key: while a scan
 // runs (at its first entry and every 512th), on the result screen and at the prompts.
-class WatchingTerminal final : public console::Terminal {
+class WatchingTerminal final : public terminal::Terminal {
  public:
   WatchingTerminal(std::string_view keys, std::function<void()> look)
-      : keys_(console::parseKeyScript(keys)), look_(std::move(look)) {}
+      : keys_(terminal::parseKeyScript(keys)), look_(std::move(look)) {}
 
-  std::optional<console::KeyStroke> pollBusy(const console::Screen& screen) override {
+  std::optional<terminal::KeyStroke> pollBusy(const terminal::Screen& screen) override {
     look_();
     return keys_.pollBusy(screen);
   }
-  std::optional<console::KeyStroke> pollIdle(const console::Screen& screen) override {
+  std::optional<terminal::KeyStroke> pollIdle(const terminal::Screen& screen) override {
     look_();
     return keys_.pollIdle(screen);
   }
-  console::KeyStroke waitKey(const console::Screen& screen) override {
+  terminal::KeyStroke waitKey(const terminal::Screen& screen) override {
     look_();
     return keys_.waitKey(screen);
   }
-  void finish(const console::Screen& screen) override { keys_.finish(screen); }
+  void finish(const terminal::Screen& screen) override { keys_.finish(screen); }
   const std::vector<std::string>& dumps() const { return keys_.dumps(); }
 
  private:
-  console::ScriptedTerminal keys_;
+  terminal::ScriptedTerminal keys_;
   std::function<void()> look_;
 };
 
@@ -63,7 +63,7 @@ class IndexSwitchOfASearch : public ::testing::Test {
     std::vector<int> seen;
     state::ProgramState* watched = nullptr;
     WatchingTerminal terminal(keys, [&] { seen.push_back(watched->settings.indexSwitch); });
-    console::Console console(terminal);
+    terminal::Console console(terminal);
     console.setFunctionKeyCodes(true);
     state::ProgramState state(console, state::Platform{});
     watched = &state;

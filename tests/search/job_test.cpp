@@ -9,13 +9,13 @@
 #include <memory>
 
 #include "catalog/catalog_names.h"
-#include "console/console.h"
-#include "console/key_script.h"
-#include "console/scripted_terminal.h"
 #include "ndx/index_engine.h"
 #include "search/search_scenario.h"
 #include "search/test_catalog.h"
 #include "support/scenario.h"
+#include "terminal/console.h"
+#include "terminal/key_script.h"
+#include "terminal/scripted_terminal.h"
 
 namespace kornix::search {
 namespace {
@@ -62,11 +62,11 @@ class RecordingPresenter final : public Presenter {
 class JobTest : public ::testing::Test {
  protected:
   void start(std::string_view keys, int level = 1) {
-    terminal = std::make_unique<console::ScriptedTerminal>(console::parseKeyScript(keys));
+    terminal = std::make_unique<terminal::ScriptedTerminal>(terminal::parseKeyScript(keys));
     startOn(*terminal, level);
   }
-  void startOn(console::Terminal& keys, int level = 1) {
-    console = std::make_unique<console::Console>(keys);
+  void startOn(terminal::Terminal& keys, int level = 1) {
+    console = std::make_unique<terminal::Console>(keys);
     console->setFunctionKeyCodes(true);
     state = std::make_unique<state::ProgramState>(*console, state::Platform{});
     state->catalog.level = level;
@@ -92,8 +92,8 @@ class JobTest : public ::testing::Test {
 
   testing::WorkingDirectory directory;
   TestCatalog catalog;
-  std::unique_ptr<console::ScriptedTerminal> terminal;
-  std::unique_ptr<console::Console> console;
+  std::unique_ptr<terminal::ScriptedTerminal> terminal;
+  std::unique_ptr<terminal::Console> console;
   std::unique_ptr<state::ProgramState> state;
   RecordingPresenter presenter;
   Job job;
@@ -172,16 +172,16 @@ TEST_F(JobTest, KeysTypedAheadStopPauseOrLeaveTheScan) {
 
 // A terminal at which F9 is typed while the program is busy, found by its look for keys number `typedAtLook`
 // (never for 0); every key waited for is an x.
-class F9TypedLate final : public console::Terminal {
+class F9TypedLate final : public terminal::Terminal {
  public:
   explicit F9TypedLate(int typedAtLook) : typedAtLook_(typedAtLook) {}
-  std::optional<console::KeyStroke> pollBusy(const console::Screen&) override {
+  std::optional<terminal::KeyStroke> pollBusy(const terminal::Screen&) override {
     if (++looks != typedAtLook_) return std::nullopt;
-    return console::KeyStroke::extended(console::scan::functionKey(9));
+    return terminal::KeyStroke::extended(terminal::scan::functionKey(9));
   }
-  std::optional<console::KeyStroke> pollIdle(const console::Screen& screen) override { return pollBusy(screen); }
-  console::KeyStroke waitKey(const console::Screen&) override { return console::KeyStroke::character('x'); }
-  void finish(const console::Screen&) override {}
+  std::optional<terminal::KeyStroke> pollIdle(const terminal::Screen& screen) override { return pollBusy(screen); }
+  terminal::KeyStroke waitKey(const terminal::Screen&) override { return terminal::KeyStroke::character('x'); }
+  void finish(const terminal::Screen&) override {}
 
   int looks = 0;
 
@@ -497,17 +497,17 @@ TEST_F(ReadAheadListing, SeesEscTypedAheadWhileItReadsAhead) {
 }
 
 // No key comes; the program is asked to end (SIGTERM) after a number of looks for keys.
-class EndAskedAfterLooks final : public console::Terminal {
+class EndAskedAfterLooks final : public terminal::Terminal {
  public:
   explicit EndAskedAfterLooks(int looks) : looksLeft_(looks) {}
-  std::optional<console::KeyStroke> pollBusy(const console::Screen&) override {
+  std::optional<terminal::KeyStroke> pollBusy(const terminal::Screen&) override {
     --looksLeft_;
     ++looks_;
     return std::nullopt;
   }
-  std::optional<console::KeyStroke> pollIdle(const console::Screen&) override { throw console::InputExhausted{}; }
-  console::KeyStroke waitKey(const console::Screen&) override { throw console::InputExhausted{}; }
-  void finish(const console::Screen&) override {}
+  std::optional<terminal::KeyStroke> pollIdle(const terminal::Screen&) override { throw terminal::InputExhausted{}; }
+  terminal::KeyStroke waitKey(const terminal::Screen&) override { throw terminal::InputExhausted{}; }
+  void finish(const terminal::Screen&) override {}
   int endingSignal() const override { return looksLeft_ > 0 ? 0 : SIGTERM; }
   int looks() const { return looks_; }
 
@@ -521,7 +521,7 @@ class EndAskedAfterLooks final : public console::Terminal {
 TEST_F(ReadAheadListing, SeesARequestToEndWhileItMergesTheSpill) {
   EndAskedAfterLooks asking(25);
   startOn(asking);
-  EXPECT_THROW(listFromTheStart(ReadAheadShape{"Spill", 1, 1}), console::InputExhausted);
+  EXPECT_THROW(listFromTheStart(ReadAheadShape{"Spill", 1, 1}), terminal::InputExhausted);
   EXPECT_EQ(presenter.presented, std::vector<std::uint32_t>{});
   EXPECT_EQ(asking.looks(), 25) << "none after the request";
 }

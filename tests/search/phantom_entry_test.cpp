@@ -4,13 +4,13 @@
 #include <fstream>
 #include <iterator>
 
-#include "console/console.h"
-#include "console/key_script.h"
-#include "console/scripted_terminal.h"
 #include "form/entry_save.h"
 #include "search/search_scenario.h"
 #include "search/test_catalog.h"
 #include "support/scenario.h"
+#include "terminal/console.h"
+#include "terminal/key_script.h"
+#include "terminal/scripted_terminal.h"
 
 namespace kornix::testing {
 namespace {
@@ -72,8 +72,8 @@ TEST_F(PhantomEntry, IsReportedAsDamageNeverShownOrWritten) {
 
 // The save itself refuses an entry number the catalogue does not have, however the form came to hold it.
 TEST_F(PhantomEntry, ASaveOfAnEntryBeyondTheCatalogueWritesNothing) {
-  console::ScriptedTerminal terminal(console::parseKeyScript("abcd"));
-  console::Console console(terminal);
+  terminal::ScriptedTerminal terminal(terminal::parseKeyScript("abcd"));
+  terminal::Console console(terminal);
   state::ProgramState state(console, state::Platform{});
   state.catalog.level = 1;
   state.catalog.names = catalog::deriveCatalogNames("VIDEOS.DAT");

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "console/cp437.h"
+#include "text/cp437.h"
 
 namespace kornix::testing {
 
@@ -42,7 +42,7 @@ std::vector<std::string> sheets(const std::string& printed) { return split(print
 
 std::string dumpRow(const std::string& dump, int n) {
   const std::vector<std::string> rows = split(dump, "\n");
-  std::string row = console::utf8ToCp437(rows.at(static_cast<std::size_t>(n - 1)));
+  std::string row = text::utf8ToCp437(rows.at(static_cast<std::size_t>(n - 1)));
   row.resize(80, ' ');
   return row;
 }

@@ -2,10 +2,10 @@
 
 #include <fstream>
 
-#include "console/dos_path.h"
 #include "form/form_catalog.h"
+#include "platform/drive_map.h"
 #include "support/scenario.h"
-#include "utility/reindex.h"
+#include "utility/reindex/reindex.h"
 
 namespace kornix::testing {
 
@@ -30,7 +30,7 @@ void TestCatalog::write(bool withIndexes) const {
   std::ofstream("KORNIX.KXF", std::ios::binary | std::ios::trunc)
       .write(reinterpret_cast<const char*>(settings.data()), static_cast<std::streamsize>(settings.size()));
   writeControl(level_, count_);
-  if (withIndexes) utility::reindexCatalog(console::DriveMap());
+  if (withIndexes) utility::reindexCatalog(platform::DriveMap());
 }
 
 }  // namespace kornix::testing

@@ -24,12 +24,12 @@
 
 #include "catalog/catalog_record.h"
 #include "catalog/level.h"
-#include "console/journal_format.h"
-#include "console/record_file.h"
+#include "platform/record_file.h"
 #include "state/settings_file.h"
+#include "store/journal_format.h"
 #include "support/index_entries.h"
 #include "support/scenario.h"
-#include "utility/reindex.h"
+#include "utility/reindex/reindex.h"
 #include "utility/utility_catalog.h"
 
 extern char** environ;
@@ -125,14 +125,14 @@ CommandResult utility(const std::string& command) {
 catalog::CatalogRecord storedEntry(int level, std::uint32_t entry) {
   catalog::CatalogRecord record;
   record.setPart(catalog::RecordPart::Dat,
-                 console::RecordFile::open("VIDEOS.DAT", catalog::DatRecordLength).read(entry));
+                 platform::RecordFile::open("VIDEOS.DAT", catalog::DatRecordLength).read(entry));
   if (catalog::usesSecondFile(level)) {
     record.setPart(catalog::RecordPart::Da2,
-                   console::RecordFile::open("VIDEOS.DA2", catalog::Da2RecordLength).read(entry));
+                   platform::RecordFile::open("VIDEOS.DA2", catalog::Da2RecordLength).read(entry));
   }
   if (catalog::usesThirdFile(level)) {
     record.setPart(catalog::RecordPart::Da3,
-                   console::RecordFile::open("VIDEOS.DA3", catalog::Da3RecordLength).read(entry));
+                   platform::RecordFile::open("VIDEOS.DA3", catalog::Da3RecordLength).read(entry));
   }
   return record;
 }
@@ -141,7 +141,7 @@ catalog::CatalogRecord storedEntry(int level, std::uint32_t entry) {
 // change wrote nothing yet, begins with zeros and is removed at the start without a word.
 bool holdsACutChange(const std::string& journal) {
   std::ifstream in(journal, std::ios::binary);
-  std::string head(console::journal::HeaderSize, '\0');
+  std::string head(store::journal::HeaderSize, '\0');
   in.read(head.data(), static_cast<std::streamsize>(head.size()));
   return head.find_first_not_of('\0') != std::string::npos;
 }
@@ -198,7 +198,7 @@ TEST_P(Crash, LeavesEverySavedEntryWholeAndTheIndexesMendable) {
     const WorkingDirectory directory;
     storeEntries(level, {});
     state::SettingsFile::open(state::SettingsFile::FileName).setIndexSwitch(1);
-    utility::reindexCatalog(console::DriveMap());
+    utility::reindexCatalog(platform::DriveMap());
     std::ofstream("KEYS.TXT") << saveKeys(level, SavesTyped);
 
     runAndKill(std::chrono::milliseconds(80 + random() % 500));

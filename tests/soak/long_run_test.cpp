@@ -23,8 +23,6 @@
 #include <string>
 
 #include "catalog/level.h"
-#include "console/console.h"
-#include "console/key_script.h"
 #include "ndx/geometry.h"
 #include "ndx/tree_check.h"
 #include "soak/isolated_run.h"
@@ -33,7 +31,9 @@
 #include "support/catalog_generator.h"
 #include "support/scenario.h"
 #include "support/temporary_directory.h"
-#include "utility/reindex.h"
+#include "terminal/console.h"
+#include "terminal/key_script.h"
+#include "utility/reindex/reindex.h"
 #include "utility/utility_catalog.h"
 
 namespace kornix::testing {
@@ -55,33 +55,33 @@ constexpr const char* IndexFiles[] = {"VIDEOS01.NDX", "VIDEOS02.NDX", "VIDEOS03.
 // The keys of the saves, made as they are taken: a script of a hundred thousand saves would itself weigh
 // megabytes and hide what the program holds. Item 1 of the main menu, then each entry's TITLE, STAR(s),
 // DIRECTOR and a field of pages 2 and 3, saved with F5; Esc leaves the form.
-class SaveStream final : public console::Terminal {
+class SaveStream final : public terminal::Terminal {
  public:
   explicit SaveStream(long saves) : saves_(saves) { queue("1"); }
 
-  std::optional<console::KeyStroke> pollBusy(const console::Screen&) override { return std::nullopt; }
-  std::optional<console::KeyStroke> pollIdle(const console::Screen& screen) override { return waitKey(screen); }
-  console::KeyStroke waitKey(const console::Screen&) override {
+  std::optional<terminal::KeyStroke> pollBusy(const terminal::Screen&) override { return std::nullopt; }
+  std::optional<terminal::KeyStroke> pollIdle(const terminal::Screen& screen) override { return waitKey(screen); }
+  terminal::KeyStroke waitKey(const terminal::Screen&) override {
     if (keys_.empty()) {
-      if (saved_ == saves_ + 1) throw console::InputExhausted{};
+      if (saved_ == saves_ + 1) throw terminal::InputExhausted{};
       const std::string n = std::to_string(++saved_);
       queue(saved_ > saves_ ? "{Esc}"
                             : "T" + n + "{Down}S" + n + "{Down}D" + n + "{PgDn}C" + n + "{PgDn}U" + n + "{F5}");
     }
-    const console::KeyStroke key = keys_.front();
+    const terminal::KeyStroke key = keys_.front();
     keys_.pop_front();
     return key;
   }
-  void finish(const console::Screen&) override {}
+  void finish(const terminal::Screen&) override {}
 
  private:
   void queue(const std::string& notation) {
-    for (const console::ScriptItem& item : console::parseKeyScript(notation)) keys_.push_back(item.key);
+    for (const terminal::ScriptItem& item : terminal::parseKeyScript(notation)) keys_.push_back(item.key);
   }
 
   long saves_;
   long saved_ = 0;
-  std::deque<console::KeyStroke> keys_;
+  std::deque<terminal::KeyStroke> keys_;
 };
 
 // The pages of an index file that the engine's cache may hold at most: its interior pages and its leaves, each
@@ -111,12 +111,12 @@ long residentKiB() {
 
 // Runs the catalogue program in the current directory on `keys`, on a thread whose stack is small: a stack
 // that grew with the work done would overflow it.
-void runOnSmallStack(console::Terminal& keys) {
+void runOnSmallStack(terminal::Terminal& keys) {
   struct Run {
-    console::Terminal& keys;
+    terminal::Terminal& keys;
   } run{keys};
   const auto body = [](void* argument) -> void* {
-    console::Console console(static_cast<Run*>(argument)->keys);
+    terminal::Console console(static_cast<Run*>(argument)->keys);
     startup::runProgram(console, {});
     return nullptr;
   };
@@ -195,7 +195,7 @@ LongWork savesInARow(bool indexesOn) {
   const auto run = [indexesOn](long saves) {
     storeEntries(catalog::ProfessionalLevel, {});
     state::SettingsFile::open(state::SettingsFile::FileName).setIndexSwitch(indexesOn ? 1 : 0);
-    if (indexesOn) utility::reindexCatalog(console::DriveMap());
+    if (indexesOn) utility::reindexCatalog(platform::DriveMap());
     SaveStream keys(saves);
     runOnSmallStack(keys);
   };
@@ -241,7 +241,7 @@ TEST(LongRun, ScanOfEveryEntryOnASmallStackInFlatMemory) {
   };
   const auto check = [&](long) {
     std::string shown;
-    for (int row = 1; keys->waitingScreen() && row <= console::Screen::Rows; ++row) {
+    for (int row = 1; keys->waitingScreen() && row <= terminal::Screen::Rows; ++row) {
       shown += keys->waitingScreen()->shownRow(row);
     }
     if (shown.find("NO OTHER MATCHES FOUND") == std::string::npos) throw std::runtime_error("the scan did not end");

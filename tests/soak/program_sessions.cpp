@@ -4,9 +4,9 @@
 #include <string>
 #include <utility>
 
-#include "console/console.h"
 #include "startup/program_loop.h"
-#include "utility/utility_menu.h"
+#include "terminal/console.h"
+#include "utility/menu/utility_menu.h"
 
 namespace kornix::testing {
 
@@ -33,7 +33,7 @@ void runProgramTurns(KeyStream& keys, const state::Platform& platform,
   while (!keys.ended()) {
     ProgramTurn turn{next, keys.keysTaken(), 0};
     starting(turn);
-    console::Console console(keys);
+    terminal::Console console(keys);
     state::Platform programPlatform = platform;
     programPlatform.chain = [](const std::string& program) { throw HandOver{programNamed(program)}; };
     next = Program::Catalogue;

@@ -8,21 +8,21 @@
 #include <random>
 #include <sstream>
 
-#include "console/dos_path.h"
-#include "soak/catalogue_invariants.h"
+#include "platform/drive_map.h"
+#include "soak/catalog_invariants.h"
 #include "soak/delta_debugging.h"
 #include "soak/program_sessions.h"
 #include "soak/random_user.h"
 #include "state/settings_file.h"
 #include "support/temporary_directory.h"
-#include "utility/reindex.h"
+#include "utility/reindex/reindex.h"
 #include "utility/utility_catalog.h"
 
 namespace kornix::testing {
 
 namespace {
 
-using console::ScriptItem;
+using terminal::ScriptItem;
 
 constexpr std::size_t MostEntries = 40;
 constexpr std::array<const char*, 8> Titles = {"ALIEN", "Casablanca", "Zulu",  "Metropolis",
@@ -76,7 +76,7 @@ IsolatedOutcome isolated(const std::function<std::string(const SideFiles& files)
       limitFor(keys), quiet);
   if (typed) {
     std::ifstream journal(files.journal, std::ios::binary);
-    *typed = console::parseKeyScript(std::string(std::istreambuf_iterator<char>(journal), {}));
+    *typed = terminal::parseKeyScript(std::string(std::istreambuf_iterator<char>(journal), {}));
   }
   return outcome;
 }
@@ -105,7 +105,7 @@ void prepareCatalogue(const RandomUseRun& run) {
   }
   storeEntries(run.level, entries);
   state::SettingsFile::open(state::SettingsFile::FileName).setIndexSwitch(run.indexesOn ? 1 : 0);
-  if (run.indexesOn || random() % 2 == 0) utility::reindexCatalog(console::DriveMap());
+  if (run.indexesOn || random() % 2 == 0) utility::reindexCatalog(platform::DriveMap());
 }
 
 std::string useAndCheck(const RandomUseRun& run, KeyStream& keys, const std::string& printerFile) {
@@ -166,7 +166,7 @@ std::string checkRandomUse(const RandomUseRun& run, std::size_t mostShrinkingAtt
   failure << "the " << typed.size() << " keys typed shrink to " << shrunk.items.size() << " in " << shrunk.attempts
           << " runs" << (shrunk.attemptsRanOut ? " (as far as the runs allowed)" : "") << ", failing as " << kind
           << ":\n"
-          << console::keyScriptText(shrunk.items) << "\n"
+          << terminal::keyScriptText(shrunk.items) << "\n"
           << "replay them: KORNIX_RANDOM_USE_KEYS='<the keys above>' with the same KORNIX_RANDOM_USE_REPLAY\n";
   return failure.str();
 }

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "console/key_script.h"
 #include "soak/isolated_run.h"
 #include "soak/key_stream.h"
+#include "terminal/key_script.h"
 
 namespace kornix::testing {
 
@@ -36,9 +36,9 @@ std::string useAndCheck(const RandomUseRun& run, KeyStream& keys, const std::str
 
 // The run with its random user in a process and a directory of its own; when it is not sound, `typed` receives
 // the keys the user typed up to the failure.
-IsolatedOutcome runRandomUse(const RandomUseRun& run, std::vector<console::ScriptItem>& typed);
+IsolatedOutcome runRandomUse(const RandomUseRun& run, std::vector<terminal::ScriptItem>& typed);
 // The run's catalogue and settings, on the given keys, in a process and a directory of its own, quietly.
-IsolatedOutcome runRandomUseOn(const RandomUseRun& run, const std::vector<console::ScriptItem>& keys);
+IsolatedOutcome runRandomUseOn(const RandomUseRun& run, const std::vector<terminal::ScriptItem>& keys);
 
 // Runs the seed's random user; when the run is not sound, answers a report of the failure: the run (to replay it),
 // how it ended and what was found, and the keys shrunk by delta debugging to a short sequence that fails the

@@ -11,9 +11,9 @@
 #include <iostream>
 #include <string>
 
-#include "console/key_script.h"
 #include "soak/random_user.h"
 #include "support/temporary_directory.h"
+#include "terminal/key_script.h"
 
 namespace kornix::testing {
 namespace {
@@ -78,7 +78,7 @@ TEST(RandomUse, Replay) {
   const TemporaryDirectory printer;
   const WorkingDirectory directory;
   RandomUser user(run.seed, run.keys);
-  ListedKeys listed(keys ? console::parseKeyScript(keys) : std::vector<console::ScriptItem>{});
+  ListedKeys listed(keys ? terminal::parseKeyScript(keys) : std::vector<terminal::ScriptItem>{});
   EXPECT_EQ(useAndCheck(run, keys ? static_cast<KeyStream&>(listed) : user, printer.file("PRINTER.TXT")), "")
       << run.description();
 }

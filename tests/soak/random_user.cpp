@@ -4,17 +4,17 @@
 #include <string>
 #include <string_view>
 
-#include "console/key.h"
-#include "console/screen.h"
+#include "terminal/key.h"
+#include "terminal/screen.h"
 
 namespace kornix::testing {
 
 namespace {
 
-using console::KeyStroke;
-using console::ScriptItem;
-namespace keycode = console::keycode;
-namespace scan = console::scan;
+using terminal::KeyStroke;
+using terminal::ScriptItem;
+namespace keycode = terminal::keycode;
+namespace scan = terminal::scan;
 
 // Of every thousand keys after the first of a gesture, this many are typed ahead.
 constexpr std::uint64_t AheadPerThousand = 40;
@@ -294,13 +294,13 @@ void typeFor(ScreenKind kind, Typing& t) {
   }
 }
 
-bool rowHas(const console::Screen& screen, int row, std::string_view text) {
+bool rowHas(const terminal::Screen& screen, int row, std::string_view text) {
   return screen.shownRow(row).find(text) != std::string::npos;
 }
 
 }  // namespace
 
-ScreenKind screenKind(const console::Screen& screen) {
+ScreenKind screenKind(const terminal::Screen& screen) {
   constexpr std::array<std::string_view, 6> UtilityTitles = {"R E B U I L D", "S W I T C H", "F I E L D   L A B E L S",
                                                              "C H E C K",     "E X P O R T", "I M P O R T"};
   if (rowHas(screen, 1, "L I B R A R Y   U T I L I T I E S")) return ScreenKind::UtilityMenu;
@@ -327,25 +327,25 @@ ScreenKind screenKind(const console::Screen& screen) {
   return ScreenKind::EntryForm;
 }
 
-std::optional<console::KeyStroke> RandomUser::pollBusy(const console::Screen&) {
+std::optional<terminal::KeyStroke> RandomUser::pollBusy(const terminal::Screen&) {
   if (waiting_.empty() || !waiting_.front().ahead) return std::nullopt;
   return take();
 }
 
-console::KeyStroke RandomUser::waitKey(const console::Screen& screen) {
+terminal::KeyStroke RandomUser::waitKey(const terminal::Screen& screen) {
   if (waiting_.empty()) {
-    if (typed_.size() >= budget_) throw console::InputExhausted{};
+    if (typed_.size() >= budget_) throw terminal::InputExhausted{};
     Typing typing(random_, waiting_);
     typeFor(screenKind(screen), typing);
     if (typed_.size() + waiting_.size() > budget_) waiting_.resize(budget_ - typed_.size());
     typed_.insert(typed_.end(), waiting_.begin(), waiting_.end());
-    if (journal_) *journal_ << console::keyScriptText({waiting_.begin(), waiting_.end()}) << std::flush;
+    if (journal_) *journal_ << terminal::keyScriptText({waiting_.begin(), waiting_.end()}) << std::flush;
   }
   return take();
 }
 
-console::KeyStroke RandomUser::take() {
-  const console::KeyStroke key = waiting_.front().key;
+terminal::KeyStroke RandomUser::take() {
+  const terminal::KeyStroke key = waiting_.front().key;
   waiting_.pop_front();
   ++taken_;
   return key;

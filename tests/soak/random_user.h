@@ -26,7 +26,7 @@ enum class ScreenKind {
   UtilityScreen,  // the screens of the utility's items, their prompts and questions
   Other,          // messages, error screens, "Push any key"
 };
-ScreenKind screenKind(const console::Screen& screen);
+ScreenKind screenKind(const terminal::Screen& screen);
 
 // A restless user with a seed: looks at the screen shown each time the program waits for a key and types a
 // gesture for it, a few keys that make sense there (a word into a field, a move between fields or pages, a
@@ -43,26 +43,26 @@ class RandomUser final : public KeyStream {
   RandomUser(std::uint64_t seed, std::size_t keys, std::ostream* journal = nullptr)
       : random_(seed), budget_(keys), journal_(journal) {}
 
-  std::optional<console::KeyStroke> pollBusy(const console::Screen& screen) override;
-  std::optional<console::KeyStroke> pollIdle(const console::Screen& screen) override { return waitKey(screen); }
-  console::KeyStroke waitKey(const console::Screen& screen) override;
-  void finish(const console::Screen&) override {}
+  std::optional<terminal::KeyStroke> pollBusy(const terminal::Screen& screen) override;
+  std::optional<terminal::KeyStroke> pollIdle(const terminal::Screen& screen) override { return waitKey(screen); }
+  terminal::KeyStroke waitKey(const terminal::Screen& screen) override;
+  void finish(const terminal::Screen&) override {}
 
   std::size_t keysTaken() const override { return taken_; }
   bool ended() const override { return typed_.size() >= budget_ && waiting_.empty(); }
 
   // Every key typed so far, and those of the last gesture still to be taken.
-  const std::vector<console::ScriptItem>& typed() const { return typed_; }
+  const std::vector<terminal::ScriptItem>& typed() const { return typed_; }
 
  private:
-  console::KeyStroke take();
+  terminal::KeyStroke take();
 
   std::mt19937_64 random_;
   std::size_t budget_;
   std::ostream* journal_;
   std::size_t taken_ = 0;
-  std::vector<console::ScriptItem> typed_;
-  std::deque<console::ScriptItem> waiting_;  // the rest of the gesture being typed
+  std::vector<terminal::ScriptItem> typed_;
+  std::deque<terminal::ScriptItem> waiting_;  // the rest of the gesture being typed
 };
 
 }  // namespace kornix::testing

@@ -8,13 +8,13 @@
 #include <optional>
 #include <set>
 
-#include "console/key_script.h"
-#include "console/screen.h"
 #include "soak/program_sessions.h"
 #include "soak/random_use.h"
 #include "state/settings_file.h"
 #include "support/temporary_directory.h"
-#include "utility/reindex.h"
+#include "terminal/key_script.h"
+#include "terminal/screen.h"
+#include "utility/reindex/reindex.h"
 #include "utility/utility_catalog.h"
 
 namespace kornix::testing {
@@ -23,19 +23,21 @@ namespace {
 // Listed keys that keep the screen shown when the program last waited for a key.
 class WatchedKeys final : public KeyStream {
  public:
-  explicit WatchedKeys(std::string_view keys) : keys_(console::parseKeyScript(keys)) {}
+  explicit WatchedKeys(std::string_view keys) : keys_(terminal::parseKeyScript(keys)) {}
 
-  std::optional<console::KeyStroke> pollBusy(const console::Screen& screen) override { return keys_.pollBusy(screen); }
-  std::optional<console::KeyStroke> pollIdle(const console::Screen& screen) override { return waitKey(screen); }
-  console::KeyStroke waitKey(const console::Screen& screen) override {
+  std::optional<terminal::KeyStroke> pollBusy(const terminal::Screen& screen) override {
+    return keys_.pollBusy(screen);
+  }
+  std::optional<terminal::KeyStroke> pollIdle(const terminal::Screen& screen) override { return waitKey(screen); }
+  terminal::KeyStroke waitKey(const terminal::Screen& screen) override {
     shown = screen;
     return keys_.waitKey(screen);
   }
-  void finish(const console::Screen&) override {}
+  void finish(const terminal::Screen&) override {}
   std::size_t keysTaken() const override { return keys_.keysTaken(); }
   bool ended() const override { return keys_.ended(); }
 
-  std::optional<console::Screen> shown;
+  std::optional<terminal::Screen> shown;
 
  private:
   ListedKeys keys_;
@@ -62,7 +64,7 @@ TEST_P(ScreenKinds, AreToldApartByWhatTheScreenShows) {
   const WorkingDirectory directory;
   storeEntries(5, {entry("Alien", "Weaver", "Scott")});
   state::SettingsFile::open(state::SettingsFile::FileName).setIndexSwitch(1);
-  utility::reindexCatalog(console::DriveMap());
+  utility::reindexCatalog(platform::DriveMap());
   // The screen shown is that of the wait for a key after the last; a program that the keys hand over to
   // takes its turn only when it has a key to take ({Home}, which the menus ignore).
   WatchedKeys keys(GetParam().keys);
@@ -97,12 +99,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The files a random user's keys leave, and the keys.
 struct Typed {
-  std::vector<console::ScriptItem> keys;
+  std::vector<terminal::ScriptItem> keys;
   std::map<std::string, std::vector<std::uint8_t>> files;
 };
 
 Typed typedOn(const RandomUseRun& run, KeyStream& keys,
-              const std::function<std::vector<console::ScriptItem>()>& typed) {
+              const std::function<std::vector<terminal::ScriptItem>()>& typed) {
   const TemporaryDirectory printer;
   const WorkingDirectory directory;
   EXPECT_EQ(useAndCheck(run, keys, printer.file("PRINTER.TXT")), "");
@@ -128,17 +130,17 @@ TEST(RandomUser, TypesTheSameKeysForTheSameSeedAndTheirReplayLeavesTheSameFiles)
 }
 
 TEST(RandomUser, TypesEveryKeyOfTheKeyModelAndKeysAhead) {
-  const console::Screen blank;  // a screen of no kind it knows: any key may come
+  const terminal::Screen blank;  // a screen of no kind it knows: any key may come
   RandomUser user(7, 30'000);
   std::set<std::uint8_t> characters;
   std::set<std::uint8_t> extended;
   int ahead = 0;
   while (!user.ended()) {
-    for (std::optional<console::KeyStroke> key = user.waitKey(blank); key; key = user.pollBusy(blank)) {
+    for (std::optional<terminal::KeyStroke> key = user.waitKey(blank); key; key = user.pollBusy(blank)) {
       (key->isExtended() && key->scan != 0 ? extended : characters).insert(key->isExtended() ? key->scan : key->code);
     }
   }
-  for (const console::ScriptItem& item : user.typed()) ahead += item.ahead ? 1 : 0;
+  for (const terminal::ScriptItem& item : user.typed()) ahead += item.ahead ? 1 : 0;
   EXPECT_EQ(characters.size(), 254u);  // all but the path separators
   EXPECT_FALSE(characters.contains('/'));
   EXPECT_FALSE(characters.contains('\\'));

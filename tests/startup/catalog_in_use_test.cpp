@@ -37,7 +37,7 @@ std::string ownProgram() {
 class CatalogInUse : public ::testing::Test {
  protected:
   Outcome holdElsewhere(catalog::CatalogLock& lock, const std::string& dataFile) {
-    return lock.hold(catalog::deriveCatalogNames(dataFile), console::DriveMap{});
+    return lock.hold(catalog::deriveCatalogNames(dataFile), platform::DriveMap{});
   }
 
   WorkingDirectory directory;
@@ -71,7 +71,7 @@ TEST_F(CatalogInUse, TheSecondProgramSaysSoAndLeavesEveryFileAsItWas) {
 
 TEST_F(CatalogInUse, TheCatalogueIsHeldFromThePassThatOpensItUntilAnotherIsOpenedOrTheProgramEnds) {
   ScenarioTerminal terminal("");
-  console::Console console(terminal);
+  terminal::Console console(terminal);
   std::optional<state::ProgramState> program;
   program.emplace(console, state::Platform{});
   ASSERT_EQ(startup::programStart(*program), state::Continuation::MainMenu);

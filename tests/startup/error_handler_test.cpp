@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "console/console.h"
-#include "console/platform_error.h"
+#include "platform/platform_error.h"
 #include "startup/error_handler.h"
 #include "support/scenario.h"
+#include "terminal/console.h"
 
 namespace kornix::testing {
 namespace {
@@ -48,12 +48,12 @@ TEST_F(ErrorHandler, FileNotFoundCorrectsTheDataFileNameAfterAKeyAndEscLeavesIt)
   for (const Case& c : cases) {
     directory.write("KORNIX.KXF", settingsBytes(7, 0, "FILMS.DAT"));
     ScenarioTerminal terminal(c.keys);
-    console::Console console(terminal);
+    terminal::Console console(terminal);
     state::ProgramState program(console, state::Platform{});
     program.settings.dataFileName = "FILMS.DAT";
 
     const state::Continuation then = startup::handlePlatformError(
-        program, console::PlatformError(console::errorcode::FileNotFound, "FILMS.KXR", "not here"));
+        program, platform::PlatformError(platform::errorcode::FileNotFound, "FILMS.KXR", "not here"));
 
     EXPECT_EQ(then, c.then) << c.keys;
     std::string picture;

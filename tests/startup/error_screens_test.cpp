@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "console/platform_error.h"
+#include "platform/platform_error.h"
 #include "support/file_size_limit.h"
 #include "support/scenario.h"
 

@@ -4,12 +4,12 @@
 #include <filesystem>
 #include <functional>
 
-#include "console/console.h"
-#include "console/mbf.h"
 #include "startup/startup_sequence.h"
 #include "support/raised_code.h"
 #include "support/scenario.h"
 #include "support/sparse_file.h"
+#include "terminal/console.h"
+#include "text/mbf.h"
 
 namespace kornix::testing {
 namespace {
@@ -30,11 +30,11 @@ struct ControlBytes {
     bytes[static_cast<std::size_t>((record - 1) * 14) + offset + 1] = static_cast<std::uint8_t>(value >> 8);
   }
   void entryCount(double count) {
-    const auto mbf = console::toMbfDouble(count);
+    const auto mbf = text::toMbfDouble(count);
     std::copy(mbf.begin(), mbf.end(), bytes.begin() + 2);
   }
   void lastEntry(float entry) {
-    const auto mbf = console::toMbfSingle(entry);
+    const auto mbf = text::toMbfSingle(entry);
     std::copy(mbf.begin(), mbf.end(), bytes.begin() + 4 * 14 + 2);
   }
 };
@@ -42,7 +42,7 @@ struct ControlBytes {
 // Runs the start-up sequence alone and hands back the state it built.
 struct StartedProgram {
   ScenarioTerminal terminal{""};
-  console::Console console{terminal};
+  terminal::Console console{terminal};
   state::ProgramState state{console, state::Platform{}};
   state::Continuation next = startup::programStart(state);
 };
@@ -258,7 +258,7 @@ TEST_F(StartUp, ASettingsFileThatLoopsThroughSymbolicLinksIsABadFileName) {
 // under the new name.
 TEST_F(StartUp, APassThatFailsLeavesNoFileOfThePreviousCatalogueOpen) {
   ScenarioTerminal terminal("x");  // the key that dismisses the screen about the indexes
-  console::Console console(terminal);
+  terminal::Console console(terminal);
   state::ProgramState state(console, state::Platform{});
   ASSERT_EQ(startup::programStart(state), state::Continuation::MainMenu);
   ASSERT_TRUE(state.catalog.control.isOpen());

@@ -33,11 +33,11 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<RowCase>& c) { return std::string(c.param.name); });
 
 TEST(Trouble, GoesOnItsRowsAndLeavesTheCursorAtThePrompt) {
-  console::Screen screen;
+  terminal::Screen screen;
   screen.locate(16, 1);
   screen.write("Push any key to start over... ");
   const int last = writeTrouble(
-      screen, console::PlatformError(25, "PRN", "exit status 1").withAdvice("printing to PRN"), 6);
+      screen, platform::PlatformError(25, "PRN", "exit status 1").withAdvice("printing to PRN"), 6);
   writeWayOut(screen, 18);
   EXPECT_EQ(last, 7);
   EXPECT_EQ(screen.shownRow(6), "PRN: exit status 1" + std::string(62, ' '));

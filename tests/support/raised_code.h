@@ -1,6 +1,6 @@
 #pragma once
 
-#include "console/platform_error.h"
+#include "platform/platform_error.h"
 
 namespace kornix::testing {
 
@@ -9,7 +9,7 @@ template <typename Action>
 int raisedCode(Action&& action) {
   try {
     action();
-  } catch (const console::PlatformError& error) {
+  } catch (const platform::PlatformError& error) {
     return error.code();
   }
   return 0;

@@ -4,38 +4,38 @@
 
 #include <algorithm>
 
-#include "console/console.h"
-#include "console/cp437.h"
-#include "console/key_script.h"
 #include "startup/program_loop.h"
+#include "terminal/console.h"
+#include "terminal/key_script.h"
+#include "text/cp437.h"
 
 namespace kornix::testing {
 
-ScenarioTerminal::ScenarioTerminal(std::string_view keys) : scripted_(console::parseKeyScript(keys)) {}
+ScenarioTerminal::ScenarioTerminal(std::string_view keys) : scripted_(terminal::parseKeyScript(keys)) {}
 
 template <typename Request>
-auto ScenarioTerminal::remembering(const console::Screen& screen, Request request) {
+auto ScenarioTerminal::remembering(const terminal::Screen& screen, Request request) {
   try {
     return request();
-  } catch (const console::InputExhausted&) {
+  } catch (const terminal::InputExhausted&) {
     waiting_ = screen;
     throw;
   }
 }
 
-std::optional<console::KeyStroke> ScenarioTerminal::pollBusy(const console::Screen& screen) {
+std::optional<terminal::KeyStroke> ScenarioTerminal::pollBusy(const terminal::Screen& screen) {
   return scripted_.pollBusy(screen);
 }
 
-std::optional<console::KeyStroke> ScenarioTerminal::pollIdle(const console::Screen& screen) {
+std::optional<terminal::KeyStroke> ScenarioTerminal::pollIdle(const terminal::Screen& screen) {
   return remembering(screen, [&] { return scripted_.pollIdle(screen); });
 }
 
-console::KeyStroke ScenarioTerminal::waitKey(const console::Screen& screen) {
+terminal::KeyStroke ScenarioTerminal::waitKey(const terminal::Screen& screen) {
   return remembering(screen, [&] { return scripted_.waitKey(screen); });
 }
 
-void ScenarioTerminal::finish(const console::Screen& screen) { scripted_.finish(screen); }
+void ScenarioTerminal::finish(const terminal::Screen& screen) { scripted_.finish(screen); }
 
 std::string RunResult::waitingText(int row, int column, int length) const {
   return waitingRow(row).substr(static_cast<std::size_t>(column - 1), static_cast<std::size_t>(length));
@@ -47,7 +47,7 @@ std::string RunResult::waitingPicture(int first, int last) const {
     std::string cells = waitingRow(row);
     std::replace(cells.begin(), cells.end(), '\0', ' ');
     cells.erase(cells.find_last_not_of(' ') + 1);
-    picture += console::cp437ToUtf8(cells);
+    picture += text::cp437ToUtf8(cells);
     picture += '\n';
   }
   return picture;
@@ -59,7 +59,7 @@ std::uint8_t RunResult::waitingAttribute(int row, int column) const {
 
 RunResult runKornix(std::string_view keys, state::Platform platform, int expectedStatus) {
   ScenarioTerminal terminal(keys);
-  console::Console console(terminal);
+  terminal::Console console(terminal);
   RunResult result;
   if (!platform.chain) {
     platform.chain = [&result](const std::string& program) {

@@ -8,39 +8,39 @@
 #include <string_view>
 #include <vector>
 
-#include "console/screen.h"
-#include "console/scripted_terminal.h"
 #include "state/program_state.h"
 #include "support/temporary_directory.h"
+#include "terminal/screen.h"
+#include "terminal/scripted_terminal.h"
 
 namespace kornix::testing {
 
 // The scripted terminal, also keeping the screen as it was each time the program waited for a key and found
 // none left: what the user would be looking at when the script ends.
-class ScenarioTerminal final : public console::Terminal {
+class ScenarioTerminal final : public terminal::Terminal {
  public:
   explicit ScenarioTerminal(std::string_view keys);
 
-  std::optional<console::KeyStroke> pollBusy(const console::Screen& screen) override;
-  std::optional<console::KeyStroke> pollIdle(const console::Screen& screen) override;
-  console::KeyStroke waitKey(const console::Screen& screen) override;
-  void finish(const console::Screen& screen) override;
+  std::optional<terminal::KeyStroke> pollBusy(const terminal::Screen& screen) override;
+  std::optional<terminal::KeyStroke> pollIdle(const terminal::Screen& screen) override;
+  terminal::KeyStroke waitKey(const terminal::Screen& screen) override;
+  void finish(const terminal::Screen& screen) override;
 
   const std::vector<std::string>& dumps() const { return scripted_.dumps(); }
-  const std::optional<console::Screen>& waitingScreen() const { return waiting_; }
+  const std::optional<terminal::Screen>& waitingScreen() const { return waiting_; }
 
  private:
   template <typename Request>
-  auto remembering(const console::Screen& screen, Request request);
+  auto remembering(const terminal::Screen& screen, Request request);
 
-  console::ScriptedTerminal scripted_;
-  std::optional<console::Screen> waiting_;
+  terminal::ScriptedTerminal scripted_;
+  std::optional<terminal::Screen> waiting_;
 };
 
 // The outcome of a run of the catalogue program.
 struct RunResult {
-  console::Screen waiting;  // the screen when the keys ran out (the page shown then)
-  console::Screen final;    // the screen when the program ended
+  terminal::Screen waiting;  // the screen when the keys ran out (the page shown then)
+  terminal::Screen final;    // the screen when the program ended
   std::vector<std::string> dumps;
   std::vector<std::string> chained;  // programs started in the program's place
   int status = 0;                    // the exit status the program returned

@@ -10,8 +10,8 @@
 
 #include "catalog/data_files.h"
 #include "catalog/level.h"
-#include "utility/index_switch.h"
-#include "utility/reindex.h"
+#include "utility/edits/index_switch.h"
+#include "utility/reindex/reindex.h"
 #include "utility_catalog.h"
 #include "utility_process.h"
 
@@ -31,7 +31,7 @@ void writeCsv(const fs::path& file, const std::string& prefix, int rows) {
 // blank.
 std::size_t entriesTitled(const std::string& prefix) {
   catalog::DataFiles data;
-  data.open(catalog::deriveCatalogNames("VIDEOS.DAT"), catalog::CollectorLevel, console::DriveMap{});
+  data.open(catalog::deriveCatalogNames("VIDEOS.DAT"), catalog::CollectorLevel, platform::DriveMap{});
   std::size_t found = 0;
   for (std::uint32_t entry = 1; entry <= data.recordCount(); ++entry) {
     const catalog::CatalogRecord record = data.read(entry);
@@ -99,7 +99,7 @@ TEST(TwoImportsAtOnce, IntoADirectoryWithoutACatalogueEachImportsAllItsRowsOrIsR
   }
 }
 
-// Killed half way, the import leaves its journal, which the next command plays back before it reads anything.
+// Killed half way, the import leaves its journal, which the next command puts back before it reads anything.
 TEST(ImportStoppedHalfWay, KilledItIsPutBackByTheNextCommandAndByKornix) {
   WorkingDirectory directory;
   catalogueAndLargeCsv(directory);

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "console/file_lock.h"
+#include "platform/file_lock.h"
 #include "utility_catalog.h"
 
 namespace kornix::testing {
@@ -12,7 +12,7 @@ TEST(CatalogueInUse, CommandsThatChangeItAreRefusedAndThoseThatReadItAnswer) {
   WorkingDirectory directory;
   storeEntries(3, {entry("CASABLANCA", "BOGART", "CURTIZ"), entry("VERTIGO", "STEWART", "HITCHCOCK")});
   directory.write("films.csv", {});
-  const auto other = console::FileLock::take(directory.file("VIDEOS.DAT"));
+  const auto other = platform::FileLock::take(directory.file("VIDEOS.DAT"));
   ASSERT_TRUE(other.has_value());
   const auto before = directoryBytes(directory);
 

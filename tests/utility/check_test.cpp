@@ -10,9 +10,9 @@
 #include "ndx/index_engine.h"
 #include "ndx/ndx_test_support.h"
 #include "support/scenario.h"
-#include "utility/catalog_check.h"
-#include "utility/index_switch.h"
-#include "utility/reindex.h"
+#include "utility/check/catalog_check.h"
+#include "utility/edits/index_switch.h"
+#include "utility/reindex/reindex.h"
 #include "utility/utility_error.h"
 #include "utility_catalog.h"
 
@@ -140,7 +140,7 @@ TEST_F(CatalogCheck, FindsStatusWordsAndFilesThatDoNotFitTheLevel) {
   onData([](catalog::DataFiles& data, catalog::ControlFile&) {
     catalog::CatalogRecord record = data.read(5);
     record.setStatus(5);
-    console::RecordFile::open("VIDEOS.DAT", catalog::DatRecordLength).write(5, record.part(catalog::RecordPart::Dat));
+    platform::RecordFile::open("VIDEOS.DAT", catalog::DatRecordLength).write(5, record.part(catalog::RecordPart::Dat));
   });
   std::filesystem::remove(directory.path() / "VIDEOS.DA2");
   const utility::CheckReport report = utility::checkCatalog({});

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "catalog/level.h"
-#include "utility/catalog_export.h"
-#include "utility/catalog_import.h"
-#include "utility/csv.h"
-#include "utility/csv_columns.h"
+#include "utility/csv/csv.h"
+#include "utility/csv/csv_columns.h"
+#include "utility/export/catalog_export.h"
+#include "utility/import/catalog_import.h"
 #include "utility/utility_error.h"
 #include "utility_catalog.h"
 

@@ -1,4 +1,4 @@
-#include "utility/csv.h"
+#include "utility/csv/csv.h"
 
 #include <gtest/gtest.h>
 

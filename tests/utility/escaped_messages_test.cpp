@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "catalog/level.h"
-#include "console/file_lock.h"
+#include "platform/file_lock.h"
 #include "utility_catalog.h"
 
 namespace kornix::testing {
@@ -38,7 +38,7 @@ TEST(EscapedMessages, TheHoldersProcessNameIsShownEscaped) {
   char ownName[17] = {};
   ASSERT_EQ(::prctl(PR_GET_NAME, ownName), 0);
   ASSERT_EQ(::prctl(PR_SET_NAME, "\x1B]0;owned\x07"), 0);
-  const auto other = console::FileLock::take(directory.file("VIDEOS.DAT"));
+  const auto other = platform::FileLock::take(directory.file("VIDEOS.DAT"));
   ASSERT_TRUE(other.has_value());
   const CommandResult result = runUtilityCommand({"reindex"});
   ::prctl(PR_SET_NAME, ownName);

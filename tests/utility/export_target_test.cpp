@@ -15,7 +15,7 @@
 #include <string>
 
 #include "catalog/level.h"
-#include "utility/catalog_export.h"
+#include "utility/export/catalog_export.h"
 #include "utility_catalog.h"
 
 namespace kornix::testing {

@@ -6,8 +6,8 @@
 #include <fstream>
 
 #include "catalog/level.h"
-#include "utility/index_switch.h"
-#include "utility/reindex.h"
+#include "utility/edits/index_switch.h"
+#include "utility/reindex/reindex.h"
 #include "utility_catalog.h"
 #include "utility_process.h"
 

@@ -1,5 +1,5 @@
 // Cells a spreadsheet would take for a formula: guarded on export, given back exactly on import.
-#include "utility/formula_guard.h"
+#include "utility/csv/formula_guard.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "catalog/level.h"
-#include "utility/catalog_export.h"
-#include "utility/catalog_import.h"
+#include "utility/export/catalog_export.h"
+#include "utility/import/catalog_import.h"
 #include "utility_catalog.h"
 
 namespace kornix::testing {

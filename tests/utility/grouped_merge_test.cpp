@@ -1,4 +1,4 @@
-#include "utility/grouped_merge.h"
+#include "utility/reindex/grouped_merge.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@ struct ByKey {
   bool operator()(const Tagged& a, const Tagged& b) const { return a.key < b.key; }
 };
 using Merge = GroupedMerge<Tagged, ByKey>;
-using Parts = console::PartsMerge<Tagged, ByKey>;
+using Parts = platform::PartsMerge<Tagged, ByKey>;
 
 // The sorted sources, each tagged with its number, and what one merge of all of them gives.
 struct Sources {

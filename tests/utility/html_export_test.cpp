@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "catalog/level.h"
-#include "utility/html_export.h"
-#include "utility/html_summary.h"
-#include "utility/html_text.h"
+#include "utility/html/html_export.h"
+#include "utility/html/html_summary.h"
+#include "utility/html/html_text.h"
 #include "utility_catalog.h"
 
 namespace kornix::testing {

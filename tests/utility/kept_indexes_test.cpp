@@ -6,12 +6,12 @@
 #include <filesystem>
 #include <fstream>
 
-#include "catalog/catalog_journal.h"
 #include "catalog/level.h"
 #include "ndx/tree_check.h"
-#include "utility/catalog_check.h"
-#include "utility/index_switch.h"
-#include "utility/reindex.h"
+#include "store/catalog_journal.h"
+#include "utility/check/catalog_check.h"
+#include "utility/edits/index_switch.h"
+#include "utility/reindex/reindex.h"
 #include "utility_catalog.h"
 
 namespace kornix::testing {
@@ -43,8 +43,8 @@ class KeptIndexes : public ::testing::Test {
 TEST_F(KeptIndexes, OfAnImportCutOffArePutBackByTheNextCommand) {
   const auto before = indexBytes();
   {
-    console::RollbackJournal journal =
-        catalog::beginCatalogueChange(catalog::deriveCatalogNames("VIDEOS.DAT"), {}, Indexes);
+    store::RollbackJournal journal =
+        store::beginCatalogChange(catalog::deriveCatalogNames("VIDEOS.DAT"), {}, Indexes);
     journal.keepOriginals(Indexes);
     for (const std::string& index : Indexes) directory_.write(index, {'h', 'a', 'l', 'f'});
   }  // cut off: the journal stays

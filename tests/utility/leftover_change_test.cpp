@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "catalog/catalog_journal.h"
 #include "catalog/level.h"
-#include "console/file_lock.h"
+#include "platform/file_lock.h"
+#include "store/catalog_journal.h"
 #include "utility_catalog.h"
 
 namespace kornix::testing {
@@ -15,7 +15,7 @@ namespace {
 // file grown, the control file's count raised).
 void leaveChangeCutOff() {
   const catalog::CatalogNames names = catalog::deriveCatalogNames("VIDEOS.DAT");
-  console::RollbackJournal journal = catalog::beginCatalogueChange(names, {}, {});
+  store::RollbackJournal journal = store::beginCatalogChange(names, {}, {});
   journal.keepRange(names.dataFile, 0, 0);
   journal.keepWholeFile(names.controlFile);
   journal.makeDurable();
@@ -89,7 +89,7 @@ TEST(LeftoverChange, IsPutBackWhenTheMenuStartsWhichSaysSo) {
 void leaveStaleJournal() {
   leaveChangeCutOff();
   std::filesystem::create_hard_link("VIDEOS.KXJ", "OTHER.KXJ");
-  catalog::recoverCatalogue(catalog::deriveCatalogNames("VIDEOS.DAT"), {}, {});
+  store::putBackLeftoverChange(catalog::deriveCatalogNames("VIDEOS.DAT"), {}, {});
   std::filesystem::rename("OTHER.KXJ", "VIDEOS.KXJ");
 }
 
@@ -145,7 +145,7 @@ TEST(LeftoverChange, OfACatalogueAnotherProgramHoldsIsLeftToIt) {
   WorkingDirectory directory;
   storeEntries(catalog::CollectorLevel, {entry("Alien", "Weaver", "Scott")});
   leaveChangeCutOff();
-  const auto other = console::FileLock::take(directory.file("VIDEOS.DAT"));
+  const auto other = platform::FileLock::take(directory.file("VIDEOS.DAT"));
   ASSERT_TRUE(other.has_value());
 
   const CommandResult result = runUtilityCommand({"check"});

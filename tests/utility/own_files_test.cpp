@@ -5,9 +5,9 @@
 
 #include "catalog/level.h"
 #include "ndx/tree_check.h"
-#include "utility/catalog_check.h"
-#include "utility/index_switch.h"
-#include "utility/reindex.h"
+#include "utility/check/catalog_check.h"
+#include "utility/edits/index_switch.h"
+#include "utility/reindex/reindex.h"
 #include "utility_catalog.h"
 
 namespace kornix::testing {

@@ -1,4 +1,4 @@
-#include "utility/progress_bar.h"
+#include "utility/menu/progress_bar.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "support/scenario.h"
-#include "utility/reindex.h"
+#include "utility/reindex/reindex.h"
 
 namespace kornix::testing {
 namespace {
@@ -17,7 +17,7 @@ TEST(ReindexNames, AreTheNamesTheCatalogueOpens) {
     WorkingDirectory directory;
     directory.write("KORNIX.KXF", settingsBytes(7, 0, c.dataFile, 1));
     directory.write(c.dataFile, {});
-    console::DriveMap drives;
+    platform::DriveMap drives;
     const utility::ReindexResult rebuilt = utility::reindexCatalog(drives);
     EXPECT_EQ(rebuilt.indexes[0].fileName, c.firstIndex) << c.dataFile;
     EXPECT_TRUE(directory.exists(c.firstIndex)) << c.dataFile;

@@ -10,7 +10,7 @@
 #include "ndx/ndx_test_support.h"
 #include "support/file_size_limit.h"
 #include "support/scenario.h"
-#include "utility/reindex.h"
+#include "utility/reindex/reindex.h"
 #include "utility/utility_error.h"
 
 namespace kornix::testing {
@@ -50,7 +50,7 @@ class Reindex : public ::testing::Test {
   }
 
   WorkingDirectory directory;
-  console::DriveMap drives;
+  platform::DriveMap drives;
 };
 
 TEST_F(Reindex, IndexesEntriesInUseAndDeletedWithEqualKeysInEntryOrder) {

@@ -5,9 +5,9 @@
 #include "catalog/level.h"
 #include "state/settings_file.h"
 #include "support/scenario.h"
-#include "utility/index_switch.h"
-#include "utility/label_rename.h"
-#include "utility/reindex.h"
+#include "utility/edits/index_switch.h"
+#include "utility/edits/label_rename.h"
+#include "utility/reindex/reindex.h"
 #include "utility/utility_error.h"
 #include "utility_catalog.h"
 

@@ -7,9 +7,9 @@
 #include "catalog/level.h"
 #include "ndx/ndx_test_support.h"
 #include "ndx/tree_check.h"
-#include "utility/index_switch.h"
-#include "utility/reindex.h"
-#include "utility/undelete.h"
+#include "utility/edits/index_switch.h"
+#include "utility/edits/undelete.h"
+#include "utility/reindex/reindex.h"
 #include "utility_catalog.h"
 #include "utility_process.h"
 

@@ -11,12 +11,12 @@
 #include "catalog/catalog_record.h"
 #include "catalog/control_file.h"
 #include "catalog/data_files.h"
-#include "console/console.h"
-#include "console/dos_path.h"
+#include "platform/drive_map.h"
 #include "state/settings_file.h"
 #include "support/scenario.h"
+#include "terminal/console.h"
+#include "utility/menu/utility_menu.h"
 #include "utility/subcommands.h"
-#include "utility/utility_menu.h"
 #include "utility/utility_command_line.h"
 
 namespace kornix::testing {
@@ -32,7 +32,7 @@ struct StoredEntry {
 // the entry count as the form does.
 inline void storeEntries(int level, const std::vector<StoredEntry>& entries) {
   const catalog::CatalogNames names = catalog::deriveCatalogNames("VIDEOS.DAT");
-  const console::DriveMap drives;
+  const platform::DriveMap drives;
   catalog::ControlFile control;
   control.open(names.controlFile);
   control.setLevel(level);
@@ -77,14 +77,14 @@ inline CommandResult runUtilityCommand(const std::vector<std::string>& arguments
 struct MenuRun {
   int status = 0;
   std::vector<std::string> chained;
-  std::optional<console::Screen> waiting;  // the screen when the keys ran out
+  std::optional<terminal::Screen> waiting;  // the screen when the keys ran out
 
   std::string row(int number) const { return waiting ? waiting->shownRow(number) : std::string(); }
   std::string text(int number, int column, int length) const {
     return row(number).substr(static_cast<std::size_t>(column - 1), static_cast<std::size_t>(length));
   }
   bool shows(const std::string& text) const {
-    for (int r = 1; r <= console::Screen::Rows; ++r) {
+    for (int r = 1; r <= terminal::Screen::Rows; ++r) {
       if (row(r).find(text) != std::string::npos) return true;
     }
     return false;
@@ -93,7 +93,7 @@ struct MenuRun {
 
 inline MenuRun runMenu(std::string_view keys) {
   ScenarioTerminal terminal(keys);
-  console::Console console(terminal);
+  terminal::Console console(terminal);
   MenuRun run;
   state::Platform platform;
   platform.chain = [&run](const std::string& program) { run.chained.push_back(program); };

@@ -3,7 +3,7 @@
 #include <fstream>
 
 #include "catalog/level.h"
-#include "console/file_lock.h"
+#include "platform/file_lock.h"
 #include "state/settings_file.h"
 #include "support/scenario.h"
 #include "utility_catalog.h"
@@ -28,7 +28,7 @@ TEST(UtilityMenu, StartedOnItsOwnWhileAnotherProgramHoldsTheCatalogueChangesNoth
   WorkingDirectory directory;
   directory.write("KORNIX.KXF", settingsBytes(7, 0, "", 0, state::SettingsFile::LaunchedFromMenu));
   directory.write("VIDEOS.DAT", std::vector<std::uint8_t>(200, ' '));
-  const auto other = console::FileLock::take(directory.file("VIDEOS.DAT"));
+  const auto other = platform::FileLock::take(directory.file("VIDEOS.DAT"));
   ASSERT_TRUE(other.has_value());
   const auto settings = directory.read("KORNIX.KXF");
 
