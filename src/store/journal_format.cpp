@@ -154,12 +154,14 @@ HeaderKind classifyHeader(std::span<const std::uint8_t> first, Header& header) {
   const std::span<const std::uint8_t> fixed = first.first(std::min(first.size(), HeaderSize));
   if (std::ranges::all_of(fixed, [](std::uint8_t byte) { return byte == 0; })) return HeaderKind::NeverDurable;
   if (first.size() <= Mark.size() || !std::equal(Mark.begin(), Mark.end(), first.begin())) return HeaderKind::Foreign;
-  if (first[Mark.size()] != Version) return HeaderKind::OtherVersion;
+  const std::uint8_t version = first[Mark.size()];
+  if (version != Version && version != EarlierVersion) return HeaderKind::OtherVersion;
   if (first.size() < HeaderSize) return HeaderKind::Damaged;
   const std::uint8_t state = first[Mark.size() + 1];
   const std::uint8_t withRecords = first[Mark.size() + 2];
   const std::size_t summaryLength = getLittleEndian<std::uint16_t>(&first[SummaryLengthAt]);
-  if (summaryLength > LongestSummary || withRecords > 1 || first.size() < HeaderSize + summaryLength) {
+  if (summaryLength > LongestSummary || withRecords > 1 || first.size() < HeaderSize + summaryLength ||
+      (version == EarlierVersion && (withRecords != 0 || summaryLength != 0))) {
     return HeaderKind::Damaged;
   }
   const std::span<const std::uint8_t> summary = first.subspan(HeaderSize, summaryLength);

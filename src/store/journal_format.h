@@ -43,6 +43,9 @@ namespace kornix::store::journal {
 // not check out is damage.
 inline constexpr std::array<std::uint8_t, 7> Mark{'K', 'O', 'R', 'N', 'I', 'X', 'J'};
 inline constexpr std::uint8_t Version = '3';
+// The version kornix 0.2.0 wrote: this header with its three bytes after the state zero (no summary), then the
+// records as they are still written. A change that one cut off is put back as it is.
+inline constexpr std::uint8_t EarlierVersion = '2';
 inline constexpr std::size_t HeaderSize = 32;
 inline constexpr std::size_t LongestSummary = 512 - HeaderSize;
 inline constexpr std::size_t RecordHead = 1 + 1 + 4 + 8 + 8;

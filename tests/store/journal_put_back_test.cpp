@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -259,6 +260,22 @@ TEST_F(PlantedJournal, RecordsBehindTheCountAreNotPlayedBack) {
   EXPECT_EQ(RollbackJournal::putBackLeftover(journal_, Files).found, RollbackJournal::Found::PutBack);
   EXPECT_EQ(fileBytes(data_), "0123456789");
   EXPECT_EQ(fileBytes(index_), "abcdefghijklmnop");
+  EXPECT_FALSE(std::filesystem::exists(journal_));
+}
+
+// A change that kornix 0.2.0 left cut off is put back by this version: its journal is one of this layout with no
+// summary, under the earlier version byte.
+TEST_F(PlantedJournal, AJournalOfTheEarlierVersionIsPutBack) {
+  std::string bytes = handMadeJournal({DataSize, {Kind::Bytes, "FILMS.DAT", 0, "01", {}, {}, {}}}, 2);
+  bytes[journal::Mark.size()] = static_cast<char>(journal::EarlierVersion);
+  constexpr std::size_t CheckAt = journal::HeaderSize - journal::CheckBytes;
+  const auto* header = reinterpret_cast<const std::uint8_t*>(bytes.data());
+  const std::uint32_t check = journal::crc32(0, std::span(header, CheckAt));
+  for (std::size_t i = 0; i < 4; ++i) bytes[CheckAt + i] = static_cast<char>(check >> (8 * i));
+  writeFileBytes(data_, "ab23456789");
+  writeFileBytes(journal_, bytes);
+  EXPECT_EQ(RollbackJournal::putBackLeftover(journal_, Files).found, RollbackJournal::Found::PutBack);
+  EXPECT_EQ(fileBytes(data_), "0123456789");
   EXPECT_FALSE(std::filesystem::exists(journal_));
 }
 
