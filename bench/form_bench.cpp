@@ -2,8 +2,10 @@
 // costs in writes, flushes and index pages. Each save is the form's own (`saveEntry` in `NewEntry` at level
 // PROFESSIONAL, TITLE, STAR(s) and DIRECTOR typed), without the key handling around it. Beside it, in the same
 // run and directory, sqlite3 committing one row at a time into a table with three indexed text columns
-// (journal_mode DELETE and WAL, synchronous FULL): what a durable commit of that shape costs on this disk. A
-// save flushes its files side by side, so its flushes are counted from every thread.
+// (journal_mode DELETE and WAL, synchronous FULL): what a durable commit of that shape costs on this disk; and
+// DELETE with synchronous EXTRA, which also flushes the directory once the journal is gone, so that a commit,
+// like a save, survives a power cut that follows it at once. A save flushes its files side by side, so its
+// flushes are counted from every thread.
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -169,16 +171,17 @@ void reportCosts(const fs::path& directory, bool indexesOn) {
               per(static_cast<long>(catalogue.state.indexes.engine().pageReads() - readsBefore)));
 }
 
-// Milliseconds a commit of one row of three indexed text columns takes sqlite3 in `journalMode`, synchronous
-// FULL: a script of `SqliteCommits` inserts, each its own transaction, less the same script without them.
-double sqliteCommitMilliseconds(const fs::path& directory, const std::string& journalMode) {
+// Milliseconds a commit of one row of three indexed text columns takes sqlite3 in `journalMode` at
+// `synchronous`: a script of `SqliteCommits` inserts, each its own transaction, less the same script without them.
+double sqliteCommitMilliseconds(const fs::path& directory, const std::string& journalMode,
+                                const std::string& synchronous = "FULL") {
   const auto run = [&](int commits) {
     fs::remove_all(directory);
     fs::create_directories(directory);
     const fs::path script = directory / "commits.sql";
     std::FILE* out = std::fopen(script.c_str(), "w");
     require(out != nullptr, "writing the sqlite3 script");
-    std::fprintf(out, "PRAGMA journal_mode=%s;\nPRAGMA synchronous=FULL;\n", journalMode.c_str());
+    std::fprintf(out, "PRAGMA journal_mode=%s;\nPRAGMA synchronous=%s;\n", journalMode.c_str(), synchronous.c_str());
     std::fprintf(out, "CREATE TABLE entries(id INTEGER PRIMARY KEY, title TEXT, stars TEXT, director TEXT);\n"
                       "CREATE INDEX by_title ON entries(title);\nCREATE INDEX by_stars ON entries(stars);\n"
                       "CREATE INDEX by_director ON entries(director);\n");
@@ -208,10 +211,14 @@ int main() {
   std::printf("  indexes on:  %.0f saves per second, %.3f ms a save\n", indexedSaves, 1000.0 / indexedSaves);
   const double deleteMode = sqliteCommitMilliseconds(directory, "DELETE");
   const double walMode = sqliteCommitMilliseconds(directory, "WAL");
+  const double deleteExtra = sqliteCommitMilliseconds(directory, "DELETE", "EXTRA");
   std::printf("  sqlite3, one row of three indexed text columns a commit, synchronous FULL: journal_mode DELETE "
               "%.3f ms, WAL %.3f ms; a save with the indexes on takes %.2f times the DELETE-mode commit (goal at "
               "most 1)\n",
               deleteMode, walMode, 1000.0 / indexedSaves / deleteMode);
+  std::printf("  sqlite3 journal_mode DELETE, synchronous EXTRA (its commit durable at once, as a save is): %.3f ms; "
+              "a save takes %.2f times that\n",
+              deleteExtra, 1000.0 / indexedSaves / deleteExtra);
   reportCosts(directory, false);
   reportCosts(directory, true);
   fs::current_path(home);
