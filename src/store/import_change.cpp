@@ -27,9 +27,9 @@ ImportChange::ImportChange(const platform::DriveMap& drives, const catalog::Cata
   try {
     // The data file is there (the lock made it); every other file the import creates is kept as not existing,
     // so that putting the change back removes it.
-    journal_.keepRange(paths_.dataFile, 0, 0);
+    journal_.keepSizeOnDisk(paths_.dataFile);
     for (const std::string* file : {&paths_.secondFile, &paths_.thirdFile}) {
-      if (!journal_.keepAbsent(*file)) journal_.keepRange(*file, 0, 0);
+      if (!journal_.keepAbsent(*file)) journal_.keepSizeOnDisk(*file);
     }
     if (!journal_.keepAbsent(paths_.controlFile)) journal_.keepWholeFile(paths_.controlFile);
     // The indexes are written anew in their places, each kept aside meanwhile.

@@ -87,6 +87,8 @@ class RollbackJournal final : public platform::OverwriteKeeper {
   // Keeps the file's size and its bytes from `offset` for `length` bytes (those within the file), as they are
   // on disk now. A missing file is kept as an empty one.
   void keepRange(const std::string& file, std::uint64_t offset, std::uint64_t length);
+  // Keeps the size `file` has on disk now (a missing file's as empty): what the change appends is cut off.
+  void keepSizeOnDisk(const std::string& file) { keepRange(file, 0, 0); }
   // Keeps the whole file as it is on disk now, to be written back whole.
   void keepWholeFile(const std::string& file);
   // Keeps that `file` does not exist, when it does not: answers false, keeping nothing, for a file that is
