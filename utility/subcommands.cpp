@@ -14,7 +14,6 @@
 #include "utility/catalog_in_use.h"
 #include "utility/check/catalog_check.h"
 #include "utility/edits/index_switch.h"
-#include "utility/edits/journalled_change.h"
 #include "utility/edits/label_rename.h"
 #include "utility/edits/undelete.h"
 #include "utility/export/catalog_export.h"

@@ -1,6 +1,5 @@
 #include "utility/transfer_messages.h"
 
-#include "utility/edits/journalled_change.h"
 #include "utility/shown_text.h"
 
 namespace kornix::utility {
@@ -26,6 +25,11 @@ std::string importedText(const ImportResult& result, const std::string& shown, c
     text += doneButUnflushedText(*result.unflushed, "import");
   }
   return text;
+}
+
+std::string doneButUnflushedText(const platform::PlatformError& flush, const std::string& change) {
+  return "The " + change + " is done, but its directory could not be flushed (" + flush.trouble() +
+         "): a power cut before the system writes it out could still undo it.";
 }
 
 }  // namespace kornix::utility

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/platform_error.h"
 #include "utility/import/catalog_import.h"
 
 namespace kornix::utility {
@@ -16,5 +17,9 @@ std::string entriesText(std::uint64_t entries, const std::string& shown);
 std::string exportedText(std::uint64_t entries, const std::string& shown, const std::string& file);
 // "2 entries imported from films.csv, numbered 5 to 6.", "1 entry imported from films.csv, numbered 5."
 std::string importedText(const ImportResult& result, const std::string& shown, const std::string& file);
+
+// The warning for a change done whose directory flush then failed: "The import is done, but its directory
+// could not be flushed (...): a power cut before the system writes it out could still undo it."
+std::string doneButUnflushedText(const platform::PlatformError& flush, const std::string& change);
 
 }  // namespace kornix::utility

@@ -1,8 +1,8 @@
 #pragma once
 
 // Every change to a catalogue's files, all or nothing across failures, kills and power cuts: the rollback
-// journal, its format and its put-back, the change object, the import's writer and index merge, an index file
-// built in bulk. May use: text, platform, ndx, catalog, index.
+// journal, its format and its put-back, the change object, a change of small files kept whole, the import's
+// writer and index merge, an index file built in bulk. May use: text, platform, ndx, catalog, index.
 
 #include <optional>
 

@@ -5,7 +5,7 @@
 #include "index/index_set.h"
 #include "ndx/tree_check.h"
 #include "state/settings_file.h"
-#include "utility/edits/journalled_change.h"
+#include "store/whole_file_change.h"
 #include "utility/utility_error.h"
 
 namespace kornix::utility {
@@ -44,7 +44,7 @@ std::optional<platform::PlatformError> switchIndexes(const platform::DriveMap& d
   }
   return onFile(state::SettingsFile::FileName, [&] {
     const std::string path = drives.resolve(state::SettingsFile::FileName);
-    return changeThroughJournal(catalogInUse(readSettings(drives)), drives, {path},
+    return store::changeWholeFiles(catalogInUse(readSettings(drives)).names, drives, {path},
                          [&] { state::SettingsFile::open(path).setIndexSwitch(on ? 1 : 0); });
   });
 }

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "store/whole_file_change.h"
 #include "text/blank_trim.h"
 #include "utility/catalog_in_use.h"
-#include "utility/edits/journalled_change.h"
 #include "utility/utility_error.h"
 
 namespace kornix::utility {
@@ -38,7 +38,7 @@ std::optional<platform::PlatformError> renameLabel(const platform::DriveMap& dri
   const std::string_view kept = text::withoutTrailingBlanks(name);
   const std::string controlFile = catalog.where.path(drives, catalog.where.names.controlFile);
   return onFile(catalog.where.names.controlFile, [&] {
-    return changeThroughJournal(catalog.where, drives, {controlFile}, [&] {
+    return store::changeWholeFiles(catalog.where.names, drives, {controlFile}, [&] {
       if (kept.empty()) {
         catalog.control.clearLabel(field);
       } else {
