@@ -51,6 +51,7 @@ class ControlFile {
 
   // Makes what was written durable.
   void sync() { file_.sync(); }
+  void startSync() noexcept { file_.startSync(); }
 
  private:
   platform::RecordFile file_;

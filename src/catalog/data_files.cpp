@@ -215,15 +215,15 @@ void DataFiles::writePending() {
 }
 
 void DataFiles::sync() {
-  for (const std::function<void()>& flush : syncs()) flush();
+  for (platform::RecordFile* file : {&dat_, &da2_, &da3_}) {
+    if (file->isOpen()) file->sync();
+  }
 }
 
-std::vector<std::function<void()>> DataFiles::syncs() {
-  std::vector<std::function<void()>> flushes;
+void DataFiles::startSync() noexcept {
   for (platform::RecordFile* file : {&dat_, &da2_, &da3_}) {
-    if (file->isOpen()) flushes.emplace_back([file] { file->sync(); });
+    if (file->isOpen()) file->startSync();
   }
-  return flushes;
 }
 
 }  // namespace kornix::catalog

@@ -93,8 +93,8 @@ class DataFiles {
 
   // Makes what was written durable.
   void sync();
-  // The flushes sync() makes, one for each open file, to be run side by side.
-  std::vector<std::function<void()>> syncs();
+  // Hands what was written to the disk without waiting, ahead of sync().
+  void startSync() noexcept;
 
   // Reads the records of the entries given ahead, in the order of their numbers, so that a listing in another
   // order (an index's) reads the files a block at a time instead of a record at a time. Reads of those entries

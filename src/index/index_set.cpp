@@ -60,18 +60,16 @@ void IndexSet::writeBack() {
 }
 
 void IndexSet::sync() {
-  for (const std::function<void()>& flush : syncs()) flush();
-}
-
-std::vector<std::function<void()>> IndexSet::syncs() {
-  std::vector<std::function<void()>> flushes;
   for (const Member& member : members_) {
     if (member.handle == 0) continue;
-    flushes.emplace_back([this, &member] {
-      if (const int error = engine_.sync(member.handle)) platform::throwErrno(error, "sync", member.fileName);
-    });
+    if (const int error = engine_.sync(member.handle)) platform::throwErrno(error, "sync", member.fileName);
   }
-  return flushes;
+}
+
+void IndexSet::startSync() noexcept {
+  for (const Member& member : members_) {
+    if (member.handle != 0) engine_.startSync(member.handle);
+  }
 }
 
 void IndexSet::close() {

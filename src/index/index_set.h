@@ -62,8 +62,8 @@ class IndexSet {
   void writeBack();
   // Makes what was written to the open members durable; raises PlatformError naming the member's file.
   void sync();
-  // The flushes sync() makes, one for each open member, to be run side by side.
-  std::vector<std::function<void()>> syncs();
+  // Hands what was written to the open members to the disk without waiting, ahead of sync().
+  void startSync() noexcept;
 
   const Member& member(int k) const { return members_.at(static_cast<std::size_t>(k - 1)); }
   // All three members are open.

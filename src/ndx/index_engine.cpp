@@ -124,6 +124,10 @@ int IndexEngine::sync(int handle) {
   return tree ? tree->sync() : EBADF;
 }
 
+void IndexEngine::startSync(int handle) noexcept {
+  if (IndexTree* tree = impl_->treeOf(handle)) tree->startSync();
+}
+
 std::uint64_t IndexEngine::pageReads() const {
   std::uint64_t reads = impl_->closedPageReads;
   for (const auto& tree : impl_->trees) {

@@ -118,6 +118,8 @@ class IndexEngine {
   // Makes what was written to the index durable (fdatasync), when anything was written since the last sync.
   // Answers 0, the errno of the failure, or EBADF when it is not open.
   int sync(int handle);
+  // Hands what was written to the index to the disk without waiting (see PageFile::startSync).
+  void startSync(int handle) noexcept;
 
   // Page reads from the file since the engine was made (for benchmarks and tests).
   std::uint64_t pageReads() const;

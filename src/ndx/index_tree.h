@@ -43,6 +43,7 @@ class IndexTree {
   std::uint64_t pageReads() const { return file_.pageReads(); }
   // Answers 0 or the errno of the failure (PageFile::sync).
   int sync() { return file_.sync(); }
+  void startSync() noexcept { file_.startSync(); }
   void holdWriteBacks(bool on) { file_.holdWriteBacks(on); }
   bool holdsWrites() const { return file_.holdsWrites(); }
   int writeHeld() { return file_.writeHeld(); }

@@ -1,5 +1,6 @@
 #include "ndx/page_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -142,6 +143,10 @@ int PageFile::sync() {
   if (::fdatasync(fd_) != 0) return errno;
   unsynced_ = false;
   return 0;
+}
+
+void PageFile::startSync() noexcept {
+  if (unsynced_) static_cast<void>(::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE));
 }
 
 void PageFile::tellBeforeWriteBack(bool headerChanged, std::uint64_t sizeBefore) {

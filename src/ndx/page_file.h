@@ -85,6 +85,9 @@ class PageFile {
   // Makes what commit() wrote durable (fdatasync) when anything was written since the last sync: 0 or the
   // errno of the failure.
   int sync();
+  // Hands what was written since the last sync to the disk without waiting (sync_file_range), so that the syncs
+  // of several files made after it wait on the disk about once; sync() still makes it durable.
+  void startSync() noexcept;
   // Ends a read-only operation: lets the cache shrink back to its size.
   void release();
 

@@ -361,6 +361,10 @@ void RecordFile::writePending() {
 
 bool RecordFile::cutBackTo(std::uint64_t size) { return ::ftruncate(fd_, static_cast<off_t>(size)) == 0; }
 
+void RecordFile::startSync() noexcept {
+  if (fd_ >= 0 && writeRefusal_ == 0) static_cast<void>(::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE));
+}
+
 void RecordFile::sync() {
   requireOpen("sync");
   if (writeRefusal_ != 0) return;

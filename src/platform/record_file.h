@@ -120,6 +120,9 @@ class RecordFile {
   // Makes what was written durable (fdatasync). A file that no longer has a name on its disk (removed while
   // open) raises PlatformError 71, disk not ready, as what was written to it is lost.
   void sync();
+  // Hands what was written to the disk without waiting (sync_file_range), so that the syncs of several files
+  // made after it wait on the disk about once; sync() still makes it durable.
+  void startSync() noexcept;
   void close();
 
  private:

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "platform/platform_error.h"
-#include "platform/side_by_side.h"
 #include "store/catalog_journal.h"
 
 namespace kornix::store {
@@ -57,13 +56,16 @@ void CatalogChange::keepRecordChanges(store::RollbackJournal* journal) {
 }
 
 
-// The files are flushed side by side: each flush waits on the disk, not on the others.
+// What the change wrote is handed to the disk for every file first: the flushes that follow, one after another,
+// then wait on the disk about once, not once a file.
 void CatalogChange::done() {
   writesBegin();
-  std::vector<std::function<void()>> flushes = catalog_.dataFiles.syncs();
-  flushes.emplace_back([this] { catalog_.control.sync(); });
-  for (std::function<void()>& flush : indexes_.syncs()) flushes.push_back(std::move(flush));
-  platform::runSideBySide(std::move(flushes));
+  catalog_.dataFiles.startSync();
+  catalog_.control.startSync();
+  indexes_.startSync();
+  catalog_.dataFiles.sync();
+  catalog_.control.sync();
+  indexes_.sync();
   indexes_.journalChangesTo(nullptr);
   keepRecordChanges(nullptr);
   unflushed_ = journal_.finish();
