@@ -46,18 +46,17 @@ class WorkAhead {
   void run() {
     std::exception_ptr pending;  // met while filling the chunk handed on before it
     for (;;) {
-      Chunk filled;
       {
         std::unique_lock lock(mutex_);
         changed_.wait(lock, [this] { return !ready_ || ending_; });
         if (ending_ || finished_) return;
-        std::swap(filled, ahead_);
       }
+      // ahead_ is this thread's until ready_ hands it to the caller.
       bool more = false;
       std::exception_ptr failure = std::exchange(pending, nullptr);
       if (!failure) {
         try {
-          more = fill_(filled);
+          more = fill_(ahead_);
         } catch (...) {
           pending = std::current_exception();
           more = true;  // the rows filled before the failure first
@@ -65,7 +64,6 @@ class WorkAhead {
       }
       {
         const std::lock_guard lock(mutex_);
-        std::swap(filled, ahead_);
         more_ = more;
         failure_ = failure;
         ready_ = true;
