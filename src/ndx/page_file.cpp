@@ -204,12 +204,18 @@ void PageFile::commit(const Page& header, std::uint32_t newRoot) {
   trim();
 }
 
+// A page held again replaces its earlier held write: the file takes each page once, in the place of its last
+// write, which is where the latest commit needs it.
 void PageFile::holdWrites(std::size_t beforeHeader, const Page* header) {
+  const auto hold = [this](std::uint32_t number, const Page& bytes) {
+    std::erase_if(held_, [number](const Original& write) { return write.number == number; });
+    held_.push_back({number, bytes});
+  };
   for (std::size_t i = 0; i < dirty_.size(); ++i) {
-    if (i == beforeHeader && header) held_.push_back({0, *header});
-    held_.push_back({dirty_[i]->number, dirty_[i]->bytes});
+    if (i == beforeHeader && header) hold(0, *header);
+    hold(dirty_[i]->number, dirty_[i]->bytes);
   }
-  if (beforeHeader == dirty_.size() && header) held_.push_back({0, *header});
+  if (beforeHeader == dirty_.size() && header) hold(0, *header);
 }
 
 void PageFile::writeBack(std::size_t beforeHeader, const Page* header, std::uint64_t sizeBefore) {

@@ -31,8 +31,9 @@ namespace kornix::ndx {
 //    tests, bench and fuzzer, a tool of its own). A catalogue's changes hold every write-back under the
 //    change's journal (6), so for them it never runs.
 // 6. While write-backs are held, commit() tells BeforeWriteBack as ever but writes nothing: the pages it would
-//    write wait, in the order they would have been written, and stay in the cache (none is evicted) until
-//    writeHeld(). An operation after it sees what the held write-backs hold.
+//    write wait, in the order they would have been written (a page held again once, in the place of its last
+//    write), and stay in the cache (none is evicted) until writeHeld(). An operation after it sees what the
+//    held write-backs hold.
 
 using Page = std::array<std::uint8_t, PageSize>;
 

@@ -295,16 +295,23 @@ void RecordFile::writeToFile(std::uint64_t offset, std::span<const std::uint8_t>
 }
 
 // What a record overwrites is what the file holds before the change's first write of it; the file's size before
-// the change is the one kept first.
+// the change is the one kept first. What the run overwrites is read once, from its first record not yet kept.
 void RecordFile::deferWrite(std::uint64_t offset, std::span<const std::uint8_t> bytes) {
-  for (std::uint64_t at = offset; at < offset + bytes.size(); at += length_) {
+  const std::uint64_t end = offset + bytes.size();
+  std::optional<std::uint64_t> beforeOffset;
+  std::vector<std::uint8_t> before;  // the whole records from beforeOffset on that the file holds bytes of
+  for (std::uint64_t at = offset; at < end; at += length_) {
     const auto record = bytes.subspan(at - offset, length_);
     if (keptRecords_.insert(at).second) {
-      journal_->keepSize(path_, fileSize_);
-      if (at < fileSize_) {
-        std::vector<std::uint8_t> before(length_);
+      if (!beforeOffset) {
+        journal_->keepSize(path_, fileSize_);
+        beforeOffset = at;
+        const std::uint64_t heldRecords = at < fileSize_ ? (fileSize_ - at + length_ - 1) / length_ : 0;
+        before.resize(std::min(end - at, heldRecords * length_));
         readAt(at, before);
-        journal_->keepBytes(path_, at, before);
+      }
+      if (at < fileSize_) {
+        journal_->keepBytes(path_, at, std::span<const std::uint8_t>(before).subspan(at - *beforeOffset, length_));
       }
     }
     std::vector<std::uint8_t>& waiting = pending_[at];

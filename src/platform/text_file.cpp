@@ -80,8 +80,8 @@ TextFile TextFile::create(const std::string& path) {
       own.remove();
       throw;
     }
-    file.fd_ = ::dup(own.descriptor());  // FD_CLOEXEC is not carried over by dup
-    if (file.fd_ < 0 || ::fcntl(file.fd_, F_SETFD, FD_CLOEXEC) != 0) throwErrno(errno, "create", path);
+    file.fd_ = ::fcntl(own.descriptor(), F_DUPFD_CLOEXEC, 0);
+    if (file.fd_ < 0) throwErrno(errno, "create", path);
   } catch (const PlatformError& error) {
     // Named as the user named it, not by the temporary name.
     if (error.systemError() != 0) throwErrno(error.systemError(), "create", path);

@@ -273,6 +273,29 @@ TEST_F(RecordFileTest, AChangeKeepsWhatItsFirstWriteOfEachRecordOverwritesAndWri
   }
 }
 
+// A run written during a change keeps what each of its records not yet kept overwrites, read once: the record
+// written before keeps its first bytes, the partly present record its few, the one beyond the end none.
+TEST_F(RecordFileTest, ARunWrittenDuringAChangeKeepsWhatEachOfItsRecordsOverwrites) {
+  writeFileBytes(path_, "AAAABBBBCC");
+  const store::JournalledFiles files{.files = {{"FILMS.DAT", 1 << 20, true, true}}, .ownerFile = "FILMS.DAT"};
+  const std::string journalPath = directory_.file("FILMS.KXJ");
+  RecordFile file = RecordFile::open(path_, 4);
+  {
+    store::RollbackJournal journal = store::RollbackJournal::begin(journalPath, files);
+    file.keepChangesIn(&journal);
+    file.write(1, recordOf(4, "XXXX"));
+    const std::string run = "1111222233334444";
+    file.writeRun(1, std::span(reinterpret_cast<const std::uint8_t*>(run.data()), run.size()));
+    EXPECT_EQ(file.read(2), recordOf(4, "2222"));
+    journal.makeDurable();
+    file.writePending();
+    EXPECT_EQ(fileBytes(path_), run);
+    file.keepChangesIn(nullptr);
+  }  // the journal dropped unfinished, as a power cut leaves it
+  EXPECT_EQ(store::RollbackJournal::putBackLeftover(journalPath, files).found, store::RollbackJournal::Found::PutBack);
+  EXPECT_EQ(fileBytes(path_), "AAAABBBBCC");
+}
+
 // Record 5 lies beyond what the file may grow to: written first, it fails before record 1 is written.
 TEST_F(RecordFileTest, WaitingWritesGoToTheFileInTheOrderOfTheirFirstWrites) {
   writeFileBytes(path_, "AAAABBBB");
