@@ -102,8 +102,9 @@ TEST_P(TooSmallWindow, IsLeftAtOnceWithStatus1) {
   const auto ending = session.waitForExit(1s);
   ASSERT_TRUE(ending) << GetParam() << ": " << session.capture().screenText();
   EXPECT_EQ(ending->status, 1);
+  // The program may be gone before the pane shows what it wrote.
+  EXPECT_TRUE(session.waitForText("kornix: left at the request to enlarge the window")) << session.capture().screenText();
   EXPECT_EQ(session.query("#{alternate_on}"), "0");
-  EXPECT_TRUE(session.capture().contains("kornix: left at the request to enlarge the window")) << session.capture().screenText();
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, TooSmallWindow, testing::Values("Escape", "F10", "C-c"),

@@ -87,7 +87,7 @@ TEST(Terminal, AltWithADigitActsAsTheFunctionKey) {
   const auto ending = session.waitForExit();
   ASSERT_TRUE(ending) << session.capture().screenText();
   EXPECT_EQ(ending->status, 0);
-  EXPECT_TRUE(session.capture().contains(Farewell)) << session.capture().screenText();
+  EXPECT_TRUE(session.waitForText(Farewell)) << session.capture().screenText();
 }
 
 TEST(Terminal, ALoneEscStillLeavesTheMenu) {
@@ -97,7 +97,7 @@ TEST(Terminal, ALoneEscStillLeavesTheMenu) {
   const auto ending = session.waitForExit();
   ASSERT_TRUE(ending) << session.capture().screenText();
   EXPECT_EQ(ending->status, 0);
-  EXPECT_TRUE(session.capture().contains(Farewell)) << session.capture().screenText();
+  EXPECT_TRUE(session.waitForText(Farewell)) << session.capture().screenText();
 }
 
 // SIGTERM and SIGHUP: the program ends as through the main menu's exit (the farewell written, the indexes and
@@ -124,10 +124,10 @@ TEST_P(EndingOnSignal, ClosesEverythingAndGivesTheTerminalBack) {
   const auto ending = session.waitForExit();
   ASSERT_TRUE(ending) << session.capture().screenText();
   EXPECT_EQ(ending->signal, c.signal);
-  EXPECT_EQ(session.query("#{alternate_on}"), "0");
   if (c.columns >= 80) {
-    EXPECT_TRUE(session.capture().contains(Farewell)) << session.capture().screenText();
+    EXPECT_TRUE(session.waitForText(Farewell)) << session.capture().screenText();
   }
+  EXPECT_EQ(session.query("#{alternate_on}"), "0");
 }
 
 INSTANTIATE_TEST_SUITE_P(
