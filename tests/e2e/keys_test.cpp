@@ -97,7 +97,7 @@ class TooSmallWindow : public testing::TestWithParam<const char*> {};
 TEST_P(TooSmallWindow, IsLeftAtOnceWithStatus1) {
   TmuxSession session({Kornix}, 80, 24);
   ASSERT_TRUE(session.waitForText("This window has 80 columns and 24 rows.")) << session.capture().screenText();
-  EXPECT_TRUE(session.capture().contains("Esc, F10 or Ctrl-C leaves kornix.")) << session.capture().screenText();
+  EXPECT_TRUE(session.waitForText("Esc, F10 or Ctrl-C leaves kornix.")) << session.capture().screenText();
   session.sendKeys({GetParam()});
   const auto ending = session.waitForExit(1s);
   ASSERT_TRUE(ending) << GetParam() << ": " << session.capture().screenText();

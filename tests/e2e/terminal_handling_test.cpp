@@ -35,8 +35,8 @@ TEST(Terminal, TooSmallATerminalIsAskedToGrowAndTheMenuComesWhenItDoes) {
   TmuxSession session({Kornix}, 60, 20);
   ASSERT_TRUE(session.waitForText("kornix needs a terminal of at least 80 columns and 25 rows."))
       << session.capture().screenText();
-  EXPECT_TRUE(session.capture().contains("This window has 60 columns and 20 rows."));
-  EXPECT_TRUE(session.capture().contains("Please enlarge it: kornix goes on when it is big enough."));
+  EXPECT_TRUE(session.waitForText("This window has 60 columns and 20 rows."));
+  EXPECT_TRUE(session.waitForText("Please enlarge it: kornix goes on when it is big enough."));
   session.sendKeys({"3"});  // not taken while the window is too small
   session.resize(80, 24);
   ASSERT_TRUE(session.waitForText("This window has 80 columns and 24 rows.")) << session.capture().screenText();
