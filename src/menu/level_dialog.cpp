@@ -58,11 +58,12 @@ Continuation runLevelDialog(state::ProgramState& state) {
   // Opened afresh for the catalogue the menu names: the pass that led here may have stopped before opening it.
   catalog::ControlFile& control = state.catalog.control;
   control.open(state.platform.drives.resolve(state.catalog.names.controlFile));
-  screen.write(" VERSION SELECTED");
-  state.console.discardKey();
   store::CatalogChange change(state.catalog, state.indexes, state.platform.drives);
   control.setLevel(*level);
   change.done();
+  // Said only once the version is on disk: the discarded key's poll may show the screen.
+  screen.write(" VERSION SELECTED");
+  state.console.discardKey();
   return Continuation::StartOver;
 }
 

@@ -45,8 +45,8 @@ TEST(ErrorScreenInARealTerminal, AReadOnlyDirectoryNamesTheReasonAndEscLeavesWit
   ASSERT_TRUE(ending) << session.capture().screenText();
   EXPECT_EQ(ending->status, 1);
   EXPECT_EQ(ending->signal, 0);
+  EXPECT_TRUE(session.waitForText("KORNIX.KXF: Permission denied")) << "the screen stays in the terminal";
   EXPECT_EQ(session.query("#{alternate_on}"), "0") << "the terminal is given back";
-  EXPECT_TRUE(session.capture().contains("KORNIX.KXF: Permission denied")) << "the screen stays in the terminal";
 }
 
 // The processes a process has started and not yet reaped.

@@ -97,13 +97,14 @@ class TooSmallWindow : public testing::TestWithParam<const char*> {};
 TEST_P(TooSmallWindow, IsLeftAtOnceWithStatus1) {
   TmuxSession session({Kornix}, 80, 24);
   ASSERT_TRUE(session.waitForText("This window has 80 columns and 24 rows.")) << session.capture().screenText();
-  EXPECT_TRUE(session.capture().contains("Esc, F10 or Ctrl-C leaves kornix.")) << session.capture().screenText();
+  EXPECT_TRUE(session.waitForText("Esc, F10 or Ctrl-C leaves kornix.")) << session.capture().screenText();
   session.sendKeys({GetParam()});
   const auto ending = session.waitForExit(1s);
   ASSERT_TRUE(ending) << GetParam() << ": " << session.capture().screenText();
   EXPECT_EQ(ending->status, 1);
+  // The program may be gone before the pane shows what it wrote.
+  EXPECT_TRUE(session.waitForText("kornix: left at the request to enlarge the window")) << session.capture().screenText();
   EXPECT_EQ(session.query("#{alternate_on}"), "0");
-  EXPECT_TRUE(session.capture().contains("kornix: left at the request to enlarge the window")) << session.capture().screenText();
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, TooSmallWindow, testing::Values("Escape", "F10", "C-c"),

@@ -103,7 +103,7 @@ TEST_F(MainMenu, F10LeavesAndTheFarewellStaysInTheRestoredTerminal) {
   ASSERT_TRUE(ending) << screen();
   EXPECT_EQ(ending->status, 0);
   EXPECT_EQ(ending->signal, 0);
-  EXPECT_TRUE(session.capture().contains(Title + "   Finished")) << screen();
+  EXPECT_TRUE(session.waitForText(Title + "   Finished")) << screen();
   EXPECT_FALSE(session.capture().contains("Make New Entries")) << screen();
 }
 

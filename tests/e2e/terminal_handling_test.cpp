@@ -35,8 +35,8 @@ TEST(Terminal, TooSmallATerminalIsAskedToGrowAndTheMenuComesWhenItDoes) {
   TmuxSession session({Kornix}, 60, 20);
   ASSERT_TRUE(session.waitForText("kornix needs a terminal of at least 80 columns and 25 rows."))
       << session.capture().screenText();
-  EXPECT_TRUE(session.capture().contains("This window has 60 columns and 20 rows."));
-  EXPECT_TRUE(session.capture().contains("Please enlarge it: kornix goes on when it is big enough."));
+  EXPECT_TRUE(session.waitForText("This window has 60 columns and 20 rows."));
+  EXPECT_TRUE(session.waitForText("Please enlarge it: kornix goes on when it is big enough."));
   session.sendKeys({"3"});  // not taken while the window is too small
   session.resize(80, 24);
   ASSERT_TRUE(session.waitForText("This window has 80 columns and 24 rows.")) << session.capture().screenText();
@@ -87,7 +87,7 @@ TEST(Terminal, AltWithADigitActsAsTheFunctionKey) {
   const auto ending = session.waitForExit();
   ASSERT_TRUE(ending) << session.capture().screenText();
   EXPECT_EQ(ending->status, 0);
-  EXPECT_TRUE(session.capture().contains(Farewell)) << session.capture().screenText();
+  EXPECT_TRUE(session.waitForText(Farewell)) << session.capture().screenText();
 }
 
 TEST(Terminal, ALoneEscStillLeavesTheMenu) {
@@ -97,7 +97,7 @@ TEST(Terminal, ALoneEscStillLeavesTheMenu) {
   const auto ending = session.waitForExit();
   ASSERT_TRUE(ending) << session.capture().screenText();
   EXPECT_EQ(ending->status, 0);
-  EXPECT_TRUE(session.capture().contains(Farewell)) << session.capture().screenText();
+  EXPECT_TRUE(session.waitForText(Farewell)) << session.capture().screenText();
 }
 
 // SIGTERM and SIGHUP: the program ends as through the main menu's exit (the farewell written, the indexes and
@@ -124,10 +124,10 @@ TEST_P(EndingOnSignal, ClosesEverythingAndGivesTheTerminalBack) {
   const auto ending = session.waitForExit();
   ASSERT_TRUE(ending) << session.capture().screenText();
   EXPECT_EQ(ending->signal, c.signal);
-  EXPECT_EQ(session.query("#{alternate_on}"), "0");
   if (c.columns >= 80) {
-    EXPECT_TRUE(session.capture().contains(Farewell)) << session.capture().screenText();
+    EXPECT_TRUE(session.waitForText(Farewell)) << session.capture().screenText();
   }
+  EXPECT_EQ(session.query("#{alternate_on}"), "0");
 }
 
 INSTANTIATE_TEST_SUITE_P(
