@@ -430,7 +430,8 @@ void removeJournal(const OpenedJournal& journal, const journal::Header& header) 
   if (journal::statusOf(journal.fd.get(), journal.path).st_nlink > 1) {
     FileDescriptor writer(::open(journal.path.c_str(), O_WRONLY | OpenFlags));
     if (!writer.isOpen()) platform::throwErrno(errno, "open", journal.path);
-    if (journal::statusOf(writer.get(), journal.path).st_ino != journal.status.st_ino)
+    const struct stat now = journal::statusOf(writer.get(), journal.path);
+    if (now.st_dev != journal.status.st_dev || now.st_ino != journal.status.st_ino)
       platform::throwErrno(ESTALE, "open", journal.path);
     journal::Header ended = header;
     ended.state = journal::State::Ended;
