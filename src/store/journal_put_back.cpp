@@ -11,6 +11,7 @@
 #include <cstring>
 #include <map>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "platform/directory_sync.h"
@@ -202,15 +203,26 @@ class RecordRules {
   std::map<std::string, Target> targets_;
 };
 
-// The CRC-32 of `length` bytes of the file at `offset`; nothing when it ends before.
-std::optional<std::uint32_t> checkOf(int fd, std::uint64_t offset, std::uint64_t length, const std::string& path) {
+// Hands `length` bytes of the file at `offset` to `take`, a chunk at a time; false when the file ends before.
+template <typename Take>
+bool readChunks(int fd, std::uint64_t offset, std::uint64_t length, const std::string& path, Take&& take) {
   std::vector<std::uint8_t> chunk;
-  std::uint32_t check = 0;
   for (std::uint64_t done = 0; done < length;) {
     chunk.resize(static_cast<std::size_t>(std::min<std::uint64_t>(CopyChunk, length - done)));
-    if (!journal::readAt(fd, chunk, offset + done, path)) return std::nullopt;
-    check = journal::crc32(check, chunk);
+    if (!journal::readAt(fd, chunk, offset + done, path)) return false;
+    take(std::span<const std::uint8_t>(chunk));
     done += chunk.size();
+  }
+  return true;
+}
+
+// The CRC-32 of `length` bytes of the file at `offset`; nothing when it ends before.
+std::optional<std::uint32_t> checkOf(int fd, std::uint64_t offset, std::uint64_t length, const std::string& path) {
+  std::uint32_t check = 0;
+  if (!readChunks(fd, offset, length, path, [&](std::span<const std::uint8_t> chunk) {
+        check = journal::crc32(check, chunk);
+      })) {
+    return std::nullopt;
   }
   return check;
 }
@@ -221,7 +233,6 @@ std::vector<FoundRecord> durableRecords(const OpenedJournal& journal, const jour
                                         RecordRules& rules) {
   const auto size = static_cast<std::uint64_t>(journal.status.st_size);
   std::vector<FoundRecord> records;
-  std::vector<std::uint8_t> chunk;
   std::uint64_t at = header.recordsAt;
   const auto damagedIn = [&](std::uint32_t number) {
     return JournalRefused(journal.name, Reason::Damaged,
@@ -265,11 +276,9 @@ std::vector<FoundRecord> durableRecords(const OpenedJournal& journal, const jour
                        .length = fields->length,
                        .dataAt = at + head.size() + named.size()};
     if (record.length > size || record.dataAt + record.length + journal::CheckBytes > size) throw damaged();
-    for (std::uint64_t done = 0; done < record.length;) {
-      chunk.resize(static_cast<std::size_t>(std::min<std::uint64_t>(CopyChunk, record.length - done)));
-      if (!journal::readAt(journal.fd.get(), chunk, record.dataAt + done, journal.path)) throw damaged();
-      check.add(chunk);
-      done += chunk.size();
+    if (!readChunks(journal.fd.get(), record.dataAt, record.length, journal.path,
+                    [&](std::span<const std::uint8_t> chunk) { check.add(chunk); })) {
+      throw damaged();
     }
     std::array<std::uint8_t, journal::CheckBytes> stored{};
     if (!journal::readAt(journal.fd.get(), stored, record.dataAt + record.length, journal.path) ||
@@ -430,7 +439,8 @@ void removeJournal(const OpenedJournal& journal, const journal::Header& header) 
   if (journal::statusOf(journal.fd.get(), journal.path).st_nlink > 1) {
     FileDescriptor writer(::open(journal.path.c_str(), O_WRONLY | OpenFlags));
     if (!writer.isOpen()) platform::throwErrno(errno, "open", journal.path);
-    if (journal::statusOf(writer.get(), journal.path).st_ino != journal.status.st_ino)
+    const struct stat now = journal::statusOf(writer.get(), journal.path);
+    if (now.st_dev != journal.status.st_dev || now.st_ino != journal.status.st_ino)
       platform::throwErrno(ESTALE, "open", journal.path);
     journal::Header ended = header;
     ended.state = journal::State::Ended;

@@ -474,7 +474,7 @@ std::optional<platform::PlatformError> RollbackJournal::finish() {
   if (fd_ < 0) platform::throwErrno(EBADF, "remove", path_);
   if (keptFile_) {
     // Cleared, every name of it holds no change: no other name is ever put back over a later change.
-    if (keptAbsent_) platform::syncDirectory(platform::directoryOf(path_));
+    if (keptAbsent_ || !originals_.empty()) platform::syncDirectory(platform::directoryOf(path_));
     if (headerWritten_) {
       const std::array<std::uint8_t, journal::HeaderSize> cleared{};
       journal::writeAt(fd_, cleared, 0, path_);
@@ -482,6 +482,7 @@ std::optional<platform::PlatformError> RollbackJournal::finish() {
     }
     keptFile_->cleared_ = true;
     close();
+    removeOriginals();
     return std::nullopt;
   }
   if (journal::statusOf(fd_, path_).st_nlink > 1) {

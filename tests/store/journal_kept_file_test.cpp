@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "store/journal_format.h"
 #include "store/rollback_journal.h"
@@ -125,6 +126,24 @@ TEST_F(KeptJournal, ReplacedUnderItsNameIsNeitherTakenUpNorRemoved) {
   EXPECT_THROW(RollbackJournal::begin(journal_, Files, kept_), platform::PlatformError);
   kept_.release();
   EXPECT_EQ(fileBytes(journal_), "someone's file");
+}
+
+// A file kept whole by renaming it aside is removed once the kept journal is cleared, as when a journal goes.
+TEST_F(KeptJournal, RemovesTheOriginalsKeptAsideOnceCleared) {
+  const JournalledFiles files{.files = {{"FILMS.DAT", 1 << 20, true, true}, {"FILMS01.NDX", 1 << 12, false, false,
+                                                                            "FILMS01.NDX.kept"}},
+                              .ownerFile = "FILMS.DAT"};
+  const std::string index = directory_.file("FILMS01.NDX");
+  writeFileBytes(index, "the old index");
+  RollbackJournal journal = RollbackJournal::begin(journal_, files, kept_);
+  const std::vector<std::string> keptAt = journal.keepOriginals(std::vector<std::string>{index});
+  ASSERT_EQ(keptAt.size(), 1U);
+  EXPECT_EQ(fileBytes(keptAt.front()), "the old index");
+  writeFileBytes(index, "the new index");
+  EXPECT_FALSE(journal.finish().has_value());
+  EXPECT_TRUE(isCleared(journal_));
+  EXPECT_FALSE(std::filesystem::exists(keptAt.front()));
+  EXPECT_EQ(fileBytes(index), "the new index");
 }
 
 }  // namespace
